@@ -1,0 +1,57 @@
+// The running application as commands and plug-ins reach it: its windows,
+// its shared state, its app events, the main thread and the worker pool.
+#pragma once
+
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include "shell/core/event_hub.hpp"
+#include "shell/core/main_thread.hpp"
+#include "shell/core/state_registry.hpp"
+#include "shell/core/window.hpp"
+
+namespace shell {
+
+class app_handle {
+ public:
+  app_handle(std::shared_ptr<main_thread> main, boost::asio::any_io_executor workers);
+
+  // Any thread.
+  main_thread& main() const { return *m_main; }
+  // Any thread. The executor of the asynchronous run time's worker pool.
+  const boost::asio::any_io_executor& workers() const { return m_workers; }
+
+  // Shared state is registered during start-up, before any command runs, and
+  // only read afterwards.
+  state_registry& state() { return m_state; }
+  template <class T>
+  T& state() const {
+    return m_state.get<T>();
+  }
+
+  // Any thread.
+  void add_window(std::shared_ptr<window> w);
+  void remove_window(std::string_view label);
+  // The window with that label, or nullptr.
+  std::shared_ptr<window> get_window(std::string_view label) const;
+
+  event_hub& events() { return m_events; }
+  // Any thread. Delivers the event to the page of every window that listens
+  // for it; `payload_json` must be one JSON value.
+  void emit(std::string_view event, std::string_view payload_json);
+
+ private:
+  std::shared_ptr<main_thread> m_main;
+  boost::asio::any_io_executor m_workers;
+  state_registry m_state;
+  event_hub m_events;
+  mutable std::shared_mutex m_windows_mutex;
+  std::vector<std::shared_ptr<window>> m_windows;
+};
+
+}  // namespace shell

@@ -1,0 +1,28 @@
+// An answer of a command as JSON text, ready to hand to the page.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace shell {
+
+struct json_text {
+  std::string text;
+};
+
+json_text json_null();
+json_text json_bool(bool value);
+json_text json_string(std::string_view value);
+json_text json_value(const nlohmann::ordered_json& value);
+// A JSON array of decimal byte values without spaces: "[]", "[1,2,255]".
+json_text json_bytes(std::span<const std::uint8_t> bytes);
+
+// A JSON string literal: quotation mark and backslash escaped, control
+// characters as \b \t \n \f \r or \u00xx, everything else as it is.
+std::string quote_json_string(std::string_view text);
+
+}  // namespace shell

@@ -1,0 +1,8 @@
+// The system-information commands of the command table.
+#pragma once
+
+#include <vector>
+
+#include "shell/core/command_router.hpp"
+
+std::vector<shell::command_row> system_info_commands();

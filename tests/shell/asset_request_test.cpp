@@ -1,0 +1,118 @@
+#include "shell/core/asset_request.hpp"
+
+#include <gtest/gtest.h>
+
+#include <brotli/encode.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::string compress(const std::string& bytes) {
+  std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
+  std::size_t size = out.size();
+  BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
+                        reinterpret_cast<const std::uint8_t*>(bytes.data()), &size,
+                        reinterpret_cast<std::uint8_t*>(out.data()));
+  out.resize(size);
+  return out;
+}
+
+struct fixture_table {
+  std::vector<std::string> paths, stored;
+  std::vector<shell::asset_record> records;
+  std::vector<std::string_view> hashes{"'sha256-a'", "'sha256-b'"};
+  shell::asset_table table{{}, {}};
+
+  explicit fixture_table(std::vector<std::pair<std::string, std::string>> files) {
+    std::sort(files.begin(), files.end());
+    for (auto& [path, body] : files) {
+      paths.push_back(path);
+      stored.push_back(body == "<damaged>" ? std::string("\x1b\x00garbage", 9) : compress(body));
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) records.push_back({paths[i], stored[i]});
+    table = shell::asset_table(records, hashes);
+  }
+};
+
+const fixture_table& page() {
+  static const fixture_table t({
+      {"/index.html", "<!doctype html><div id=\"root\"></div>"},
+      {"/assets/index-B6jjo4FF.js", "console.log(1)"},
+      {"/assets/fonts/Inter Variable.ttf", "font"},
+      {"/about.html", "<p>about</p>"},
+      {"/docs/index.html", "<p>docs</p>"},
+      {"/broken.js", "<damaged>"},
+      {"/caf\xc3\xa9.txt", "accent"},
+  });
+  return t;
+}
+
+TEST(AssetRequest, LookupAndFallbacks) {
+  struct row {
+    const char* request;
+    const char* served;
+  };
+  const row rows[] = {
+      {"/", "/index.html"},
+      {"", "/index.html"},
+      {"/index.html", "/index.html"},
+      {"/assets/index-B6jjo4FF.js", "/assets/index-B6jjo4FF.js"},
+      {"/assets/index-B6jjo4FF.JS", "/index.html"},
+      {"/main/train-ai", "/index.html"},
+      {"/main/train-ai/", "/index.html"},
+      {"/login/qr", "/index.html"},
+      {"/about", "/about.html"},
+      {"/docs", "/docs/index.html"},
+      {"/docs/", "/docs/index.html"},
+      {"/assets/fonts/Inter%20Variable.ttf", "/assets/fonts/Inter Variable.ttf"},
+      {"/assets/index-B6jjo4FF%2Ejs", "/assets/index-B6jjo4FF.js"},
+      {"/%61ssets//index-B6jjo4FF.js", "/assets/index-B6jjo4FF.js"},
+      {"/caf%C3%A9.txt", "/caf\xc3\xa9.txt"},
+      {"/caf%E9.txt", "/index.html"},
+      {"/broken.js", "/index.html"},
+      {"/%", "/index.html"},
+      {"/index", "/index.html"},
+  };
+  for (const auto& r : rows) {
+    auto served = shell::serve_asset(page().table, r.request);
+    ASSERT_TRUE(served) << r.request;
+    EXPECT_EQ(served->path, r.served) << r.request;
+  }
+}
+
+TEST(AssetRequest, ServesDecodedBytesWithTheirType) {
+  auto script = shell::serve_asset(page().table, "/assets/index-B6jjo4FF.js");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->body, "console.log(1)");
+  EXPECT_EQ(script->mime, "text/javascript");
+  auto entry = shell::serve_asset(page().table, "/");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->mime, "text/html");
+  EXPECT_EQ(shell::mime_type("/a/b.TTF", ""), "font/ttf");
+  EXPECT_EQ(shell::mime_type("/noext", "\x89PNG...."), "image/png");
+  EXPECT_EQ(shell::mime_type("/noext", "xyz"), "application/octet-stream");
+}
+
+TEST(AssetRequest, MissingEntryDocumentFails) {
+  fixture_table without_entry({{std::string("/a.js"), std::string("x")}});
+  EXPECT_FALSE(shell::serve_asset(without_entry.table, "/nothing"));
+  EXPECT_TRUE(shell::serve_asset(without_entry.table, "/a.js"));
+}
+
+TEST(AssetTable, ExactLookupAndHashes) {
+  EXPECT_TRUE(page().table.contains("/index.html"));
+  EXPECT_FALSE(page().table.contains("index.html"));
+  EXPECT_FALSE(page().table.get("/broken.js"));
+  EXPECT_EQ(page().table.script_hashes("/index.html"),
+            (std::vector<std::string_view>{"'sha256-a'", "'sha256-b'"}));
+}
+
+TEST(PercentDecode, InvalidSequencesBecomeReplacementCharacters) {
+  EXPECT_EQ(shell::percent_decode("%41%2f%zz%"), "A/%zz%");
+  EXPECT_EQ(shell::percent_decode("%FF"), "\xEF\xBF\xBD");
+  EXPECT_EQ(shell::percent_decode("%C3%A9"), "\xc3\xa9");
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "config/env_config.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(EnvConfig, OnlyProductionHasAValueSet) {
+  for (const char* name : {"production", "PRODUCTION ", "DEVELOPMENT", ""}) {
+    auto config = EnvConfig::make(name);
+    ASSERT_FALSE(config) << name;
+    EXPECT_EQ(config.error(), "Invalid environment");
+  }
+  auto config = EnvConfig::make("PRODUCTION");
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->ENV, "PRODUCTION");
+}
+
+TEST(EnvConfig, JsonKeepsOrderAndEscapes) {
+  setenv("APP_SOCKET_URL", "https://a\"b\\c", 1);
+  setenv("ACCOUNT_LOGIN_BASE_URL", "https://login", 1);
+  auto config = EnvConfig::make("PRODUCTION");
+  unsetenv("APP_SOCKET_URL");
+  unsetenv("ACCOUNT_LOGIN_BASE_URL");
+  ASSERT_TRUE(config);
+  const std::string json = env_config_json(*config);
+  EXPECT_TRUE(json.starts_with(R"({"APP_SOCKET_URL":"https://a\"b\\c","APP_SOCKET_USERNAME":)"))
+      << json;
+  EXPECT_TRUE(json.ends_with(R"("ACCOUNT_LOGIN_BASE_URL":"https://login"})")) << json;
+  EXPECT_EQ(json.find(' '), std::string::npos);
+  const char* keys[] = {"APP_SOCKET_URL", "APP_SOCKET_USERNAME", "APP_SOCKET_PASSWORD",
+                        "ACCOUNT_SERVICE_NAME", "ZEVA_AI_API_KEY", "ENV", "JOB_LOG_SOCKET_URL",
+                        "JOB_LOG_SOCKET_USERNAME", "JOB_LOG_SOCKET_PASSWORD", "ZEVA_AI_BASE_URL",
+                        "ACCOUNT_BASE_URL", "WEBSITE_BUY_NODE_URL", "ACCOUNT_LOGIN_BASE_URL"};
+  std::size_t at = 0;
+  for (const char* key : keys) {
+    auto found = json.find(std::string("\"") + key + "\":", at);
+    ASSERT_NE(found, std::string::npos) << key;
+    at = found + 1;
+  }
+}
+
+}  // namespace
