@@ -44,7 +44,11 @@ class manual_main_thread : public shell::main_thread {
 TEST(ScriptQueue, KeepsPerThreadOrderAndLosesNothing) {
   manual_main_thread main;
   std::vector<std::string> evaluated;
-  shell::script_queue queue(main, [&](const std::string& s) { evaluated.push_back(s); });
+  shell::script_queue queue(main, [&](std::vector<std::string>& batch, std::function<void()> finished) {
+    EXPECT_LE(batch.size(), shell::script_queue::max_batch);
+    for (auto& s : batch) evaluated.push_back(std::move(s));
+    finished();
+  });
   constexpr int threads = 4, lines = 5000;
   std::vector<std::thread> workers;
   std::atomic<bool> stop{false};
@@ -72,14 +76,31 @@ TEST(ScriptQueue, KeepsPerThreadOrderAndLosesNothing) {
 
 TEST(ScriptQueue, ABurstCostsOneWakeUp) {
   manual_main_thread main;
-  int count = 0;
-  shell::script_queue queue(main, [&](const std::string&) { ++count; });
+  std::vector<std::size_t> batches;
+  std::function<void()> in_page;
+  shell::script_queue queue(main, [&](std::vector<std::string>& batch, std::function<void()> finished) {
+    batches.push_back(batch.size());
+    in_page = std::move(finished);
+  });
   for (int i = 0; i < 100; ++i) queue.push("x");
   EXPECT_EQ(main.posted(), 1);
   main.run_all();
-  EXPECT_EQ(count, 100);
+  EXPECT_EQ(batches, std::vector<std::size_t>{100});
+  // While a batch is in the page, pushes wait: nothing more is posted.
+  for (int i = 0; i < 600; ++i) queue.push("z");
+  EXPECT_EQ(main.posted(), 1);
+  main.run_all();
+  EXPECT_EQ(batches.size(), 1u);
+  // Each finished batch lets the next, bounded one go.
+  for (int turn = 0; turn < 4; ++turn) {
+    in_page();
+    main.run_all();
+  }
+  EXPECT_EQ(batches, (std::vector<std::size_t>{100, 256, 256, 88}));
+  // The queue is idle again: the next push posts one drain.
+  const int posted = main.posted();
   queue.push("y");
-  EXPECT_EQ(main.posted(), 2);
+  EXPECT_EQ(main.posted(), posted + 1);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ void script_queue::push(std::string script) {
   {
     std::lock_guard lock(m_mutex);
     m_pending.push_back(std::move(script));
-    if (!m_drain_posted) {
-      m_drain_posted = true;
+    if (!m_busy) {
+      m_busy = true;
       post = true;
     }
   }
@@ -22,10 +22,19 @@ void script_queue::drain() {
   std::vector<std::string> batch;
   {
     std::lock_guard lock(m_mutex);
-    batch.swap(m_pending);
-    m_drain_posted = false;
+    if (m_pending.empty()) {
+      m_busy = false;
+      return;
+    }
+    if (m_pending.size() <= max_batch) {
+      batch.swap(m_pending);
+    } else {
+      auto end = m_pending.begin() + max_batch;
+      batch.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(end));
+      m_pending.erase(m_pending.begin(), end);
+    }
   }
-  for (const auto& script : batch) m_evaluate(script);
+  m_evaluate(batch, [this] { m_main.post([this] { drain(); }); });
 }
 
 }  // namespace shell

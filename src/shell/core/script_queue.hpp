@@ -1,7 +1,9 @@
 // Scripts handed over by other threads, waiting for the main thread. One
 // drain task is posted when the queue turns non-empty, so a burst of pushes
-// costs one wake-up of the event loop, and the scripts keep the order in which
-// they were handed over.
+// costs one wake-up of the event loop. The drain hands the scripts over in
+// batches of at most `max_batch`, in the order they were pushed, and hands
+// over the next batch only once the page has run the previous one: a burst
+// never floods the page, which keeps serving its own timers and input.
 #pragma once
 
 #include <functional>
@@ -15,9 +17,13 @@ namespace shell {
 
 class script_queue {
  public:
-  using evaluate_fn = std::function<void(const std::string& script)>;
+  // Evaluates the batch; calls `finished` on the main thread once the page
+  // has run it (or at once when there is no page).
+  using evaluate_fn =
+      std::function<void(std::vector<std::string>& batch, std::function<void()> finished)>;
+  static constexpr std::size_t max_batch = 256;
 
-  // `evaluate` runs on the main thread, once per script, in order.
+  // `evaluate` runs on the main thread with each batch, in order.
   script_queue(main_thread& main, evaluate_fn evaluate);
 
   // Any thread; never waits for the main thread.
@@ -30,7 +36,8 @@ class script_queue {
   evaluate_fn m_evaluate;
   std::mutex m_mutex;
   std::vector<std::string> m_pending;
-  bool m_drain_posted = false;
+  // A drain is posted or a batch is in the page.
+  bool m_busy = false;
 };
 
 }  // namespace shell

@@ -8,7 +8,9 @@ gtk_window::gtk_window(std::string label, main_thread& main, GtkWidget* toplevel
       m_main(main),
       m_toplevel(toplevel),
       m_view(view),
-      m_queue(main, [this](const std::string& script) { evaluate_now(script); }) {}
+      m_queue(main, [this](std::vector<std::string>& batch, std::function<void()> finished) {
+        evaluate_batch(batch, std::move(finished));
+      }) {}
 
 gtk_window::~gtk_window() = default;
 
@@ -21,6 +23,42 @@ void gtk_window::evaluate_now(const std::string& script) {
   if (!m_view) return;
   webkit_web_view_evaluate_javascript(m_view, script.data(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+void batch_evaluated(GObject* view, GAsyncResult* outcome, gpointer data) {
+  std::unique_ptr<std::function<void()>> finished(static_cast<std::function<void()>*>(data));
+  // A failure inside the page is the page's; only the turn to the next batch
+  // matters here.
+  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), outcome, nullptr)) {
+    g_object_unref(value);
+  }
+  (*finished)();
+}
+
+}  // namespace
+
+void gtk_window::evaluate_batch(std::vector<std::string>& batch, std::function<void()> finished) {
+  if (!m_view) {
+    finished();
+    return;
+  }
+  // One evaluation for the batch; each script keeps its own failure to itself,
+  // as it would when evaluated alone.
+  std::size_t size = 0;
+  for (const auto& script : batch) size += script.size() + 20;
+  std::string joined;
+  joined.reserve(size);
+  for (const auto& script : batch) {
+    joined += "try{\n";
+    joined += script;
+    joined += "\n}catch(e){}\n";
+  }
+  joined += "undefined";
+  webkit_web_view_evaluate_javascript(m_view, joined.data(), static_cast<gssize>(joined.size()),
+                                      nullptr, nullptr, nullptr, batch_evaluated,
+                                      new std::function<void()>(std::move(finished)));
 }
 
 void gtk_window::eval(std::string script) {

@@ -33,6 +33,7 @@ class gtk_window : public window {
 
  private:
   void evaluate_now(const std::string& script);
+  void evaluate_batch(std::vector<std::string>& batch, std::function<void()> finished);
 
   std::string m_label;
   main_thread& m_main;
