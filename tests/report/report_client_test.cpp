@@ -72,6 +72,38 @@ TEST(ReportClient, CloseSendsEveryQueuedReportFromAnyThread) {
   EXPECT_FALSE(collector.take(300ms));
 }
 
+std::string https_dsn_for(int port) {
+  return "https://collectorkey@127.0.0.1:" + std::to_string(port) + "/42";
+}
+
+TEST(ReportClient, TrustsTheExtraCaFileOverHttps) {
+  test_certificates certificates;
+  local_collector collector(certificates.server_certificate, certificates.server_key);
+  setenv("EXTRA_CA_FILE", certificates.ca_file.c_str(), 1);
+  auto client = report::start_client(https_dsn_for(collector.port()), "zeva-ai@0.2.2");
+  unsetenv("EXTRA_CA_FILE");
+  ASSERT_TRUE(client);
+  client->capture_fatal("over tls");
+  auto request = collector.take(5s);
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->target, "/api/42/envelope/");
+  EXPECT_EQ(event_of(*request)["message"]["formatted"], "over tls");
+  client->close();
+}
+
+TEST(ReportClient, RefusesAnUntrustedCertificate) {
+  test_certificates certificates;
+  local_collector collector(certificates.server_certificate, certificates.server_key);
+  auto client = report::start_client(https_dsn_for(collector.port()), "zeva-ai@0.2.2");
+  ASSERT_TRUE(client);
+  testing::internal::CaptureStderr();
+  client->capture_fatal("must not arrive");
+  EXPECT_FALSE(collector.take(3s));
+  client->close();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("crash report not sent: SSL"),
+            std::string::npos);
+}
+
 TEST(ReportClient, CloseKeepsItsTimeoutWhenTheCollectorNeverAnswers) {
   local_collector silent;  // accepts connections into its backlog, never answers
   auto client = report::start_client(dsn_for(silent.port()), "zeva-ai@0.2.2");
