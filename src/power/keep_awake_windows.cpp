@@ -1,7 +1,7 @@
 // Built on Windows only.
-#include <windows.h>
-
 #include "power/keep_awake.hpp"
+
+#include <windows.h>
 
 namespace power {
 namespace {

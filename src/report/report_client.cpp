@@ -14,8 +14,12 @@
 
 namespace report {
 
+namespace {
+
 // Reports captured beyond this many unsent ones are dropped.
 constexpr std::size_t queue_limit = 64;
+
+}  // namespace
 
 struct client_state {
   using clock = envelope_transport::clock;

@@ -20,7 +20,6 @@ class report_client {
  public:
   // A client with reporting off: captures are dropped.
   report_client() = default;
-  explicit report_client(std::shared_ptr<client_state> state);
   report_client(report_client&& other) noexcept = default;
   report_client& operator=(report_client&& other) noexcept;
   // Closes with the default shutdown time.
@@ -37,6 +36,9 @@ class report_client {
   void close(std::chrono::milliseconds timeout = default_shutdown_time);
 
  private:
+  friend result<report_client> start_client(std::string_view dsn, std::string release);
+  explicit report_client(std::shared_ptr<client_state> state);
+
   std::shared_ptr<client_state> m_state;
 };
 
