@@ -13,10 +13,14 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include "config/env_config.hpp"
+#include "config/settings.hpp"
 #include "docker/docker_manager.hpp"
 #include "lib/command_table.hpp"
 #include "lib/context_thread.hpp"
 #include "lib/msix.hpp"
+#include "power/keep_awake.hpp"
+#include "report/release.hpp"
+#include "report/report_client.hpp"
 #include "shell/gtk/gtk_app.hpp"
 #include "shell/gtk/gtk_main_thread.hpp"
 #include "shell/plugins/event.hpp"
@@ -42,7 +46,7 @@ gboolean on_stop_signal(gpointer data) {
 
 // Assembles the application and runs its event loop; answers the loop's exit
 // status, or the fatal start-up message.
-result<int> run(int argc, char** argv) {
+result<int> run(int argc, char** argv, const report::report_client& reports) {
   const std::string environment = "PRODUCTION";
 
   std::vector<shell::plugin> plugins;
@@ -66,7 +70,12 @@ result<int> run(int argc, char** argv) {
 
   auto built = build_context_on_thread();
   if (!built) return std::move(built).take_failure();
-  if (!*built) std::_Exit(101);
+  if (!*built) {
+    // Written to standard error on the context thread already; the process
+    // ends at once, without unwinding.
+    reports.capture_fatal("the generated context failed during its creation");
+    std::_Exit(101);
+  }
   app_context context = std::move(**built);
 
   if (!gtk_init_check(&argc, &argv)) {
@@ -111,9 +120,17 @@ result<int> run(int argc, char** argv) {
 }  // namespace
 
 int native_main(int argc, char** argv) {
-  auto code = run(argc, argv);
+  auto reports = report::start_client(config::setting("REPORT_DSN"), report::release_name());
+  if (!reports) {
+    std::cerr << reports.error() << std::endl;
+    return 101;
+  }
+  power::keep_awake();
+  auto code = run(argc, argv, *reports);
   if (!code) {
+    reports->capture_fatal(code.error());
     std::cerr << code.error() << std::endl;
+    reports->close();
     return 101;
   }
   return *code;
