@@ -1,4 +1,5 @@
-// The three commands through the real command routing, reading this machine.
+// The three commands through the program's command table, reading this
+// machine.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "system_info/commands.hpp"
+#include "lib/command_table.hpp"
 #include "system_info/nvidia_flag.hpp"
 #include "system_info/system_info.hpp"
 #include "test_app.hpp"
@@ -19,7 +20,7 @@ struct routed {
   test_support::test_app t;
   shell::command_router router;
   routed() {
-    for (auto& row : system_info_commands()) router.add(std::move(row));
+    install_command_table(router);
     t.app.state().manage(SystemInfo::make());
   }
 };
