@@ -37,3 +37,12 @@ class fixture_tree {
  private:
   std::filesystem::path m_root;
 };
+
+// A PCI display adapter under /sys/class/drm/card<n>.
+inline void write_drm_card(const fixture_tree& tree, int n, const std::string& vendor,
+                           const std::string& device, const std::string& uevent) {
+  const std::string folder = "/sys/class/drm/card" + std::to_string(n) + "/device/";
+  tree.write(folder + "vendor", vendor + "\n");
+  tree.write(folder + "device", device + "\n");
+  tree.write(folder + "uevent", uevent);
+}

@@ -152,12 +152,8 @@ TEST(StandInLibrary, AbsentOrNotStarting) {
 
 // The usual machine: the integrated GPU is card0, the NVIDIA GPU card1.
 void write_two_cards(const fixture_tree& tree) {
-  tree.write("/sys/class/drm/card0/device/vendor", "0x8086\n");
-  tree.write("/sys/class/drm/card0/device/device", "0x4680\n");
-  tree.write("/sys/class/drm/card0/device/uevent", "DRIVER=i915\nPCI_SLOT_NAME=0000:00:02.0\n");
-  tree.write("/sys/class/drm/card1/device/vendor", "0x10de\n");
-  tree.write("/sys/class/drm/card1/device/device", "0x2684\n");
-  tree.write("/sys/class/drm/card1/device/uevent", "DRIVER=nvidia\nPCI_SLOT_NAME=0000:01:00.0\n");
+  write_drm_card(tree, 0, "0x8086", "0x4680", "DRIVER=i915\nPCI_SLOT_NAME=0000:00:02.0\n");
+  write_drm_card(tree, 1, "0x10de", "0x2684", "DRIVER=nvidia\nPCI_SLOT_NAME=0000:01:00.0\n");
 }
 
 // The NVIDIA flag is process-wide and set once: CTest runs each test in a

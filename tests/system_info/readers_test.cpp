@@ -115,14 +115,10 @@ TEST(NetworkReader, ConnectedHardwareLinks) {
 
 TEST(DisplayAdaptersReader, DrmCardsInOrderWithoutConnectors) {
   fixture_tree tree;
-  tree.write("/sys/class/drm/card1/device/vendor", "0x10de\n");
-  tree.write("/sys/class/drm/card1/device/device", "0x2684\n");
-  tree.write("/sys/class/drm/card1/device/uevent",
-             "DRIVER=nvidia\nPCI_CLASS=30000\nPCI_SLOT_NAME=0000:01:00.0\n");
-  tree.write("/sys/class/drm/card0/device/vendor", "0x1002\n");
-  tree.write("/sys/class/drm/card0/device/device", "0x164e\n");
+  write_drm_card(tree, 1, "0x10de", "0x2684",
+                 "DRIVER=nvidia\nPCI_CLASS=30000\nPCI_SLOT_NAME=0000:01:00.0\n");
+  write_drm_card(tree, 0, "0x1002", "0x164e", "DRIVER=amdgpu\nPCI_SLOT_NAME=0000:0e:00.0\n");
   tree.write("/sys/class/drm/card0/device/mem_info_vram_total", "536870912\n");
-  tree.write("/sys/class/drm/card0/device/uevent", "DRIVER=amdgpu\nPCI_SLOT_NAME=0000:0e:00.0\n");
   tree.write("/sys/class/drm/card0-HDMI-A-1/status", "connected\n");
   tree.write("/sys/class/drm/renderD128/dev", "226:128\n");
   tree.write("/sys/class/drm/card2/device/uevent", "DRIVER=simple-framebuffer\n");
