@@ -136,13 +136,15 @@ class Client:
 
     def invoke(self, command, args=None, timeout=60):
         """Calls a command through the page's bridge: {"ok": value} or {"err": text}."""
+        # The answer travels as JSON text so that the key order of records
+        # survives the WebDriver channel.
         script = """
             const done = arguments[arguments.length - 1];
             window.__zeva_ipc.invoke(arguments[0], arguments[1]).then(
-                (value) => done({ ok: value === undefined ? null : value }),
-                (error) => done({ err: error, kind: typeof error }));
+                (value) => done(JSON.stringify({ ok: value === undefined ? null : value })),
+                (error) => done(JSON.stringify({ err: error, kind: typeof error })));
         """
-        return self.execute_async(script, command, {} if args is None else args, timeout=timeout)
+        return json.loads(self.execute_async(script, command, {} if args is None else args, timeout=timeout))
 
     def stop(self):
         if self.session:
