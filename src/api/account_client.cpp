@@ -61,25 +61,27 @@ result<LoginResponse> read_login_reply(const http_reply& reply) {
 
 }  // namespace
 
+// The work handed to a thread of its own is a named object, never a
+// temporary inside the co_await expression, which GCC 12 may destroy twice.
 boost::asio::awaitable<result<LoginResponse>> send_login_request(const EnvConfig& config,
                                                                  std::string json_data) {
   auto signature = generate_signature(config.ENV, "ACCOUNT", json_data);
   if (!signature) co_return std::move(signature).take_failure();
-  http_request request = login_request(config, std::move(*signature), std::move(json_data));
-  co_return co_await on_own_thread<result<LoginResponse>>(
-      [request = std::move(request)]() -> result<LoginResponse> {
-        auto reply = perform_transfer(request);
-        if (!reply) return std::move(reply).take_failure();
-        return read_login_reply(*reply);
-      });
+  auto exchange = [request = login_request(config, std::move(*signature), std::move(json_data))]() {
+    auto reply = perform_transfer(request);
+    if (!reply) return result<LoginResponse>(std::move(reply).take_failure());
+    return read_login_reply(*reply);
+  };
+  co_return co_await on_own_thread<result<LoginResponse>>(std::move(exchange));
 }
 
 boost::asio::awaitable<status> logout_account(const EnvConfig& config) {
-  co_return co_await on_own_thread<status>([request = logout_request(config)]() -> status {
+  auto exchange = [request = logout_request(config)]() {
     auto reply = perform_transfer(request);
-    if (!reply) return std::move(reply).take_failure();
+    if (!reply) return status(std::move(reply).take_failure());
     return ok_status();
-  });
+  };
+  co_return co_await on_own_thread<status>(std::move(exchange));
 }
 
 }  // namespace api

@@ -16,6 +16,8 @@
 
 namespace api {
 
+// Not a coroutine itself: the awaitable that async_initiate makes holds the
+// work until the awaiting coroutine starts it.
 template <class T, class Work>
 boost::asio::awaitable<T> on_own_thread(Work work) {
   auto start = [](auto handler, Work work) {
@@ -27,7 +29,7 @@ boost::asio::awaitable<T> on_own_thread(Work work) {
       });
     }).detach();
   };
-  co_return co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&, void(T)>(
+  return boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&, void(T)>(
       start, boost::asio::use_awaitable, std::move(work));
 }
 
