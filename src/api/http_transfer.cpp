@@ -145,8 +145,15 @@ result<http_reply> perform_transfer(const http_request& request) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &x);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &x);
+  // Where libcurl's TLS library keeps the system's store apart (Windows),
+  // that store is used too.
+  curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
   if (!extra_ca.empty()) {
-    curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
+    // A TLS library that cannot take the extra CA fails the request rather
+    // than go on without it.
+    if (const CURLcode set = curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca); set != CURLE_OK) {
+      return fail("Failed to send request: " + cause(set, request.url));
+    }
     curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &extra_ca);
   }
   if (request.method == "POST") {

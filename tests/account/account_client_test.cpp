@@ -136,6 +136,16 @@ TEST_F(AccountClient, SignInSendsTheSignedBodyWithTheHeadersInOrder) {
   EXPECT_EQ(signature.size(), 44u);
 }
 
+TEST_F(AccountClient, SignInSendsAnyTextUnchanged) {
+  for (const char* body : {"not JSON {", "", "{\"a\": \"\xc3\xa9\"}"}) {
+    auto answer = call(base("trusted", "ok", "any-text"), "login_with_account", {{"jsonData", body}});
+    EXPECT_TRUE(answer.ok) << answer.payload;
+    const auto record = received("any-text");
+    EXPECT_EQ(record["body"], body);
+    EXPECT_EQ(record["signature_valid"], true);
+  }
+}
+
 TEST_F(AccountClient, SignInAnswersByTheReply) {
   struct row {
     const char* kase;

@@ -129,6 +129,12 @@ TEST(GenerateSignature, TableOfCases) {
   }
 }
 
+TEST(GenerateSignature, SignsWithAnEmptyKey) {
+  auto signature = generate_signature(SigningKeys{}, "PRODUCTION", "ZEVA_AI", "");
+  ASSERT_TRUE(signature.ok());
+  EXPECT_EQ(*signature, "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
+}
+
 TEST(GenerateSignature, DependsOnEveryByteOfTheBody) {
   const SigningKeys keys{"z", "zd", "a", "ad"};
   auto once = generate_signature(keys, "PRODUCTION", "ZEVA_AI", R"({"a":1,"b":2})");
