@@ -12,7 +12,9 @@ namespace {
 constexpr const char* login_path = "/v2/api/account/login";
 constexpr const char* logout_path = "/v2/api/account/logout";
 
-std::string service_name(const EnvConfig& config) { return "Service " + config.ACCOUNT_SERVICE_NAME; }
+std::string service_name(const EnvConfig& config) {
+  return "Service " + config.ACCOUNT_SERVICE_NAME;
+}
 
 http_request login_request(const EnvConfig& config, std::string signature, std::string json_data) {
   http_request request;

@@ -8,15 +8,23 @@ using json = nlohmann::json;
 // How a value that was not expected is named; never its content.
 std::string kind(const json& value) {
   switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "boolean";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "boolean";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "integer";
-    case json::value_t::number_float: return "floating point";
-    case json::value_t::string: return "string";
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    default: return "value";
+    case json::value_t::number_unsigned:
+      return "integer";
+    case json::value_t::number_float:
+      return "floating point";
+    case json::value_t::string:
+      return "string";
+    case json::value_t::array:
+      return "sequence";
+    case json::value_t::object:
+      return "map";
+    default:
+      return "value";
   }
 }
 
@@ -107,7 +115,8 @@ result<std::optional<std::vector<ResponseError>>> read_errors(const json& envelo
 // input it last read.
 std::string syntax_error_text(const json::parse_error& error) {
   std::string text = error.what();
-  if (auto close = text.find("] "); text.rfind("[json.exception.", 0) == 0 && close != std::string::npos) {
+  if (auto close = text.find("] ");
+      text.rfind("[json.exception.", 0) == 0 && close != std::string::npos) {
     text.erase(0, close + 2);
   }
   if (auto read = text.find("; last read:"); read != std::string::npos) text.erase(read);

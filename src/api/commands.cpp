@@ -20,7 +20,8 @@ result<json_text> generate_signature_command(const invocation& call, shell::app_
   return shell::json_string(*signature);
 }
 
-boost::asio::awaitable<result<json_text>> login_with_account(invocation call, shell::app_handle& app) {
+boost::asio::awaitable<result<json_text>> login_with_account(invocation call,
+                                                             shell::app_handle& app) {
   auto json_data = shell::arg_text(call, "jsonData");
   if (!json_data) co_return std::move(json_data).take_failure();
   auto tokens = co_await api::send_login_request(app.state<EnvConfig>(), std::move(*json_data));

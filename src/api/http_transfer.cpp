@@ -151,7 +151,8 @@ result<http_reply> perform_transfer(const http_request& request) {
   if (!extra_ca.empty()) {
     // A TLS library that cannot take the extra CA fails the request rather
     // than go on without it.
-    if (const CURLcode set = curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca); set != CURLE_OK) {
+    if (const CURLcode set = curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
+        set != CURLE_OK) {
       return fail("Failed to send request: " + cause(set, request.url));
     }
     curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &extra_ca);

@@ -19,7 +19,8 @@ digest hmac_sha256(std::string_view key, std::string_view data) {
   // A non-null key pointer even for the empty key, which OpenSSL would
   // otherwise not take as a key at all.
   static const unsigned char no_bytes = 0;
-  const auto* key_bytes = key.empty() ? &no_bytes : reinterpret_cast<const unsigned char*>(key.data());
+  const auto* key_bytes =
+      key.empty() ? &no_bytes : reinterpret_cast<const unsigned char*>(key.data());
   HMAC(EVP_sha256(), key_bytes, static_cast<int>(key.size()),
        reinterpret_cast<const unsigned char*>(data.data()), data.size(), out.data(), &length);
   return out;
@@ -65,12 +66,14 @@ result<std::string> generate_signature(const SigningKeys& keys, std::string_view
   if (!production && environment != "DEVELOPMENT") return fail("Invalid environment");
 
   if (zeva_ai) {
-    return to_hex(hmac_sha256(production ? keys.zeva_ai_production : keys.zeva_ai_development, data));
+    return to_hex(
+        hmac_sha256(production ? keys.zeva_ai_production : keys.zeva_ai_development, data));
   }
-  return to_base64(hmac_sha256(production ? keys.account_production : keys.account_development, data));
+  return to_base64(
+      hmac_sha256(production ? keys.account_production : keys.account_development, data));
 }
 
-result<std::string> generate_signature(std::string_view environment,
-                                       std::string_view service_type, std::string_view data) {
+result<std::string> generate_signature(std::string_view environment, std::string_view service_type,
+                                       std::string_view data) {
   return generate_signature(signing_keys(), environment, service_type, data);
 }

@@ -31,5 +31,5 @@ result<std::string> generate_signature(const SigningKeys& keys, std::string_view
                                        std::string_view service_type, std::string_view data);
 
 // The same with the running client's keys.
-result<std::string> generate_signature(std::string_view environment,
-                                       std::string_view service_type, std::string_view data);
+result<std::string> generate_signature(std::string_view environment, std::string_view service_type,
+                                       std::string_view data);

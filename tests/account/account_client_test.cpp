@@ -24,10 +24,12 @@ namespace {
 constexpr const char* server_dir = ACCOUNT_SERVER_DIR;
 constexpr const char* password = "pa55-w0rd-n3ver-shown";
 constexpr const char* client_identifier = "0123456789abcdef01";
-const std::string tokens_answer = R"({"accessToken":"access-token-1","refreshToken":"refresh-token-1"})";
+const std::string tokens_answer =
+    R"({"accessToken":"access-token-1","refreshToken":"refresh-token-1"})";
 
 std::string login_body() {
-  return std::string(R"({"email":"member@example.invalid","password":")") + password + R"(","x": 1})";
+  return std::string(R"({"email":"member@example.invalid","password":")") + password +
+         R"(","x": 1})";
 }
 
 // The settings of the client under test, set before anything reads them.
@@ -38,7 +40,8 @@ class client_settings : public testing::Environment {
     setenv("CLIENT_IDENTIFIER", client_identifier, 1);
     setenv("EXTRA_CA_FILE", (std::string(server_dir) + "/ca.pem").c_str(), 1);
     // Loopback traffic only, never through a proxy of the machine.
-    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+      unsetenv(name);
   }
 };
 const auto* const settings = testing::AddGlobalTestEnvironment(new client_settings);
@@ -100,7 +103,8 @@ std::vector<std::pair<std::string, std::string>> headers_of(const nlohmann::json
 class AccountClient : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(port("trusted"), 0) << "the account test server is not running (" << server_dir << ")";
+    ASSERT_NE(port("trusted"), 0) << "the account test server is not running (" << server_dir
+                                  << ")";
   }
 };
 
@@ -138,7 +142,8 @@ TEST_F(AccountClient, SignInSendsTheSignedBodyWithTheHeadersInOrder) {
 
 TEST_F(AccountClient, SignInSendsAnyTextUnchanged) {
   for (const char* body : {"not JSON {", "", "{\"a\": \"\xc3\xa9\"}"}) {
-    auto answer = call(base("trusted", "ok", "any-text"), "login_with_account", {{"jsonData", body}});
+    auto answer =
+        call(base("trusted", "ok", "any-text"), "login_with_account", {{"jsonData", body}});
     EXPECT_TRUE(answer.ok) << answer.payload;
     const auto record = received("any-text");
     EXPECT_EQ(record["body"], body);
@@ -168,7 +173,7 @@ TEST_F(AccountClient, SignInAnswersByTheReply) {
       {"cp1252", false, "caf\xc3\xa9 \xe2\x82\xac"},
       {"latin1", false, "na\xc3\xafve"},
       {"unknown-charset", false, "caf\xc3\xa9"},
-      {"bad-utf8", false, "a\xef\xbf\xbd" "b"},
+      {"bad-utf8", false, "a\xef\xbf\xbd\x62"},
   };
   for (const auto& r : rows) {
     auto answer = login(base("trusted", r.kase, "answers"));
@@ -183,13 +188,16 @@ TEST_F(AccountClient, SignInRejectsRepliesThatAreNoEnvelope) {
     std::string description;
   };
   const row rows[] = {
-      {"html-502", "parse error at line 1, column 1: syntax error while parsing value - invalid literal"},
-      {"trailing", "parse error at line 1, column 68: syntax error while parsing value - invalid literal"},
+      {"html-502",
+       "parse error at line 1, column 1: syntax error while parsing value - invalid literal"},
+      {"trailing",
+       "parse error at line 1, column 68: syntax error while parsing value - invalid literal"},
       {"status-text", "invalid type: string, expected an integer from 0 to 65535 at `status`"},
       {"status-missing", "missing field `status`"},
       {"no-refresh", "missing field `refreshToken` at `data`"},
-      {"empty", "parse error at line 1, column 1: syntax error while parsing value - unexpected end "
-                "of input; expected '[', '{', or a literal"},
+      {"empty",
+       "parse error at line 1, column 1: syntax error while parsing value - unexpected end "
+       "of input; expected '[', '{', or a literal"},
   };
   for (const auto& r : rows) {
     auto answer = login(base("trusted", r.kase, "envelopes"));
@@ -209,17 +217,20 @@ TEST_F(AccountClient, TransferFailuresNameTheStepAndTheAddress) {
   const std::string silent = base("trusted", "close-before-head", "silent");
   const row rows[] = {
       {refused, "login_with_account",
-       "Failed to send request: Couldn't connect to server for url (" + refused + "/v2/api/account/login)"},
+       "Failed to send request: Couldn't connect to server for url (" + refused +
+           "/v2/api/account/login)"},
       {refused, "logout_account",
-       "Failed to send request: Couldn't connect to server for url (" + refused + "/v2/api/account/logout)"},
+       "Failed to send request: Couldn't connect to server for url (" + refused +
+           "/v2/api/account/logout)"},
       {silent, "login_with_account",
        "Failed to send request: Server returned nothing (no headers, no data) for url (" + silent +
            "/v2/api/account/login)"},
       {silent, "logout_account",
        "Failed to send request: Server returned nothing (no headers, no data) for url (" + silent +
            "/v2/api/account/logout)"},
-      {cut, "login_with_account", "Failed to read response: Transferred a partial file for url (" +
-                                       cut + "/v2/api/account/login)"},
+      {cut, "login_with_account",
+       "Failed to read response: Transferred a partial file for url (" + cut +
+           "/v2/api/account/login)"},
   };
   for (const auto& r : rows) {
     auto answer = call(r.base_url, r.command, {{"jsonData", login_body()}});
@@ -267,8 +278,8 @@ TEST_F(AccountClient, PlainHttpIsNeverUsed) {
   const std::string plain = "http://127.0.0.1:" + std::to_string(port("trusted")) + "/ok/plain";
   auto answer = login(plain);
   EXPECT_FALSE(answer.ok);
-  EXPECT_EQ(answer.payload,
-            "Failed to send request: Unsupported protocol for url (" + plain + "/v2/api/account/login)");
+  EXPECT_EQ(answer.payload, "Failed to send request: Unsupported protocol for url (" + plain +
+                                "/v2/api/account/login)");
 }
 
 TEST_F(AccountClient, SignOutAnswersNullOnceAnyReplyArrives) {
@@ -306,8 +317,8 @@ TEST_F(AccountClient, PasswordAndTokensAreNeverWrittenOut) {
   answers.push_back(call(base("trusted", "ok", "secrets"), "logout_account").payload);
   const std::string out = testing::internal::GetCapturedStdout();
   const std::string err = testing::internal::GetCapturedStderr();
-  for (const char* secret : {password, "access-token-1", "refresh-token-1", "tok-cut-secret",
-                             "tok-trunc-secret"}) {
+  for (const char* secret :
+       {password, "access-token-1", "refresh-token-1", "tok-cut-secret", "tok-trunc-secret"}) {
     EXPECT_EQ(out.find(secret), std::string::npos) << secret;
     EXPECT_EQ(err.find(secret), std::string::npos) << secret;
     // Only the successful sign-in answers its tokens.

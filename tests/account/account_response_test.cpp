@@ -19,7 +19,8 @@ TEST(ParseResponse, ReadsTheEnvelope) {
   EXPECT_EQ((*full->errors)[0].parameter, "email");
   EXPECT_FALSE((*full->errors)[1].message.has_value());
 
-  auto bare = api::parse_response(" \n{\"status\":0,\"data\":null,\"message\":null,\"errors\":null}\t");
+  auto bare =
+      api::parse_response(" \n{\"status\":0,\"data\":null,\"message\":null,\"errors\":null}\t");
   ASSERT_TRUE(bare.ok()) << bare.error();
   EXPECT_EQ(bare->status, 0);
   EXPECT_FALSE(bare->data.has_value());
@@ -39,15 +40,18 @@ TEST(ParseResponse, DescribesWhatIsWrong) {
   };
   const row rows[] = {
       {"{\"data\":null}", "missing field `status`"},
-      {R"({"status":"200"})", "invalid type: string, expected an integer from 0 to 65535 at `status`"},
+      {R"({"status":"200"})",
+       "invalid type: string, expected an integer from 0 to 65535 at `status`"},
       {R"({"status":200.0})",
        "invalid type: floating point, expected an integer from 0 to 65535 at `status`"},
       {R"({"status":null})", "invalid type: null, expected an integer from 0 to 65535 at `status`"},
-      {R"({"status":-1})", "invalid value: integer `-1`, expected an integer from 0 to 65535 at `status`"},
+      {R"({"status":-1})",
+       "invalid value: integer `-1`, expected an integer from 0 to 65535 at `status`"},
       {R"({"status":65536})",
        "invalid value: integer `65536`, expected an integer from 0 to 65535 at `status`"},
       {R"({"status":200,"message":5})", "invalid type: integer, expected a string at `message`"},
-      {R"({"status":200,"data":"tok"})", "invalid type: string, expected struct LoginResponse at `data`"},
+      {R"({"status":200,"data":"tok"})",
+       "invalid type: string, expected struct LoginResponse at `data`"},
       {R"({"status":200,"data":{"accessToken":"a"}})", "missing field `refreshToken` at `data`"},
       {R"({"status":200,"data":{"accessToken":1,"refreshToken":"r"}})",
        "invalid type: integer, expected a string at `data.accessToken`"},
@@ -55,9 +59,11 @@ TEST(ParseResponse, DescribesWhatIsWrong) {
       {R"({"status":200,"errors":[{"parameter":false}]})",
        "invalid type: boolean, expected a string at `errors[0].parameter`"},
       {"[1,2]", "invalid type: sequence, expected struct Response"},
-      {"", "parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
-           "input; expected '[', '{', or a literal"},
-      {"<html>", "parse error at line 1, column 1: syntax error while parsing value - invalid literal"},
+      {"",
+       "parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
+       "input; expected '[', '{', or a literal"},
+      {"<html>",
+       "parse error at line 1, column 1: syntax error while parsing value - invalid literal"},
       {"{\"status\":200} x",
        "parse error at line 1, column 16: syntax error while parsing value - invalid literal"},
   };
@@ -82,7 +88,8 @@ TEST(ParseResponse, NeverQuotesTheReply) {
 }
 
 TEST(LoginResponseJson, HasBothTokensInOrder) {
-  EXPECT_EQ(api::login_response_json({"a\"1", "r"}).dump(), R"({"accessToken":"a\"1","refreshToken":"r"})");
+  EXPECT_EQ(api::login_response_json({"a\"1", "r"}).dump(),
+            R"({"accessToken":"a\"1","refreshToken":"r"})");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(DecodeReplyText, FollowsTheCharsetLabel) {
       {"application/json; charset=iso-2022-kr", "anything", "\xef\xbf\xbd"},
       // A byte-order mark wins over the label and is dropped.
       {"application/json; charset=windows-1252", "\xef\xbb\xbf\xc3\xa9", "\xc3\xa9"},
-      {"application/json", std::string("\xff\xfe" "a\0", 4), "a"},
+      {"application/json", std::string("\xff\xfe\x61\0", 4), "a"},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(api::decode_reply_text(r.content_type, r.body), r.text) << r.content_type;
@@ -41,10 +41,13 @@ TEST(DecodeReplyText, ReplacesWhatDoesNotDecode) {
     std::string text;
   };
   const row rows[] = {
-      {"application/json", "a\xff" "b", "a" + fffd + "b"},
-      {"application/json", "\xc3", fffd},                        // cut off at the end
-      {"application/json", "\xe2\x82" "x", fffd + "x"},          // one mark for the valid start
-      {"application/json", "\xed\xa0\x80", fffd + fffd + fffd},  // a surrogate is no character
+      {"application/json", "a\xff\x62", "a" + fffd + "b"},
+      // Cut off at the end.
+      {"application/json", "\xc3", fffd},
+      // One mark for the valid start of a sequence.
+      {"application/json", "\xe2\x82\x78", fffd + "x"},
+      // A surrogate is no character.
+      {"application/json", "\xed\xa0\x80", fffd + fffd + fffd},
       {"application/json", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
       {"application/json; charset=shift_jis", "a\x82", "a" + fffd},  // a lead byte at the end
   };
