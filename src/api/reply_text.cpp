@@ -13,8 +13,8 @@ namespace {
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
 struct encoding_labels {
-  std::string_view encoding;  // the WHATWG name; the iconv name where they differ is below
-  std::string_view iconv_name;
+  std::string_view encoding;    // the WHATWG name
+  std::string_view iconv_name;  // empty for the encodings decoded here
   std::initializer_list<std::string_view> labels;
 };
 
