@@ -7,7 +7,10 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <boost/asio/steady_timer.hpp>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -348,6 +351,32 @@ TEST_F(AccountClient, CallsRunAtOnceEachWithItsOwnClient) {
     EXPECT_TRUE(answer.ok) << answer.payload;
     EXPECT_EQ(answer.payload, i % 3 == 0 ? "null" : tokens_answer);
   }
+}
+
+TEST_F(AccountClient, SilentServersHoldNoWorker) {
+  test_support::test_app t;  // 4 workers
+  auto config = *EnvConfig::make("PRODUCTION");
+  config.ACCOUNT_BASE_URL = base("trusted", "stall", "stalled");
+  t.app.state().manage(std::make_shared<EnvConfig>(config));
+  shell::command_router router;
+  install_command_table(router);
+  std::vector<std::future<test_support::answer>> stalled;
+  for (int i = 0; i < 6; ++i) {
+    stalled.push_back(std::async(std::launch::async, [&] {
+      return t.call(router, "login_with_account", {{"jsonData", login_body()}});
+    }));
+  }
+  // Were the transfers run on the workers, all four would be held for 3
+  // seconds; a task posted to the pool now still runs at once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  boost::asio::steady_timer probe(t.pool.get_executor(), std::chrono::milliseconds(1));
+  std::promise<void> ran;
+  probe.async_wait([&](const boost::system::error_code&) { ran.set_value(); });
+  EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(1)), std::future_status::ready);
+  for (auto& call : stalled) {
+    EXPECT_NE(call.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  }
+  for (auto& call : stalled) EXPECT_EQ(call.get().payload, tokens_answer);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ A request path is /<case>/<tag>/v2/api/account/login or .../logout. Every
 request is recorded under its tag (method, path, header lines in the order
 received, body, whether the "Signal" header signs the body); the case
 "report" answers the record of the tag's earlier request as the `message` of
-a refusal. A sign-in whose signature does not match is refused with
+a refusal; the case "stall" answers as "ok" after 3 seconds. A sign-in whose signature does not match is refused with
 "signature mismatch" whatever the case. The server ends itself after
 --lifetime seconds.
 """
@@ -25,6 +25,7 @@ import os
 import socket
 import ssl
 import threading
+import time
 
 TOKENS = {"accessToken": "access-token-1", "refreshToken": "refresh-token-1", "expiresIn": 3600}
 JSON = "application/json"
@@ -134,6 +135,9 @@ def handle(conn, key, records):
                           "body": body.decode("utf-8", "replace"), "signature_valid": signature_valid})
         if case == "close-before-head":
             return
+        if case == "stall":
+            time.sleep(3)
+            case = "ok"
         if case == "close-mid-body":
             part = b'{"status": 200, "data": {"accessToken": "tok-cut-secret'
             send_reply(conn, 200, JSON, part, cut_after=len(part))
