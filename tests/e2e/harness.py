@@ -62,6 +62,26 @@ class Display:
             self.process.wait(10)
 
 
+class SessionBus:
+    """A private D-Bus session bus, so nothing launches one of its own."""
+
+    def __init__(self):
+        self.process = None
+
+    def start(self):
+        self.process = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        address = self.process.stdout.readline().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        return address
+
+    def stop(self):
+        if self.process:
+            self.process.terminate()
+            self.process.wait(10)
+
+
 class Client:
     """One running client with an automation session on its main window."""
 
@@ -70,6 +90,7 @@ class Client:
         self.extra_args = args or []
         self.home = tempfile.mkdtemp(prefix="zeva-e2e-")
         self.display = Display()
+        self.bus = SessionBus()
         self.driver = None
         self.session = None
         self.port = None
@@ -78,6 +99,8 @@ class Client:
         env = dict(os.environ)
         env.update({
             "DISPLAY": self.display.start(),
+            "DBUS_SESSION_BUS_ADDRESS": self.bus.start(),
+            "GSETTINGS_BACKEND": "memory",
             "HOME": self.home,
             "XDG_RUNTIME_DIR": os.path.join(self.home, "run"),
             "XDG_DATA_HOME": os.path.join(self.home, "data"),
@@ -155,6 +178,7 @@ class Client:
             except subprocess.TimeoutExpired:
                 self.driver.kill()
         self.display.stop()
+        self.bus.stop()
         shutil.rmtree(self.home, ignore_errors=True)
 
     def __enter__(self):
