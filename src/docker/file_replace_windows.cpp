@@ -1,0 +1,39 @@
+// Built only on Windows.
+#include "docker/file_replace.hpp"
+
+#include <windows.h>
+
+namespace {
+
+std::wstring to_wide(const std::string& text) {
+  if (text.empty()) return {};
+  int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  std::wstring out(size, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size);
+  return out;
+}
+
+failure system_failure(const char* step) {
+  return fail(std::string(step) + ": os error " + std::to_string(GetLastError()));
+}
+
+}  // namespace
+
+status replace_file_atomically(const std::string& path, std::string_view content) {
+  const std::wstring target = to_wide(path);
+  const std::wstring temporary = target + L".tmp";
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return system_failure("open");
+  DWORD written = 0;
+  bool ok = WriteFile(file, content.data(), DWORD(content.size()), &written, nullptr) &&
+            written == content.size() && FlushFileBuffers(file);
+  status outcome = ok ? ok_status() : status(system_failure("write"));
+  CloseHandle(file);
+  if (outcome && !MoveFileExW(temporary.c_str(), target.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    outcome = system_failure("rename");
+  }
+  if (!outcome) DeleteFileW(temporary.c_str());
+  return outcome;
+}
