@@ -25,7 +25,10 @@ namespace {
 bool engine_answers(const engine_ping& ping) {
   boost::asio::io_context loop(1);
   bool running = false;
-  auto wait = [&]() -> boost::asio::awaitable<void> { running = (co_await ping()).ok(); };
+  auto wait = [&]() -> boost::asio::awaitable<void> {
+    auto answer = co_await ping();
+    running = answer.ok();
+  };
   boost::asio::co_spawn(loop, wait(), [](std::exception_ptr) {});
   loop.run();
   return running;

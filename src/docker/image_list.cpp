@@ -4,7 +4,8 @@
 #include "docker/image_engine_reply.hpp"
 
 boost::asio::awaitable<result<std::vector<ImageSummary>>> list_images(const DockerManager& manager) {
-  auto body = co_await manager.docker()->call(image_requests::list_images());
+  const docker::engine_request list_request = image_requests::list_images();
+  auto body = co_await manager.docker()->call(list_request);
   if (!body) co_return fail("Failed to list images: " + body.error());
   auto reply = parse_engine_reply(*body);
   if (!reply) co_return fail("Failed to list images: " + reply.error());
@@ -15,7 +16,8 @@ boost::asio::awaitable<result<std::vector<ImageSummary>>> list_images(const Dock
 
 boost::asio::awaitable<result<nlohmann::ordered_json>> inspect_registry_image(
     const DockerManager& manager, const std::string& image) {
-  auto body = co_await manager.docker()->call(image_requests::distribution_inspect(image));
+  const docker::engine_request inspect_request = image_requests::distribution_inspect(image);
+  auto body = co_await manager.docker()->call(inspect_request);
   if (!body) co_return fail("Failed to inspect image: " + body.error());
   auto reply = parse_engine_reply(*body);
   if (!reply) co_return fail("Failed to inspect image: " + reply.error());

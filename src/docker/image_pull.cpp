@@ -60,7 +60,8 @@ boost::asio::awaitable<status> pull_image(const DockerManager& manager,
                                           const std::optional<std::string>& prev_image) {
   // The pull's own client, with the settings of the shared one.
   const docker::engine_client client(manager.docker()->settings());
-  auto body = co_await client.open(image_requests::pull(image));
+  const docker::engine_request pull_request = image_requests::pull(image);
+  auto body = co_await client.open(pull_request);
   std::optional<pull_failure> failed;
   if (body) {
     failed = co_await follow_stream(**body, app, image);

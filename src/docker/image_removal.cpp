@@ -23,7 +23,8 @@ struct listed_container {
 
 boost::asio::awaitable<result<std::vector<listed_container>>> containers_of(
     const DockerManager& manager, const std::string& ancestor) {
-  auto body = co_await manager.docker()->call(image_requests::containers_of(ancestor));
+  const docker::engine_request list_request = image_requests::containers_of(ancestor);
+  auto body = co_await manager.docker()->call(list_request);
   if (!body) co_return fail("Failed to list containers: " + body.error());
   auto reply = parse_engine_reply(*body);
   if (!reply) co_return fail("Failed to list containers: " + reply.error());
@@ -47,12 +48,20 @@ boost::asio::awaitable<result<std::vector<listed_container>>> containers_of(
   co_return containers;
 }
 
+// The engine answers the stop of a container that is not running with 304
+// (not modified): it is stopped, as asked.
+bool already_stopped(const std::string& error) {
+  return error.starts_with("Docker responded with status code 304:");
+}
+
 // Stops and removes one container; fails with the texts that name it.
 boost::asio::awaitable<status> stop_and_remove(const DockerManager& manager,
                                                const listed_container& c) {
-  auto stopped = co_await manager.docker()->call(image_requests::stop_container(c.id));
-  if (!stopped) co_return fail("Failed to stop container " + c.name + ": " + stopped.error());
-  auto removed = co_await manager.docker()->call(image_requests::remove_container(c.id));
+  const docker::engine_request stop_request = image_requests::stop_container(c.id);
+  auto stopped = co_await manager.docker()->call(stop_request);
+  if (!stopped && !already_stopped(stopped.error())) co_return fail("Failed to stop container " + c.name + ": " + stopped.error());
+  const docker::engine_request remove_request = image_requests::remove_container(c.id);
+  auto removed = co_await manager.docker()->call(remove_request);
   if (!removed) co_return fail("Failed to remove container " + c.name + ": " + removed.error());
   co_return ok_status();
 }
@@ -67,14 +76,16 @@ void write_cleanup_line(std::string_view line) {
 
 boost::asio::awaitable<status> remove_image(const DockerManager& manager,
                                             const shell::app_handle& app, const std::string& image) {
-  auto inspected = co_await manager.docker()->call(image_requests::inspect_image(image));
+  const docker::engine_request inspect_request = image_requests::inspect_image(image);
+  auto inspected = co_await manager.docker()->call(inspect_request);
   if (!inspected) co_return fail("Failed to list images: " + inspected.error());
   auto record = parse_engine_reply(*inspected);
   if (!record) co_return fail("Failed to list images: " + record.error());
   auto id = record->is_object() ? record->find("Id") : record->end();
   if (!record->is_object() || id == record->end() || !id->is_string()) co_return fail("Image not found");
 
-  auto containers = co_await containers_of(manager, id->get<std::string>());
+  const std::string image_id = id->get<std::string>();
+  auto containers = co_await containers_of(manager, image_id);
   if (!containers) co_return std::move(containers).take_failure();
   for (const auto& c : *containers) {
     if (auto gone = co_await stop_and_remove(manager, c); !gone) {
@@ -83,7 +94,8 @@ boost::asio::awaitable<status> remove_image(const DockerManager& manager,
     }
   }
 
-  auto removed = co_await manager.docker()->call(image_requests::remove_image(image, false));
+  const docker::engine_request remove_request = image_requests::remove_image(image, false);
+  auto removed = co_await manager.docker()->call(remove_request);
   if (!removed) {
     std::string text = "Failed to remove image " + image + ": " + removed.error();
     app_util::push_docker_log(app, text);
@@ -101,7 +113,8 @@ boost::asio::awaitable<status> cleanup_image(const DockerManager& manager, const
     if (auto gone = co_await stop_and_remove(manager, c); !gone) co_return gone;
   }
   write_cleanup_line("Removing image " + image);
-  auto removed = co_await manager.docker()->call(image_requests::remove_image(image, true));
+  const docker::engine_request remove_request = image_requests::remove_image(image, true);
+  auto removed = co_await manager.docker()->call(remove_request);
   if (!removed) co_return fail("Failed to remove image " + image + ": " + removed.error());
   co_return ok_status();
 }
