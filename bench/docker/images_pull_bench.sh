@@ -30,4 +30,5 @@ rm -rf "$root"
 docker push "$reference" >/dev/null
 docker rmi "$reference" >/dev/null
 
-"$build/bench/docker/images_pull_bench" "$reference" "$rounds"
+# The clean-up after each pull reports on standard output; only the figures are kept.
+"$build/bench/docker/images_pull_bench" "$reference" "$rounds" | grep -v "^Removing old images of "

@@ -67,7 +67,7 @@ class Images : public ::testing::Test {
   // A container of `image` named `name`, left running or exited.
   static void make_container(const std::string& name, const std::string& image, bool running) {
     const std::string command = running ? "/bin/busybox sleep 600" : "/bin/busybox true";
-    ASSERT_EQ(run_shell("docker run -d --name " + name + " " + image + " " + command +
+    ASSERT_EQ(run_shell("docker run -d --stop-timeout 1 --name " + name + " " + image + " " + command +
                         " >/dev/null 2>&1")
                   .exit_status,
               0);

@@ -6,6 +6,8 @@
 #include "docker/image_pull_progress.hpp"
 #include "docker/image_records.hpp"
 #include "docker/image_reference.hpp"
+#include "docker/image_requests.hpp"
+#include "docker/json_lines.hpp"
 
 namespace {
 
@@ -213,6 +215,60 @@ TEST(PullProgress, TextThatIsNotUtf8CannotBeWritten) {
   auto text = pull_progress_json(progress);
   ASSERT_FALSE(text.ok());
   EXPECT_FALSE(text.error().empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> split(const std::vector<std::string>& pieces) {
+  json_lines lines;
+  std::vector<std::string> out;
+  auto each = [&](std::string_view line) { out.emplace_back(line); };
+  for (const auto& piece : pieces) lines.feed(piece, each);
+  lines.finish(each);
+  return out;
+}
+
+TEST(JsonLines, LinesAcrossPieces) {
+  struct row {
+    std::vector<std::string> pieces;
+    strings lines;
+  };
+  const row rows[] = {
+      {{"{\"a\":1}\r\n{\"b\":2}\r\n"}, {"{\"a\":1}", "{\"b\":2}"}},
+      {{"{\"a\"", ":1}\r", "\n{\"b\":2}"}, {"{\"a\":1}", "{\"b\":2}"}},
+      {{"{\"a\":1}\n", "\r\n", "  \n", "{\"b\":2}\n"}, {"{\"a\":1}", "{\"b\":2}"}},
+      {{"", "{", "}", ""}, {"{}"}},
+      {{}, {}},
+  };
+  for (const auto& r : rows) EXPECT_EQ(split(r.pieces), r.lines);
+}
+
+TEST(ImageRequests, ReferencesCannotChangeTheRequest) {
+  struct row {
+    docker::engine_request request;
+    std::string target;
+  };
+  const row rows[] = {
+      {image_requests::list_images(),
+       "/images/json?all=true&filters=%7B%22dangling%22%3A%5B%22false%22%5D%7D&digests=false"},
+      {image_requests::distribution_inspect("127.0.0.1:5000/models/a:2"),
+       "/distribution/127.0.0.1%3A5000%2Fmodels%2Fa%3A2/json"},
+      {image_requests::inspect_image("a?x=1#y"), "/images/a%3Fx%3D1%23y/json"},
+      {image_requests::containers_of("sha256:aa"),
+       "/containers/json?all=true&size=false&filters=%7B%22ancestor%22%3A%5B%22sha256%3Aaa%22%5D%7D"},
+      {image_requests::stop_container("ab12"), "/containers/ab12/stop"},
+      {image_requests::remove_container("../x"), "/containers/..%2Fx"},
+      {image_requests::remove_image("m:1", false), "/images/m%3A1"},
+      {image_requests::remove_image("m:1", true), "/images/m%3A1?force=true&noprune=false"},
+      {image_requests::pull("m:1&tag=x"),
+       "/images/create?fromImage=m%3A1%26tag%3Dx&fromSrc=&repo=&tag=&platform="},
+  };
+  for (const auto& r : rows) EXPECT_EQ(r.request.target, r.target);
+  EXPECT_EQ(image_requests::pull("m:1").method, boost::beast::http::verb::post);
+  EXPECT_EQ(image_requests::remove_image("m:1", true).method, boost::beast::http::verb::delete_);
+  EXPECT_EQ(image_requests::stop_container("a").method, boost::beast::http::verb::post);
 }
 
 }  // namespace
