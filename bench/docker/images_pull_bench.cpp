@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
         shell::command_router router;
         for (auto& row : docker_image_commands()) router.add(std::move(row));
         auto start = clock_type::now();
-        auto answer = t.call(router, "docker_pull_image", {{"image", reference}},
-                             std::chrono::seconds(600));
+        auto answer =
+            t.call(router, "docker_pull_image", {{"image", reference}}, std::chrono::seconds(600));
         ours.push_back(seconds_since(start));
         auto check = check_pushes(t.main_window->scripts(), reference);
         if (!answer.ok || !check.ok || !check.finished) {
@@ -110,9 +110,11 @@ int main(int argc, char** argv) {
   const double a = median(ours), b = median(tool);
   std::printf("rounds: %d\n", rounds);
   std::printf("docker_pull_image median: %.3f s (min %.3f, max %.3f)\n", a,
-              *std::min_element(ours.begin(), ours.end()), *std::max_element(ours.begin(), ours.end()));
+              *std::min_element(ours.begin(), ours.end()),
+              *std::max_element(ours.begin(), ours.end()));
   std::printf("docker pull       median: %.3f s (min %.3f, max %.3f)\n", b,
-              *std::min_element(tool.begin(), tool.end()), *std::max_element(tool.begin(), tool.end()));
+              *std::min_element(tool.begin(), tool.end()),
+              *std::max_element(tool.begin(), tool.end()));
   std::printf("ratio docker_pull_image / docker pull: %.3f\n", a / b);
   std::printf("progress records pushed in the last pull: %zu (closing status included)\n", records);
   return 0;

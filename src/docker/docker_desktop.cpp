@@ -43,8 +43,8 @@ status docker_config_and_start(const shell::app_handle& app, const engine_ping& 
   configure_docker_settings(*home);
 
   const bool running = engine_answers(ping);
-  app_util::push_docker_log(app, std::string("[Docker] Docker is running: ") +
-                                     (running ? "true" : "false"));
+  app_util::push_docker_log(
+      app, std::string("[Docker] Docker is running: ") + (running ? "true" : "false"));
   if (running) return ok_status();
 
   app_util::push_docker_log(app, "[Docker] Starting Docker...");

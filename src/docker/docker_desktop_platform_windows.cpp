@@ -8,24 +8,10 @@
 
 #include <string>
 
+#include "docker/windows_text.hpp"
+
 namespace docker_desktop {
 namespace {
-
-std::string to_utf8(const wchar_t* text, int length) {
-  if (length <= 0) return {};
-  int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-std::wstring to_wide(const std::string& text) {
-  if (text.empty()) return {};
-  int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-  std::wstring out(size, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size);
-  return out;
-}
 
 std::string system_message(DWORD code) {
   wchar_t* buffer = nullptr;
@@ -58,7 +44,8 @@ std::optional<std::string> install_location() {
       value.resize(bytes / sizeof(wchar_t));
       while (!value.empty() && value.back() == L'\0') value.pop_back();
       if (type == REG_MULTI_SZ) {
-        for (auto& c : value) if (c == L'\0') c = L'\n';
+        for (auto& c : value)
+          if (c == L'\0') c = L'\n';
       }
       location = to_utf8(value.data(), int(value.size()));
     }

@@ -49,13 +49,15 @@ status replace_file_atomically(const std::string& path, std::string_view content
   if (written && ::fchmod(fd, mode) != 0) written = system_failure("chmod");
   if (written && ::fsync(fd) != 0) written = system_failure("fsync");
   if (::close(fd) != 0 && written) written = system_failure("close");
-  if (written && ::rename(temporary.c_str(), target.c_str()) != 0) written = system_failure("rename");
+  if (written && ::rename(temporary.c_str(), target.c_str()) != 0)
+    written = system_failure("rename");
   if (!written) {
     ::unlink(temporary.c_str());
     return written;
   }
   // Makes the rename itself durable; the new content is already in place.
-  if (int dir = ::open(parent_folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+  if (int dir = ::open(parent_folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }

@@ -3,15 +3,9 @@
 
 #include <windows.h>
 
-namespace {
+#include "docker/windows_text.hpp"
 
-std::wstring to_wide(const std::string& text) {
-  if (text.empty()) return {};
-  int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-  std::wstring out(size, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size);
-  return out;
-}
+namespace {
 
 failure system_failure(const char* step) {
   return fail(std::string(step) + ": os error " + std::to_string(GetLastError()));

@@ -3,7 +3,8 @@
 #include "docker/image_requests.hpp"
 #include "docker/image_engine_reply.hpp"
 
-boost::asio::awaitable<result<std::vector<ImageSummary>>> list_images(const DockerManager& manager) {
+boost::asio::awaitable<result<std::vector<ImageSummary>>> list_images(
+    const DockerManager& manager) {
   const docker::engine_request list_request = image_requests::list_images();
   auto body = co_await manager.docker()->call(list_request);
   if (!body) co_return fail("Failed to list images: " + body.error());

@@ -93,7 +93,8 @@ boost::asio::awaitable<void> remove_old_images(const DockerManager& manager,
   for (const auto& listed : *images) {
     const std::vector<std::string> tags = older_tags(listed.repo_tags(), image);
     if (tags.empty()) continue;
-    write_cleanup_line("All tags start with prefix not equal to image name: " + quoted_tag_list(tags));
+    write_cleanup_line("All tags start with prefix not equal to image name: " +
+                       quoted_tag_list(tags));
     for (const auto& tag : tags) {
       if (auto removed = co_await cleanup_image(manager, tag); !removed) {
         write_cleanup_line("Failed to remove image " + tag + ": " + removed.error());

@@ -9,8 +9,8 @@ image_reference parse_image_reference(std::string_view text) {
   }
   const auto slash = named.rfind('/');
   const auto colon = named.rfind(':');
-  const bool has_tag = colon != std::string_view::npos &&
-                       (slash == std::string_view::npos || colon > slash);
+  const bool has_tag =
+      colon != std::string_view::npos && (slash == std::string_view::npos || colon > slash);
   if (has_tag) {
     if (colon + 1 < named.size()) ref.tag = std::string(named.substr(colon + 1));
     named = named.substr(0, colon);

@@ -59,7 +59,8 @@ boost::asio::awaitable<status> stop_and_remove(const DockerManager& manager,
                                                const listed_container& c) {
   const docker::engine_request stop_request = image_requests::stop_container(c.id);
   auto stopped = co_await manager.docker()->call(stop_request);
-  if (!stopped && !already_stopped(stopped.error())) co_return fail("Failed to stop container " + c.name + ": " + stopped.error());
+  if (!stopped && !already_stopped(stopped.error()))
+    co_return fail("Failed to stop container " + c.name + ": " + stopped.error());
   const docker::engine_request remove_request = image_requests::remove_container(c.id);
   auto removed = co_await manager.docker()->call(remove_request);
   if (!removed) co_return fail("Failed to remove container " + c.name + ": " + removed.error());
@@ -75,14 +76,16 @@ void write_cleanup_line(std::string_view line) {
 }
 
 boost::asio::awaitable<status> remove_image(const DockerManager& manager,
-                                            const shell::app_handle& app, const std::string& image) {
+                                            const shell::app_handle& app,
+                                            const std::string& image) {
   const docker::engine_request inspect_request = image_requests::inspect_image(image);
   auto inspected = co_await manager.docker()->call(inspect_request);
   if (!inspected) co_return fail("Failed to list images: " + inspected.error());
   auto record = parse_engine_reply(*inspected);
   if (!record) co_return fail("Failed to list images: " + record.error());
   auto id = record->is_object() ? record->find("Id") : record->end();
-  if (!record->is_object() || id == record->end() || !id->is_string()) co_return fail("Image not found");
+  if (!record->is_object() || id == record->end() || !id->is_string())
+    co_return fail("Image not found");
 
   const std::string image_id = id->get<std::string>();
   auto containers = co_await containers_of(manager, image_id);
@@ -105,7 +108,8 @@ boost::asio::awaitable<status> remove_image(const DockerManager& manager,
   co_return ok_status();
 }
 
-boost::asio::awaitable<status> cleanup_image(const DockerManager& manager, const std::string& image) {
+boost::asio::awaitable<status> cleanup_image(const DockerManager& manager,
+                                             const std::string& image) {
   auto containers = co_await containers_of(manager, image);
   if (!containers) co_return std::move(containers).take_failure();
   for (const auto& c : *containers) {

@@ -21,7 +21,8 @@ boost::asio::awaitable<status> remove_image(const DockerManager& manager,
 // job containers of it that are not running (a running job is never touched,
 // and containers that are not the client's stay). Writes "Removing image
 // {image}" to standard output; pushes nothing.
-boost::asio::awaitable<status> cleanup_image(const DockerManager& manager, const std::string& image);
+boost::asio::awaitable<status> cleanup_image(const DockerManager& manager,
+                                             const std::string& image);
 
 // One line of the clean-up's report on standard output.
 void write_cleanup_line(std::string_view line);

@@ -55,12 +55,11 @@ docker::engine_request remove_image(const std::string& image, bool force) {
 }
 
 docker::engine_request pull(const std::string& image) {
-  return request(http::verb::post,
-                 "/images/create" + docker::query({{"fromImage", image},
-                                                   {"fromSrc", ""},
-                                                   {"repo", ""},
-                                                   {"tag", ""},
-                                                   {"platform", ""}}));
+  return request(http::verb::post, "/images/create" + docker::query({{"fromImage", image},
+                                                                     {"fromSrc", ""},
+                                                                     {"repo", ""},
+                                                                     {"tag", ""},
+                                                                     {"platform", ""}}));
 }
 
 }  // namespace image_requests

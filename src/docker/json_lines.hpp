@@ -13,7 +13,8 @@ class json_lines {
   template <class F>
   void feed(std::string_view piece, F&& each) {
     std::size_t start = 0;
-    for (std::size_t end; (end = piece.find('\n', start)) != std::string_view::npos; start = end + 1) {
+    for (std::size_t end; (end = piece.find('\n', start)) != std::string_view::npos;
+         start = end + 1) {
       std::string_view part = piece.substr(start, end - start);
       if (m_partial.empty()) {
         emit(part, each);

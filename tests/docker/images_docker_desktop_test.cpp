@@ -78,8 +78,9 @@ std::vector<std::string> pushed(const test_support::test_app& t) {
   for (const auto& script : t.main_window->scripts()) {
     const std::string head = "handleDockerLogs && handleDockerLogs(";
     EXPECT_TRUE(script.starts_with(head)) << script;
-    lines.push_back(nlohmann::json::parse(script.substr(head.size(), script.size() - head.size() - 1))
-                        .get<std::string>());
+    lines.push_back(
+        nlohmann::json::parse(script.substr(head.size(), script.size() - head.size() - 1))
+            .get<std::string>());
   }
   return lines;
 }
@@ -103,12 +104,15 @@ TEST_F(DockerDesktop, SettingsEditTable) {
   const row rows[] = {
       {"{}", "{\n  \"openUIOnStartupDisabled\": true\n}"},
       {R"({"openUIOnStartupDisabled": true})", "{\n  \"openUIOnStartupDisabled\": true\n}"},
-      {R"({"openUIOnStartupDisabled":false,"b":1})", "{\n  \"b\": 1,\n  \"openUIOnStartupDisabled\": true\n}"},
+      {R"({"openUIOnStartupDisabled":false,"b":1})",
+       "{\n  \"b\": 1,\n  \"openUIOnStartupDisabled\": true\n}"},
       {R"({"openUIOnStartupDisabled":"true"})", "{\n  \"openUIOnStartupDisabled\": true\n}"},
       {R"({"openUIOnStartupDisabled":null})", "{\n  \"openUIOnStartupDisabled\": true\n}"},
       {R"({"z":{"b":[],"a":{}},"A":[1,2.5,10000000000],"p":"a/b\u0001\u00e9\"\\\n"})",
-       "{\n  \"A\": [\n    1,\n    2.5,\n    10000000000\n  ],\n  \"openUIOnStartupDisabled\": true,\n"
-       "  \"p\": \"a/b\\u0001\xc3\xa9\\\"\\\\\\n\",\n  \"z\": {\n    \"a\": {},\n    \"b\": []\n  }\n}"},
+       "{\n  \"A\": [\n    1,\n    2.5,\n    10000000000\n  ],\n  \"openUIOnStartupDisabled\": "
+       "true,\n"
+       "  \"p\": \"a/b\\u0001\xc3\xa9\\\"\\\\\\n\",\n  \"z\": {\n    \"a\": {},\n    \"b\": []\n  "
+       "}\n}"},
       {"[1]", ""},
       {"\"text\"", ""},
       {"null", ""},
@@ -146,10 +150,10 @@ TEST_F(DockerDesktop, SettingsEditReplacesTheFileWhole) {
   write_file(settings(), "{\"a\":1}");
   fs::permissions(settings(), fs::perms::owner_read | fs::perms::owner_write);
   const auto mode_before = fs::status(settings()).permissions();
-  struct stat before{};
+  struct stat before {};
   ::stat(settings().c_str(), &before);
   configure_docker_settings(home().string());
-  struct stat after{};
+  struct stat after {};
   ::stat(settings().c_str(), &after);
   EXPECT_EQ(read_file(settings()), "{\n  \"a\": 1,\n  \"openUIOnStartupDisabled\": true\n}");
   EXPECT_NE(before.st_ino, after.st_ino) << "written in place instead of renamed over";
@@ -171,7 +175,8 @@ TEST_F(DockerDesktop, SettingsEditFollowsALink) {
   fs::create_symlink(m_root / "elsewhere" / "real.json", settings());
   configure_docker_settings(home().string());
   EXPECT_TRUE(fs::is_symlink(settings()));
-  EXPECT_EQ(read_file(m_root / "elsewhere" / "real.json"), "{\n  \"openUIOnStartupDisabled\": true\n}");
+  EXPECT_EQ(read_file(m_root / "elsewhere" / "real.json"),
+            "{\n  \"openUIOnStartupDisabled\": true\n}");
 }
 
 TEST_F(DockerDesktop, InstalledCommandAnswersByInstallFolder) {
@@ -223,10 +228,10 @@ TEST_F(DockerDesktop, EngineSilentAndDockerDesktopStarts) {
   const fs::path marker = install_program();
   auto outcome = docker_config_and_start(t.app, failing_ping());
   EXPECT_TRUE(outcome.ok()) << outcome.error();
-  EXPECT_EQ(pushed(t), (std::vector<std::string>{"[Docker] Configuring and starting Docker...",
-                                                 "[Docker] Docker is running: false",
-                                                 "[Docker] Starting Docker...",
-                                                 "[Docker] Docker started successfully."}));
+  EXPECT_EQ(pushed(t),
+            (std::vector<std::string>{
+                "[Docker] Configuring and starting Docker...", "[Docker] Docker is running: false",
+                "[Docker] Starting Docker...", "[Docker] Docker started successfully."}));
   for (int i = 0; i < 100 && read_file(marker).empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

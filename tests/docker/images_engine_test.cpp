@@ -26,7 +26,8 @@ std::string broken_registry() { return read_line(ZEVA_IMAGE_REGISTRY_DIR "/broke
 std::string ref(const std::string& name) { return registry() + "/" + name; }
 
 bool has_image(const std::string& reference) {
-  return run_shell("docker image inspect " + docker_test::shell_word(reference) + " >/dev/null 2>&1")
+  return run_shell("docker image inspect " + docker_test::shell_word(reference) +
+                   " >/dev/null 2>&1")
              .exit_status == 0;
 }
 
@@ -55,8 +56,9 @@ class Images : public ::testing::Test {
   static void clear() {
     run_shell("docker rm -f $(docker ps -aq --filter name=img-test-) >/dev/null 2>&1");
     run_shell("docker rm -f $(docker ps -aq --filter name=mervane-img-test-) >/dev/null 2>&1");
-    run_shell("docker images --format '{{.Repository}}:{{.Tag}}' | grep '^127.0.0.1:' | "
-              "xargs -r docker rmi -f >/dev/null 2>&1");
+    run_shell(
+        "docker images --format '{{.Repository}}:{{.Tag}}' | grep '^127.0.0.1:' | "
+        "xargs -r docker rmi -f >/dev/null 2>&1");
   }
 
   static void pull(const std::string& reference) {
@@ -67,13 +69,12 @@ class Images : public ::testing::Test {
   // A container of `image` named `name`, left running or exited.
   static void make_container(const std::string& name, const std::string& image, bool running) {
     const std::string command = running ? "/bin/busybox sleep 600" : "/bin/busybox true";
-    ASSERT_EQ(run_shell("docker run -d --stop-timeout 1 --name " + name + " " + image + " " + command +
-                        " >/dev/null 2>&1")
+    ASSERT_EQ(run_shell("docker run -d --stop-timeout 1 --name " + name + " " + image + " " +
+                        command + " >/dev/null 2>&1")
                   .exit_status,
               0);
     if (!running) run_shell("docker wait " + name + " >/dev/null 2>&1");
   }
-
 };
 
 // Adds the image rows to a test app's router.
@@ -114,8 +115,8 @@ TEST_F(Images, InspectRegistryImage) {
   EXPECT_EQ(inspect["Platforms"][0]["os"], "linux");
   EXPECT_FALSE(has_image(ref("models/a:2"))) << "inspected, not pulled";
 
-  for (const std::string& missing : {ref("models/a:9"), ref("models/none:1"),
-                                     std::string("127.0.0.1:1/models/a:1")}) {
+  for (const std::string& missing :
+       {ref("models/a:9"), ref("models/none:1"), std::string("127.0.0.1:1/models/a:1")}) {
     auto answer = app.call("docker_inspect_registry_image", {{"image", missing}});
     EXPECT_FALSE(answer.ok);
     EXPECT_TRUE(answer.payload.starts_with("Failed to inspect image: ")) << answer.payload;
@@ -126,7 +127,8 @@ TEST_F(Images, PullPushesEveryItemAsACompactRecord) {
   docker_test::docker_app app;
   route_images(app);
   testing::internal::CaptureStdout();
-  auto answer = app.call("docker_pull_image", {{"image", ref("models/a:1")}, {"prevImage", nullptr}});
+  auto answer =
+      app.call("docker_pull_image", {{"image", ref("models/a:1")}, {"prevImage", nullptr}});
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(answer.ok) << answer.payload;
   EXPECT_EQ(answer.payload, "null");
@@ -185,10 +187,12 @@ TEST_F(Images, PullRemovesThePreviousImageAndOlderTagsOnly) {
   // The list was taken before the previous image went: it comes up again as
   // an older tag, and its second removal fails.
   EXPECT_NE(out.find("All tags start with prefix not equal to image name: [\"" + a1 + "\"]\n"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("Failed to remove image " + a1 + ": "), std::string::npos) << out;
   EXPECT_NE(out.find("All tags start with prefix not equal to image name: [\"" + a3 + "\"]\n"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
   EXPECT_EQ(out.find(ref("models/b:1")), std::string::npos) << out;
 }
 
@@ -207,7 +211,8 @@ TEST_F(Images, CleanupLeavesRunningJobsAndForeignContainers) {
 
   EXPECT_NE(out.find("All tags start with prefix not equal to image name: [\"" + ref("models/a:1") +
                      "\"]"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
   EXPECT_EQ(container_state("mervane-img-test-running"), "running");
   EXPECT_EQ(container_state("img-test-user-box"), "exited");
   EXPECT_EQ(container_state("mervane-img-test-done"), "") << "a stopped job container goes";
@@ -242,7 +247,8 @@ TEST_F(Images, PullRefusedByTheEngine) {
     app.t.main_window->clear();
     auto answer = app.call("docker_pull_image", {{"image", image}});
     ASSERT_FALSE(answer.ok) << image;
-    EXPECT_TRUE(answer.payload.starts_with("Error pulling image " + image + ": ")) << answer.payload;
+    EXPECT_TRUE(answer.payload.starts_with("Error pulling image " + image + ": "))
+        << answer.payload;
     auto lines = pushed(app.t, "handleDockerPullingLogs");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), json(answer.payload));
@@ -297,7 +303,8 @@ TEST_F(Images, RemoveThatTheEngineRefuses) {
   // By id, an image of two repositories is removed only by force.
   auto answer = app.call("docker_remove_image", {{"image", id}});
   ASSERT_FALSE(answer.ok);
-  EXPECT_TRUE(answer.payload.starts_with("Failed to remove image " + id + ": Docker responded with "
+  EXPECT_TRUE(answer.payload.starts_with("Failed to remove image " + id +
+                                         ": Docker responded with "
                                          "status code 409: "))
       << answer.payload;
   EXPECT_EQ(pushed(app.t, "handleDockerLogs"), std::vector<json>{json(answer.payload)});
@@ -330,7 +337,8 @@ TEST_F(Images, ConfigAndStartWithoutAnEngine) {
   route_images(app);
   auto answer = app.call("docker_config_and_start");
   EXPECT_FALSE(answer.ok);
-  EXPECT_EQ(answer.payload, "[Docker] Failed to start Docker: Docker Desktop not found in registry");
+  EXPECT_EQ(answer.payload,
+            "[Docker] Failed to start Docker: Docker Desktop not found in registry");
   EXPECT_EQ(pushed(app.t, "handleDockerLogs"),
             (std::vector<json>{json("[Docker] Configuring and starting Docker..."),
                                json("[Docker] Docker is running: false"),

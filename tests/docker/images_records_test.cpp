@@ -88,7 +88,8 @@ TEST(RemovableJobContainer, OnlyStoppedJobContainers) {
       {{{"Id", "1"}, {"State", "exited"}}, false},
       {{{"Id", "1"}, {"Names", {"/mervane-7"}}}, false},
   };
-  for (const auto& r : rows) EXPECT_EQ(is_removable_job_container(r.summary), r.removable) << r.summary;
+  for (const auto& r : rows)
+    EXPECT_EQ(is_removable_job_container(r.summary), r.removable) << r.summary;
 }
 
 json engine_image() {
@@ -119,12 +120,15 @@ TEST(ImageSummaries, NullsAndAbsentOptionalMembers) {
       {"RepoTags null", [](json& j) { j["RepoTags"] = nullptr; }, R"("RepoTags":[])"},
       {"RepoDigests null", [](json& j) { j["RepoDigests"] = nullptr; }, R"("RepoDigests":[])"},
       {"no VirtualSize", [](json& j) { j.erase("VirtualSize"); }, R"("SharedSize":-1,"Labels")"},
-      {"VirtualSize null", [](json& j) { j["VirtualSize"] = nullptr; }, R"("SharedSize":-1,"Labels")"},
+      {"VirtualSize null", [](json& j) { j["VirtualSize"] = nullptr; },
+       R"("SharedSize":-1,"Labels")"},
       {"no RepoDigests", [](json& j) { j.erase("RepoDigests"); }, "!missing field `RepoDigests`"},
       {"no Labels", [](json& j) { j.erase("Labels"); }, "!missing field `Labels`"},
       {"Size as text", [](json& j) { j["Size"] = "1"; }, "!invalid type: string, expected i64"},
-      {"tag not text", [](json& j) { j["RepoTags"] = {1}; }, "!expected a string at [1].RepoTags[0]"},
-      {"Manifests", [](json& j) {
+      {"tag not text", [](json& j) { j["RepoTags"] = {1}; },
+       "!expected a string at [1].RepoTags[0]"},
+      {"Manifests",
+       [](json& j) {
          j["Manifests"] = json::parse(R"([{"Available": true, "ID": "sha256:cc",
            "Descriptor": {"mediaType": "m", "digest": "sha256:cc", "size": 9, "annotations": {}},
            "Size": {"Content": 2, "Total": 3}, "Kind": "image",
@@ -202,8 +206,9 @@ TEST(PullProgress, CompactWithAbsentMembersLeftOut) {
 }
 
 TEST(PullProgress, ItemsOfOtherShapesAreRefused) {
-  for (const char* item : {R"([])", R"("x")", R"({"status":5})", R"({"progressDetail":[]})",
-                           R"({"progressDetail":{"current":"1"}})", R"({"errorDetail":{"code":1.5}})"}) {
+  for (const char* item :
+       {R"([])", R"("x")", R"({"status":5})", R"({"progressDetail":[]})",
+        R"({"progressDetail":{"current":"1"}})", R"({"errorDetail":{"code":1.5}})"}) {
     EXPECT_FALSE(read_pull_progress("m:2", json::parse(item)).ok()) << item;
   }
 }
@@ -257,7 +262,8 @@ TEST(ImageRequests, ReferencesCannotChangeTheRequest) {
        "/distribution/127.0.0.1%3A5000%2Fmodels%2Fa%3A2/json"},
       {image_requests::inspect_image("a?x=1#y"), "/images/a%3Fx%3D1%23y/json"},
       {image_requests::containers_of("sha256:aa"),
-       "/containers/json?all=true&size=false&filters=%7B%22ancestor%22%3A%5B%22sha256%3Aaa%22%5D%7D"},
+       "/containers/"
+       "json?all=true&size=false&filters=%7B%22ancestor%22%3A%5B%22sha256%3Aaa%22%5D%7D"},
       {image_requests::stop_container("ab12"), "/containers/ab12/stop"},
       {image_requests::remove_container("../x"), "/containers/..%2Fx"},
       {image_requests::remove_image("m:1", false), "/images/m%3A1"},
