@@ -28,7 +28,7 @@ struct engine_request {
   // (engine_target.hpp).
   std::string target;
   // Sent as application/json when present.
-  std::optional<std::string> json_body;
+  std::optional<std::string> json_body = std::nullopt;
 };
 
 // A connection that the engine handed over for a raw stream, with the bytes
