@@ -220,6 +220,25 @@ TEST_F(Images, CleanupLeavesRunningJobsAndForeignContainers) {
   EXPECT_TRUE(has_image(ref("models/a:2")));
 }
 
+TEST_F(Images, PreviousImageOfARunningJobKeepsItsContainer) {
+  pull(ref("models/a:1"));
+  const std::string id = docker_tool("image inspect -f '{{.Id}}' " + ref("models/a:1"));
+  make_container("mervane-img-test-job", ref("models/a:1"), true);
+  docker_test::docker_app app;
+  route_images(app);
+  testing::internal::CaptureStdout();
+  auto answer = app.call("docker_pull_image",
+                         {{"image", ref("models/a:2")}, {"prevImage", ref("models/a:1")}});
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(answer.ok) << answer.payload;
+  // The forced removal takes the tag; the running job and its image stay.
+  EXPECT_EQ(container_state("mervane-img-test-job"), "running");
+  EXPECT_TRUE(has_image(id));
+  EXPECT_FALSE(has_image(ref("models/a:1")));
+  EXPECT_TRUE(has_image(ref("models/a:2")));
+  EXPECT_NE(out.find("Removing prev image " + ref("models/a:1") + "\n"), std::string::npos) << out;
+}
+
 TEST_F(Images, PullThatFailsMidStreamRemovesNothing) {
   pull(ref("models/a:1"));
   docker_test::docker_app app;
