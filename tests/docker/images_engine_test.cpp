@@ -77,6 +77,15 @@ class Images : public ::testing::Test {
   }
 };
 
+// A call's answer and what the clean-up wrote to standard output meanwhile.
+std::pair<test_support::answer, std::string> call_capturing_stdout(docker_test::docker_app& app,
+                                                                   const std::string& command,
+                                                                   json args) {
+  testing::internal::CaptureStdout();
+  auto answer = app.call(command, std::move(args));
+  return {answer, testing::internal::GetCapturedStdout()};
+}
+
 // Adds the image rows to a test app's router.
 void route_images(docker_test::docker_app& app) {
   for (auto& row : docker_image_commands()) app.router.add(std::move(row));
@@ -126,10 +135,8 @@ TEST_F(Images, InspectRegistryImage) {
 TEST_F(Images, PullPushesEveryItemAsACompactRecord) {
   docker_test::docker_app app;
   route_images(app);
-  testing::internal::CaptureStdout();
-  auto answer =
-      app.call("docker_pull_image", {{"image", ref("models/a:1")}, {"prevImage", nullptr}});
-  const std::string out = testing::internal::GetCapturedStdout();
+  auto [answer, out] = call_capturing_stdout(
+      app, "docker_pull_image", {{"image", ref("models/a:1")}, {"prevImage", nullptr}});
   ASSERT_TRUE(answer.ok) << answer.payload;
   EXPECT_EQ(answer.payload, "null");
   EXPECT_TRUE(has_image(ref("models/a:1")));
@@ -160,10 +167,8 @@ TEST_F(Images, PullRemovesThePreviousImageAndOlderTagsOnly) {
   pull(ref("models/b:1"));
   docker_test::docker_app app;
   route_images(app);
-  testing::internal::CaptureStdout();
-  auto answer = app.call("docker_pull_image",
-                         {{"image", ref("models/a:2")}, {"prevImage", ref("models/a:1")}});
-  const std::string out = testing::internal::GetCapturedStdout();
+  auto [answer, out] = call_capturing_stdout(
+      app, "docker_pull_image", {{"image", ref("models/a:2")}, {"prevImage", ref("models/a:1")}});
   ASSERT_TRUE(answer.ok) << answer.payload;
 
   EXPECT_TRUE(has_image(ref("models/a:2")));
@@ -204,9 +209,8 @@ TEST_F(Images, CleanupLeavesRunningJobsAndForeignContainers) {
   make_container("img-test-user-box", ref("models/a:1"), false);
   docker_test::docker_app app;
   route_images(app);
-  testing::internal::CaptureStdout();
-  auto answer = app.call("docker_pull_image", {{"image", ref("models/a:2")}});
-  const std::string out = testing::internal::GetCapturedStdout();
+  auto [answer, out] =
+      call_capturing_stdout(app, "docker_pull_image", {{"image", ref("models/a:2")}});
   ASSERT_TRUE(answer.ok) << answer.payload;
 
   EXPECT_NE(out.find("All tags start with prefix not equal to image name: [\"" + ref("models/a:1") +
@@ -226,10 +230,8 @@ TEST_F(Images, PreviousImageOfARunningJobKeepsItsContainer) {
   make_container("mervane-img-test-job", ref("models/a:1"), true);
   docker_test::docker_app app;
   route_images(app);
-  testing::internal::CaptureStdout();
-  auto answer = app.call("docker_pull_image",
-                         {{"image", ref("models/a:2")}, {"prevImage", ref("models/a:1")}});
-  const std::string out = testing::internal::GetCapturedStdout();
+  auto [answer, out] = call_capturing_stdout(
+      app, "docker_pull_image", {{"image", ref("models/a:2")}, {"prevImage", ref("models/a:1")}});
   EXPECT_TRUE(answer.ok) << answer.payload;
   // The forced removal takes the tag; the running job and its image stay.
   EXPECT_EQ(container_state("mervane-img-test-job"), "running");
@@ -244,9 +246,8 @@ TEST_F(Images, PullThatFailsMidStreamRemovesNothing) {
   docker_test::docker_app app;
   route_images(app);
   const std::string image = broken_registry() + "/models/x:1";
-  testing::internal::CaptureStdout();
-  auto answer = app.call("docker_pull_image", {{"image", image}, {"prevImage", ref("models/a:1")}});
-  const std::string out = testing::internal::GetCapturedStdout();
+  auto [answer, out] = call_capturing_stdout(app, "docker_pull_image",
+                                             {{"image", image}, {"prevImage", ref("models/a:1")}});
   ASSERT_FALSE(answer.ok);
   EXPECT_EQ(answer.payload, "Error pulling image " + image + ": Docker stream error");
   auto lines = pushed(app.t, "handleDockerPullingLogs");
