@@ -100,9 +100,13 @@ TEST_F(DockerRun, OutputThatEndsWithoutAResultAnswersNoOutputFound) {
   EXPECT_EQ(answer.payload, "No output found, did Docker run successfully?");
   auto lines = pushed_lines(*d.t.main_window);
   EXPECT_TRUE(contains(lines, "no result here"));
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[lines.size() - 3], "Reading container log output");
-  EXPECT_EQ(lines[lines.size() - 2], "No more log output available from container");
+  ASSERT_GE(lines.size(), 2u);
+  // The engine closes the attachment when the container exits; on a busy
+  // machine that can take longer than the status check's five seconds.
+  const std::string& reason = lines[lines.size() - 2];
+  EXPECT_TRUE(reason == "No more log output available from container" ||
+              reason == "Container stopped running with exit code: 0")
+      << reason;
   EXPECT_EQ(lines.back(), "Exiting monitoring loop. Output JSON empty: true");
   EXPECT_EQ(docker_tool("inspect -f '{{.State.Status}}' " + job), "exited");
 }

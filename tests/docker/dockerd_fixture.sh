@@ -1,6 +1,9 @@
 #!/bin/sh
 # Starts or stops a private Docker engine whose state lives in one folder.
 #   dockerd_fixture.sh start DIR   start it, wait until it answers /_ping
+#   dockerd_fixture.sh resume DIR  start it again on the state left in DIR (after
+#                                  a crash: it takes over its containerd and
+#                                  cleans up the containers that were running)
 #   dockerd_fixture.sh stop DIR    stop it cleanly and remove DIR
 # The engine listens on unix://DIR/docker.sock, with no bridge network and no
 # iptables rules, so it leaves nothing behind on the machine.
@@ -16,17 +19,10 @@ unmount_under() {
   done
 }
 
-case "$action" in
-  start)
-    if [ -f "$dir/pid" ] && kill -0 "$(cat "$dir/pid")" 2>/dev/null; then
-      sh "$0" stop "$dir"
-    fi
-    unmount_under "$dir"
-    rm -rf "$dir"
-    mkdir -p "$dir/data" "$dir/exec"
+launch() {
     dockerd --data-root "$dir/data" --exec-root "$dir/exec" --pidfile "$dir/pid" \
       -H "unix://$dir/docker.sock" --bridge=none --iptables=false \
-      >"$dir/dockerd.log" 2>&1 &
+      >>"$dir/dockerd.log" 2>&1 &
     echo $! >"$dir/launcher.pid"
     tries=0
     while [ $tries -lt 600 ]; do
@@ -45,6 +41,29 @@ case "$action" in
     echo "dockerd did not answer within 60 s; its log:" >&2
     cat "$dir/dockerd.log" >&2
     exit 1
+}
+
+case "$action" in
+  start)
+    if [ -f "$dir/pid" ] && kill -0 "$(cat "$dir/pid")" 2>/dev/null; then
+      sh "$0" stop "$dir"
+    fi
+    unmount_under "$dir"
+    rm -rf "$dir"
+    mkdir -p "$dir/data" "$dir/exec"
+    launch
+    ;;
+  resume)
+    # The crashed engine and its containerd must be gone first.
+    for pidfile in "$dir/launcher.pid" "$dir/exec/containerd/containerd.pid"; do
+      [ -f "$pidfile" ] || continue
+      tries=0
+      while kill -0 "$(cat "$pidfile")" 2>/dev/null && [ $tries -lt 100 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+      done
+    done
+    launch
     ;;
   stop)
     pid=""
@@ -63,7 +82,7 @@ case "$action" in
     exit 0
     ;;
   *)
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|resume|stop DIR" >&2
     exit 2
     ;;
 esac
