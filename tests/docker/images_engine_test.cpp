@@ -241,6 +241,17 @@ TEST_F(Images, PreviousImageOfARunningJobKeepsItsContainer) {
   EXPECT_NE(out.find("Removing prev image " + ref("models/a:1") + "\n"), std::string::npos) << out;
 }
 
+TEST_F(Images, PullWithItselfAsThePreviousImageKeepsIt) {
+  pull(ref("models/a:1"));
+  docker_test::docker_app app;
+  route_images(app);
+  auto [answer, out] = call_capturing_stdout(
+      app, "docker_pull_image", {{"image", ref("models/a:1")}, {"prevImage", ref("models/a:1")}});
+  EXPECT_TRUE(answer.ok) << answer.payload;
+  EXPECT_TRUE(has_image(ref("models/a:1")));
+  EXPECT_EQ(out, "Removing old images of " + ref("models/a:1") + "\n");
+}
+
 TEST_F(Images, PullThatFailsMidStreamRemovesNothing) {
   pull(ref("models/a:1"));
   docker_test::docker_app app;
