@@ -1,13 +1,65 @@
-// The shared handle on the local Docker Engine client.
+// The shared handle on the local Docker Engine client. Made once at start-up,
+// shared by every Docker command at once, never changed afterwards.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include <boost/asio/awaitable.hpp>
+
+#include "docker/container_monitor.hpp"
+#include "docker/engine_client.hpp"
 #include "result.hpp"
+#include "shell/core/app_handle.hpp"
 
 class DockerManager {
  public:
-  // Prepares the engine client without contacting the engine. Fails with the
-  // cause when the client cannot be prepared.
+  explicit DockerManager(std::shared_ptr<docker::engine_client> docker)
+      : m_docker(std::move(docker)) {}
+
+  // Prepares the engine client from the environment (DOCKER_HOST,
+  // DOCKER_API_VERSION) without contacting the engine. Fails with the cause
+  // when the client cannot be prepared.
   static result<std::shared_ptr<DockerManager>> make();
+  static result<std::shared_ptr<DockerManager>> make(docker::engine_settings settings);
+
+  // Any thread. The one client of all Docker commands; long work keeps a share.
+  const std::shared_ptr<docker::engine_client>& docker() const { return m_docker; }
+
+  // The members below are coroutines: keep their arguments alive until the
+  // awaitable has finished (named variables, awaited at once).
+
+  // The body of the engine's ping answer, or "Docker is not running: {e}".
+  boost::asio::awaitable<result<std::string>> ping() const;
+
+  // Creates (platform linux/amd64; one NVIDIA GPU unless disable_gpu or no
+  // NVIDIA GPU is known), starts and attaches the container, pushing a status
+  // line before each step, then awaits its monitoring task. Answers the
+  // container's result line; never stops or removes the container.
+  boost::asio::awaitable<result<std::string>> run_container(
+      shell::app_handle& app, const std::string& image, const std::string& name,
+      const std::optional<std::vector<std::string>>& env, bool disable_gpu,
+      const docker::monitor_limits& limits = {}) const;
+
+  // The data of the first member of the engine's archive of `path`.
+  boost::asio::awaitable<result<std::vector<std::uint8_t>>> download_from_container(
+      const std::string& container, const std::string& path) const;
+
+  // Stops (ignoring the outcome), then removes the container; a failed
+  // removal is pushed to the page and answered.
+  boost::asio::awaitable<status> remove_container(shell::app_handle& app,
+                                                  const std::string& container) const;
+
+  // Stops and removes every container named "mervane-...", running or not,
+  // ignoring each failure; fails only when the list cannot be read.
+  boost::asio::awaitable<status> remove_all_mervane_containers() const;
+
+ private:
+  // Stop (outcome ignored), then remove; answers the removal's outcome.
+  boost::asio::awaitable<status> stop_and_remove(const std::string& container) const;
+
+  std::shared_ptr<docker::engine_client> m_docker;
 };

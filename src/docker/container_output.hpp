@@ -1,0 +1,48 @@
+// The attach output of one job container as a stream of items: each frame's
+// payload, a transport error, and the end. A reader task fills the channel;
+// after the first error the stream ends, so a failing connection is never
+// read again.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/experimental/channel.hpp>
+
+#include "docker/engine_client.hpp"
+
+namespace docker {
+
+struct output_item {
+  enum class kind { chunk, error, end } what = kind::end;
+  std::string bytes;  // a chunk's payload, or the error text
+};
+
+class container_output {
+ public:
+  using channel = boost::asio::experimental::channel<void(boost::system::error_code, output_item)>;
+
+  // Starts the reader on `executor`, which must be a strand: the reader, the
+  // channel's receiver and close() share it.
+  static std::shared_ptr<container_output> start(boost::asio::any_io_executor executor,
+                                                 raw_engine_stream stream);
+
+  container_output(boost::asio::any_io_executor executor, raw_engine_stream stream);
+
+  channel& items() { return m_items; }
+  // Closes the connection and the channel; the reader ends.
+  void close();
+
+ private:
+  static boost::asio::awaitable<void> read_frames(std::shared_ptr<container_output> self);
+  // Moves the item into the channel; false once the channel is closed.
+  boost::asio::awaitable<bool> send(output_item& item);
+  // Sends the error (unless the text is empty), then the end.
+  boost::asio::awaitable<void> end_with(std::string_view error_text);
+
+  raw_engine_stream m_stream;
+  channel m_items;
+};
+
+}  // namespace docker

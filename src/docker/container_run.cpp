@@ -1,0 +1,109 @@
+// DockerManager::run_container: create, start and attach a job container,
+// then await its monitoring task.
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app_util/push.hpp"
+#include "docker/container_output.hpp"
+#include "docker/docker_manager.hpp"
+#include "docker/engine_target.hpp"
+#include "system_info/nvidia_flag.hpp"
+
+namespace net = boost::asio;
+namespace http = boost::beast::http;
+
+namespace {
+
+// What the run on its strand answers: the result line, or the error text.
+struct run_outcome {
+  bool ok = false;
+  std::string text;
+};
+
+std::string initializing_line(std::string_view step, const std::string& name) {
+  // Plain insertion: a name holding a quotation mark makes the line plain
+  // text, which the page then shows as such.
+  return R"({"status": "initializing","message": ")" + std::string(step) + " container " + name +
+         R"("})";
+}
+
+std::string create_body(const std::string& image,
+                        const std::optional<std::vector<std::string>>& env, bool with_gpu) {
+  nlohmann::ordered_json body;
+  body["Image"] = image;
+  if (env) body["Env"] = *env;
+  if (with_gpu) {
+    nlohmann::ordered_json request;
+    request["Driver"] = "nvidia";
+    request["DeviceIDs"] = {"0"};
+    request["Capabilities"] = nlohmann::ordered_json::array({{"gpu"}});
+    body["HostConfig"]["DeviceRequests"] = nlohmann::ordered_json::array({request});
+  }
+  return body.dump();
+}
+
+net::awaitable<run_outcome> run_on_strand(shell::app_handle& app,
+                                          const std::shared_ptr<docker::engine_client>& docker,
+                                          const std::string& image, const std::string& name,
+                                          const std::optional<std::vector<std::string>>& env,
+                                          bool disable_gpu, const docker::monitor_limits& limits) {
+  bool with_gpu = !disable_gpu && is_nvidia().value_or(false);
+
+  app_util::push_docker_log(app, initializing_line("Creating", name));
+  docker::engine_request create{
+      .method = http::verb::post,
+      .target = "/containers/create" +
+                docker::query({{"name", name}, {"platform", "linux/amd64"}}),
+      .json_body = create_body(image, env, with_gpu)};
+  auto created = co_await docker->call(create);
+  if (!created) co_return run_outcome{false, "Failed to create container: " + created.error()};
+  auto record = nlohmann::json::parse(*created, nullptr, false);
+  if (!record.is_object() || !record.contains("Id") || !record["Id"].is_string()) {
+    co_return run_outcome{false, "Failed to create container: the engine's answer has no Id"};
+  }
+  const std::string id = record["Id"];
+  const std::string container_path = "/containers/" + docker::path_segment(id);
+
+  app_util::push_docker_log(app, initializing_line("Starting", name));
+  docker::engine_request start{.method = http::verb::post, .target = container_path + "/start"};
+  auto started = co_await docker->call(start);
+  if (!started) co_return run_outcome{false, "Failed to start container: " + started.error()};
+
+  app_util::push_docker_log(app, initializing_line("Attaching to", name));
+  docker::engine_request attach{
+      .method = http::verb::post,
+      .target = container_path + "/attach" +
+                docker::query({{"stdin", "false"},
+                               {"stdout", "true"},
+                               {"stderr", "true"},
+                               {"stream", "true"},
+                               {"logs", "true"},
+                               {"detachKeys", "ctrl-c"}})};
+  auto attached = co_await docker->upgrade(attach);
+  if (!attached) co_return run_outcome{false, "Failed to attach to container: " + attached.error()};
+
+  auto executor = co_await net::this_coro::executor;
+  auto output = docker::container_output::start(executor, std::move(*attached));
+  std::string line = co_await net::co_spawn(
+      executor, docker::monitor_container(app, id, *output, docker, limits), net::use_awaitable);
+  output->close();
+  if (line.empty()) co_return run_outcome{false, "No output found, did Docker run successfully?"};
+  co_return run_outcome{true, std::move(line)};
+}
+
+}  // namespace
+
+net::awaitable<result<std::string>> DockerManager::run_container(
+    shell::app_handle& app, const std::string& image, const std::string& name,
+    const std::optional<std::vector<std::string>>& env, bool disable_gpu,
+    const docker::monitor_limits& limits) const {
+  // The attach reader, the monitor and their channel share one strand.
+  auto strand = net::make_strand(app.workers());
+  run_outcome outcome = co_await net::co_spawn(
+      strand, run_on_strand(app, m_docker, image, name, env, disable_gpu, limits),
+      net::use_awaitable);
+  if (!outcome.ok) co_return fail(std::move(outcome.text));
+  co_return std::move(outcome.text);
+}

@@ -1,0 +1,31 @@
+#include "docker/engine_errors.hpp"
+
+#include <boost/beast/core/error.hpp>
+#include <nlohmann/json.hpp>
+
+namespace docker {
+
+std::string status_error_text(unsigned status, std::string_view body) {
+  std::string message(body);
+  auto parsed = nlohmann::json::parse(body, nullptr, false);
+  if (parsed.is_object() && parsed.contains("message") && parsed["message"].is_string()) {
+    message = parsed["message"].get<std::string>();
+  } else {
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+      message.pop_back();
+    }
+  }
+  return "Docker responded with status code " + std::to_string(status) + ": " + message;
+}
+
+std::string transport_error_text(const boost::system::error_code& ec) {
+  if (ec == boost::beast::error::timeout) return "Timeout error";
+  return "Docker engine connection failed: " + ec.message();
+}
+
+std::string connection_error_text(std::string_view host, const boost::system::error_code& ec) {
+  if (ec == boost::beast::error::timeout) return "Timeout error";
+  return "Cannot connect to the Docker engine at " + std::string(host) + ": " + ec.message();
+}
+
+}  // namespace docker

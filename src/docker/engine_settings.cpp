@@ -1,0 +1,25 @@
+#include "docker/engine_settings.hpp"
+
+#include <cstdlib>
+
+#include "docker/engine_transport.hpp"
+
+namespace docker {
+namespace {
+
+std::string environment_or(const char* name, std::string fallback) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return fallback;
+  return value;
+}
+
+}  // namespace
+
+engine_settings engine_settings_from_environment() {
+  engine_settings settings;
+  settings.host = environment_or("DOCKER_HOST", default_engine_host());
+  settings.api_version = environment_or("DOCKER_API_VERSION", "1.47");
+  return settings;
+}
+
+}  // namespace docker

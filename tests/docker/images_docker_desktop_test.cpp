@@ -1,0 +1,241 @@
+// Docker Desktop set-up on Linux: the settings file, the install check and
+// the start, against real files and a real program in a temporary folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "docker/docker_desktop.hpp"
+#include "docker/docker_desktop_settings.hpp"
+#include "docker/image_commands.hpp"
+#include "test_app.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// A profile folder and a Docker Desktop install folder of its own for each
+// test, named to the code under test through HOME and DOCKER_DESKTOP_INSTALL_DIR.
+class DockerDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zeva-desktop-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_root = pattern;
+    fs::create_directories(home());
+    setenv("HOME", home().c_str(), 1);
+    setenv("DOCKER_DESKTOP_INSTALL_DIR", install_dir().c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("DOCKER_DESKTOP_INSTALL_DIR");
+    fs::remove_all(m_root);
+  }
+
+  fs::path home() const { return m_root / "home"; }
+  fs::path install_dir() const { return m_root / "desktop"; }
+  fs::path settings_folder() const { return home() / ".docker" / "desktop"; }
+  fs::path settings() const { return settings_folder() / "settings.json"; }
+  fs::path settings_store() const { return settings_folder() / "settings-store.json"; }
+
+  // An installed Docker Desktop whose program records that it ran.
+  fs::path install_program() const {
+    fs::path marker = m_root / "started";
+    write_file(install_dir() / "bin" / "docker-desktop",
+               "#!/bin/sh\necho \"$#\" > " + marker.string() + "\n");
+    fs::permissions(install_dir() / "bin" / "docker-desktop", fs::perms::owner_all);
+    return marker;
+  }
+
+  fs::path m_root;
+};
+
+engine_ping answering_ping() {
+  return []() -> boost::asio::awaitable<result<std::string>> { co_return std::string("OK"); };
+}
+engine_ping failing_ping() {
+  return []() -> boost::asio::awaitable<result<std::string>> {
+    co_return fail("Docker is not running: connection refused");
+  };
+}
+
+std::vector<std::string> pushed(const test_support::test_app& t) {
+  std::vector<std::string> lines;
+  for (const auto& script : t.main_window->scripts()) {
+    const std::string head = "handleDockerLogs && handleDockerLogs(";
+    EXPECT_TRUE(script.starts_with(head)) << script;
+    lines.push_back(
+        nlohmann::json::parse(script.substr(head.size(), script.size() - head.size() - 1))
+            .get<std::string>());
+  }
+  return lines;
+}
+
+TEST_F(DockerDesktop, SettingsPathPrefersSettingsJson) {
+  const std::string h = home().string();
+  EXPECT_EQ(docker_settings_path(h), settings_store().string());
+  write_file(settings_store(), "{}");
+  EXPECT_EQ(docker_settings_path(h), settings_store().string());
+  write_file(settings(), "{}");
+  EXPECT_EQ(docker_settings_path(h), settings().string());
+  fs::remove(settings_store());
+  EXPECT_EQ(docker_settings_path(h), settings().string());
+}
+
+TEST_F(DockerDesktop, SettingsEditTable) {
+  struct row {
+    std::string before;
+    std::string after;  // empty: the file is left as it was
+  };
+  const row rows[] = {
+      {"{}", "{\n  \"openUIOnStartupDisabled\": true\n}"},
+      {R"({"openUIOnStartupDisabled": true})", "{\n  \"openUIOnStartupDisabled\": true\n}"},
+      {R"({"openUIOnStartupDisabled":false,"b":1})",
+       "{\n  \"b\": 1,\n  \"openUIOnStartupDisabled\": true\n}"},
+      {R"({"openUIOnStartupDisabled":"true"})", "{\n  \"openUIOnStartupDisabled\": true\n}"},
+      {R"({"openUIOnStartupDisabled":null})", "{\n  \"openUIOnStartupDisabled\": true\n}"},
+      {R"({"z":{"b":[],"a":{}},"A":[1,2.5,10000000000],"p":"a/b\u0001\u00e9\"\\\n"})",
+       "{\n  \"A\": [\n    1,\n    2.5,\n    10000000000\n  ],\n  \"openUIOnStartupDisabled\": "
+       "true,\n"
+       "  \"p\": \"a/b\\u0001\xc3\xa9\\\"\\\\\\n\",\n  \"z\": {\n    \"a\": {},\n    \"b\": []\n  "
+       "}\n}"},
+      {"[1]", ""},
+      {"\"text\"", ""},
+      {"null", ""},
+      {"not json", ""},
+      {"{} trailing", ""},
+      {"", ""},
+      {"{\"a\":\"\xff\"}", ""},
+  };
+  for (const auto& r : rows) {
+    write_file(settings(), r.before);
+    configure_docker_settings(home().string());
+    EXPECT_EQ(read_file(settings()), r.after.empty() ? r.before : r.after) << r.before;
+    EXPECT_FALSE(fs::exists(settings().string() + ".tmp"));
+  }
+}
+
+TEST_F(DockerDesktop, SettingsEditTakesTheFileThatIsThere) {
+  write_file(settings_store(), "{}");
+  configure_docker_settings(home().string());
+  EXPECT_EQ(read_file(settings_store()), "{\n  \"openUIOnStartupDisabled\": true\n}");
+
+  write_file(settings_store(), "{}");
+  write_file(settings(), "{\"x\":1}");
+  configure_docker_settings(home().string());
+  EXPECT_EQ(read_file(settings()), "{\n  \"openUIOnStartupDisabled\": true,\n  \"x\": 1\n}");
+  EXPECT_EQ(read_file(settings_store()), "{}");
+}
+
+TEST_F(DockerDesktop, SettingsEditCreatesNothing) {
+  configure_docker_settings(home().string());
+  EXPECT_FALSE(fs::exists(settings_folder()));
+}
+
+TEST_F(DockerDesktop, SettingsEditReplacesTheFileWhole) {
+  write_file(settings(), "{\"a\":1}");
+  fs::permissions(settings(), fs::perms::owner_read | fs::perms::owner_write);
+  const auto mode_before = fs::status(settings()).permissions();
+  struct stat before {};
+  ::stat(settings().c_str(), &before);
+  configure_docker_settings(home().string());
+  struct stat after {};
+  ::stat(settings().c_str(), &after);
+  EXPECT_EQ(read_file(settings()), "{\n  \"a\": 1,\n  \"openUIOnStartupDisabled\": true\n}");
+  EXPECT_NE(before.st_ino, after.st_ino) << "written in place instead of renamed over";
+  EXPECT_EQ(fs::status(settings()).permissions(), mode_before);
+}
+
+TEST_F(DockerDesktop, SettingsEditThatCannotWriteLeavesTheFile) {
+  write_file(settings(), "{\"a\":1}");
+  // The temporary file cannot be made: its name is taken by a folder.
+  fs::create_directories(settings().string() + ".tmp");
+  configure_docker_settings(home().string());
+  EXPECT_EQ(read_file(settings()), "{\"a\":1}");
+  EXPECT_TRUE(fs::is_directory(settings().string() + ".tmp"));
+}
+
+TEST_F(DockerDesktop, SettingsEditFollowsALink) {
+  write_file(m_root / "elsewhere" / "real.json", "{}");
+  fs::create_directories(settings_folder());
+  fs::create_symlink(m_root / "elsewhere" / "real.json", settings());
+  configure_docker_settings(home().string());
+  EXPECT_TRUE(fs::is_symlink(settings()));
+  EXPECT_EQ(read_file(m_root / "elsewhere" / "real.json"),
+            "{\n  \"openUIOnStartupDisabled\": true\n}");
+}
+
+TEST_F(DockerDesktop, InstalledCommandAnswersByInstallFolder) {
+  test_support::test_app t;
+  shell::command_router router;
+  for (auto& row : docker_image_commands()) router.add(std::move(row));
+  auto absent = t.call(router, "docker_is_docker_desktop_installed");
+  EXPECT_TRUE(absent.ok);
+  EXPECT_EQ(absent.payload, "false");
+  fs::create_directories(install_dir());
+  auto present = t.call(router, "docker_is_docker_desktop_installed");
+  EXPECT_EQ(present.payload, "true");
+}
+
+TEST_F(DockerDesktop, EngineAnswers) {
+  test_support::test_app t;
+  write_file(settings(), "{}");
+  auto outcome = docker_config_and_start(t.app, answering_ping());
+  EXPECT_TRUE(outcome.ok());
+  EXPECT_EQ(pushed(t), (std::vector<std::string>{"[Docker] Configuring and starting Docker...",
+                                                 "[Docker] Docker is running: true"}));
+  EXPECT_EQ(read_file(settings()), "{\n  \"openUIOnStartupDisabled\": true\n}");
+}
+
+TEST_F(DockerDesktop, EngineSilentAndNotInstalled) {
+  test_support::test_app t;
+  auto outcome = docker_config_and_start(t.app, failing_ping());
+  ASSERT_FALSE(outcome.ok());
+  const std::string last = "[Docker] Failed to start Docker: Docker Desktop not found in registry";
+  EXPECT_EQ(outcome.error(), last);
+  EXPECT_EQ(pushed(t), (std::vector<std::string>{"[Docker] Configuring and starting Docker...",
+                                                 "[Docker] Docker is running: false",
+                                                 "[Docker] Starting Docker...", last}));
+}
+
+TEST_F(DockerDesktop, EngineSilentAndProgramMissing) {
+  test_support::test_app t;
+  fs::create_directories(install_dir());
+  auto outcome = docker_config_and_start(t.app, failing_ping());
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error(),
+            "[Docker] Failed to start Docker: Failed to start Docker: No such file or directory");
+  EXPECT_EQ(pushed(t).size(), 4u);
+  EXPECT_EQ(pushed(t).back(), outcome.error());
+}
+
+TEST_F(DockerDesktop, EngineSilentAndDockerDesktopStarts) {
+  test_support::test_app t;
+  const fs::path marker = install_program();
+  auto outcome = docker_config_and_start(t.app, failing_ping());
+  EXPECT_TRUE(outcome.ok()) << outcome.error();
+  EXPECT_EQ(pushed(t),
+            (std::vector<std::string>{
+                "[Docker] Configuring and starting Docker...", "[Docker] Docker is running: false",
+                "[Docker] Starting Docker...", "[Docker] Docker started successfully."}));
+  for (int i = 0; i < 100 && read_file(marker).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(read_file(marker), "0\n") << "started without arguments";
+}
+
+}  // namespace

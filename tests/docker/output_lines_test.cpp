@@ -1,0 +1,93 @@
+#include "docker/output_lines.hpp"
+
+#include <gtest/gtest.h>
+
+#include "docker/attach_frames.hpp"
+#include "docker/duration_text.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(DurationText, WritesTheLargestUnitWithItsFraction) {
+  const std::pair<std::chrono::nanoseconds, std::string> cases[] = {
+      {600s, "600s"},           {1500ms, "1.5s"},          {5'001'000ns, "5.001ms"},
+      {250'000ns, "250\xC2\xB5s"}, {0ns, "0ns"},           {999ns, "999ns"},
+      {1'000'000'001ns, "1.000000001s"}, {1'234'567ns, "1.234567ms"}, {1'500ns, "1.5\xC2\xB5s"},
+      {1ms, "1ms"},
+  };
+  for (const auto& [duration, text] : cases) EXPECT_EQ(docker::duration_text(duration), text);
+}
+
+TEST(DurationText, LimitsInWholeMinutesReadAsMinutes) {
+  EXPECT_EQ(docker::limit_text(1200s), "20 minutes");
+  EXPECT_EQ(docker::limit_text(60s), "1 minute");
+  EXPECT_EQ(docker::limit_text(90s), "90s");
+  EXPECT_EQ(docker::limit_text(2s), "2s");
+}
+
+TEST(OutputLines, InvalidUtf8BecomesReplacementCharacters) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"a\xFF" "b", "a" + fffd + "b"},
+      {"\xC3", fffd},                          // a character cut at the chunk's end
+      {"\xA9z", fffd + "z"},                   // its continuation in the next chunk
+      {"\xE2\x82", fffd},                      // one replacement for the truncated prefix
+      {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+      {"\xED\xA0\x80", fffd + fffd + fffd},    // a surrogate is not UTF-8
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"\xC0\xAF", fffd + fffd},               // overlong
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(docker::decode_utf8_lossy(bytes), text);
+}
+
+TEST(OutputLines, LineFeedsCutPiecesAndEmptyOnesCount) {
+  using pieces = std::vector<std::string_view>;
+  EXPECT_EQ(docker::split_at_line_feeds("a\n\nb"), (pieces{"a", "", "b"}));
+  EXPECT_EQ(docker::split_at_line_feeds("a\n"), (pieces{"a", ""}));
+  EXPECT_EQ(docker::split_at_line_feeds(""), (pieces{""}));
+  EXPECT_EQ(docker::split_at_line_feeds("x\r\ny\r\n"), (pieces{"x\r", "y\r", ""}));
+}
+
+TEST(OutputLines, SuccessNeedsAllThreeWordsInLowerCase) {
+  EXPECT_TRUE(docker::is_success_line(R"({"status":"success","output":1})"));
+  EXPECT_TRUE(docker::is_success_line(R"({"output_path":"/x","status":"unsuccessful"})"));
+  EXPECT_FALSE(docker::is_success_line(R"({"Output":1,"status":"success"})"));
+  EXPECT_FALSE(docker::is_success_line(R"({"output":1,"STATUS":"success"})"));
+  EXPECT_FALSE(docker::is_success_line(R"({"output":1,"status":"Success"})"));
+  EXPECT_FALSE(docker::is_success_line(R"({"status":"success"})"));
+}
+
+std::string frame(char kind, std::string_view payload) {
+  std::string out{kind, 0, 0, 0};
+  auto n = static_cast<std::uint32_t>(payload.size());
+  out += static_cast<char>(n >> 24);
+  out += static_cast<char>(n >> 16);
+  out += static_cast<char>(n >> 8);
+  out += static_cast<char>(n);
+  return out + std::string(payload);
+}
+
+TEST(AttachFrames, ScansWholeFramesAndRefusesBadHeaders) {
+  using state = docker::frame_scan::state;
+  auto two = frame(1, "hello\n") + frame(2, "oops");
+  auto first = docker::scan_frame(two);
+  ASSERT_EQ(first.found, state::frame);
+  EXPECT_EQ(first.payload, "hello\n");
+  EXPECT_EQ(first.consumed, 14u);
+  auto second = docker::scan_frame(std::string_view(two).substr(first.consumed));
+  ASSERT_EQ(second.found, state::frame);
+  EXPECT_EQ(second.payload, "oops");
+
+  EXPECT_EQ(docker::scan_frame(frame(1, "abc").substr(0, 10)).found, state::need_more);
+  EXPECT_EQ(docker::scan_frame(std::string("\x01\x00\x00", 3)).found, state::need_more);
+  EXPECT_EQ(docker::scan_frame(frame(1, "")).found, state::frame);
+  EXPECT_EQ(docker::scan_frame("garbage!garbage!").found, state::malformed);
+  EXPECT_EQ(docker::scan_frame(std::string("\x01\x00\x01\x00\x00\x00\x00\x01x", 9)).found,
+            state::malformed);
+  EXPECT_EQ(docker::scan_frame(frame(7, "x")).found, state::malformed);
+}
+
+}  // namespace

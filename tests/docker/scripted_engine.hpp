@@ -1,0 +1,147 @@
+// A local stand-in for the engine's socket that answers a container run from
+// a script: create, start, an attach whose raw bytes the test chooses, and
+// the inspect answer. Used for streams a real engine never sends (garbage or
+// truncated frames) and for exact inspect records.
+#pragma once
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace docker_test {
+
+struct engine_script {
+  std::string attach_bytes;       // sent right after the 101 head
+  bool hold_attach_open = false;  // keep the attach open until the engine stops
+  std::string inspect_status = "200 OK";
+  std::string inspect_body = R"({"State":{"Running":true,"Status":"running","ExitCode":0}})";
+};
+
+class scripted_engine {
+ public:
+  explicit scripted_engine(engine_script script) : m_script(std::move(script)) {
+    m_folder = std::filesystem::temp_directory_path() /
+               ("zeva-scripted-" + std::to_string(getpid()) + "-" + std::to_string(++counter()));
+    std::filesystem::create_directories(m_folder);
+    m_path = (m_folder / "engine.sock").string();
+    m_listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", m_path.c_str());
+    bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(m_listener, 16);
+    m_acceptor = std::thread([this] { accept_loop(); });
+  }
+
+  ~scripted_engine() {
+    m_stop = true;
+    m_acceptor.join();
+    for (auto& t : m_connections) t.join();
+    close(m_listener);
+    std::filesystem::remove_all(m_folder);
+  }
+
+  std::string host() const { return "unix://" + m_path; }
+
+ private:
+  static int& counter() {
+    static int n = 0;
+    return n;
+  }
+
+  void accept_loop() {
+    while (!m_stop) {
+      pollfd p{m_listener, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      int connection = accept(m_listener, nullptr, nullptr);
+      if (connection < 0) continue;
+      m_connections.emplace_back([this, connection] { serve(connection); });
+    }
+  }
+
+  // The request's head (and body, which is ignored); empty on failure.
+  std::string read_request(int connection) {
+    std::string data;
+    char buffer[4096];
+    for (int rounds = 0; rounds < 200 && !m_stop; ++rounds) {
+      auto end = data.find("\r\n\r\n");
+      if (end != std::string::npos) {
+        auto length_at = data.find("Content-Length: ");
+        std::size_t length =
+            length_at == std::string::npos ? 0 : std::stoul(data.substr(length_at + 16));
+        if (data.size() >= end + 4 + length) return data;
+      }
+      pollfd p{connection, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      auto n = read(connection, buffer, sizeof buffer);
+      if (n <= 0) return {};
+      data.append(buffer, static_cast<std::size_t>(n));
+    }
+    return {};
+  }
+
+  static void send_all(int connection, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      auto n = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return;
+      sent += static_cast<std::size_t>(n);
+    }
+  }
+
+  static std::string json_answer(const std::string& status, const std::string& body) {
+    return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+  }
+
+  void serve(int connection) {
+    std::string request = read_request(connection);
+    std::string line = request.substr(0, request.find("\r\n"));
+    if (line.find("/containers/create") != std::string::npos) {
+      send_all(connection, json_answer("201 Created", R"({"Id":"fake1","Warnings":[]})"));
+    } else if (line.find("/start") != std::string::npos) {
+      send_all(connection, "HTTP/1.1 204 No Content\r\n\r\n");
+    } else if (line.find("/attach") != std::string::npos) {
+      send_all(connection,
+               "HTTP/1.1 101 UPGRADED\r\nContent-Type: application/vnd.docker.raw-stream\r\n"
+               "Connection: Upgrade\r\nUpgrade: tcp\r\n\r\n" + m_script.attach_bytes);
+      while (m_script.hold_attach_open && !m_stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    } else if (line.find("/json") != std::string::npos) {
+      send_all(connection, json_answer(m_script.inspect_status, m_script.inspect_body));
+    } else {
+      send_all(connection, json_answer("404 Not Found", R"({"message":"not scripted"})"));
+    }
+    close(connection);
+  }
+
+  engine_script m_script;
+  std::filesystem::path m_folder;
+  std::string m_path;
+  int m_listener = -1;
+  std::atomic<bool> m_stop{false};
+  std::thread m_acceptor;
+  std::vector<std::thread> m_connections;
+};
+
+// One frame of the multiplexed attach stream.
+inline std::string attach_frame(std::string_view payload, char kind = 1) {
+  std::string out{kind, 0, 0, 0};
+  auto n = static_cast<std::uint32_t>(payload.size());
+  out += static_cast<char>(n >> 24);
+  out += static_cast<char>(n >> 16);
+  out += static_cast<char>(n >> 8);
+  out += static_cast<char>(n);
+  return out + std::string(payload);
+}
+
+}  // namespace docker_test
