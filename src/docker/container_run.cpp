@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_util/push.hpp"
+#include "shell/core/json_text.hpp"
 #include "docker/container_output.hpp"
 #include "docker/docker_manager.hpp"
 #include "docker/engine_target.hpp"
@@ -23,10 +24,10 @@ struct run_outcome {
 };
 
 std::string initializing_line(std::string_view step, const std::string& name) {
-  // Plain insertion: a name holding a quotation mark makes the line plain
-  // text, which the page then shows as such.
-  return R"({"status": "initializing","message": ")" + std::string(step) + " container " + name +
-         R"("})";
+  // The name comes from the page (a job id of the network): it is escaped, so
+  // it can neither break the line nor add members such as "status".
+  return R"({"status": "initializing","message": )" +
+         shell::quote_json_string(std::string(step) + " container " + name) + "}";
 }
 
 std::string create_body(const std::string& image,

@@ -1,5 +1,13 @@
 #include "system_info/commands.hpp"
 
+#include <chrono>
+#include <mutex>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+#include "docker/engine_info.hpp"
+
 #include "system_info/gpu_info.hpp"
 #include "system_info/system_info.hpp"
 
@@ -17,12 +25,53 @@ result<shell::json_text> get_all_gpu_info(const shell::invocation&, shell::app_h
   return gpu_info_json(read_gpu_facts(*adapters, *library));
 }
 
+// The engine's data root as last heard. The overview never waits for the
+// engine: it takes what is known and, at most once a minute, asks again in
+// the background.
+struct data_root_cache {
+  std::mutex mutex;
+  std::optional<std::string> root;
+  std::chrono::steady_clock::time_point asked{};
+  bool asking = false;
+};
+
+data_root_cache& known_data_root() {
+  static data_root_cache cache;
+  return cache;
+}
+
+boost::asio::awaitable<void> refresh_data_root(const DockerManager& docker) {
+  auto root = co_await engine_data_root(docker);
+  auto& cache = known_data_root();
+  std::lock_guard lock(cache.mutex);
+  if (root) cache.root = std::move(root);
+  cache.asking = false;
+}
+
+std::optional<std::string> engine_data_root_hint(shell::app_handle& app) {
+  constexpr auto refresh_every = std::chrono::minutes(1);
+  const DockerManager* docker = app.state().find<DockerManager>();
+  if (!docker) return std::nullopt;
+  auto& cache = known_data_root();
+  std::lock_guard lock(cache.mutex);
+  const auto now = std::chrono::steady_clock::now();
+  if (!cache.asking && (cache.asked == std::chrono::steady_clock::time_point{} ||
+                        now - cache.asked >= refresh_every)) {
+    cache.asking = true;
+    cache.asked = now;
+    boost::asio::co_spawn(app.workers(), refresh_data_root(*docker), boost::asio::detached);
+  }
+  return cache.root;
+}
+
 boost::asio::awaitable<result<shell::json_text>> get_system_overview(shell::invocation,
                                                                      shell::app_handle& app) {
   auto& info = app.state<SystemInfo>();
   auto home = platform_home_directory();
   if (!home) co_return fail("Failed to get home directory: " + home.error());
-  co_return overview_json(info.snapshot(platform_docker_data_hint(*home)));
+  docker_data_hint hint = platform_docker_data_hint(*home);
+  if (!hint.data_root) hint.data_root = engine_data_root_hint(app);
+  co_return overview_json(info.snapshot(hint));
 }
 
 }  // namespace

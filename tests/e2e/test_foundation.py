@@ -1,3 +1,4 @@
+import json
 import subprocess
 import time
 import unittest
@@ -13,7 +14,8 @@ ENV_KEYS = ["APP_SOCKET_URL", "APP_SOCKET_USERNAME", "APP_SOCKET_PASSWORD", "ACC
 class Foundation(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.client = Client(env={"APP_SOCKET_URL": 'https://quote"and\\backslash.invalid'}).start()
+        cls.client = Client(env={"APP_SOCKET_URL": 'https://quote"and\\backslash.invalid',
+                                 "DOCKER_HOST": "unix:///nonexistent/docker.sock"}).start()
 
     @classmethod
     def tearDownClass(cls):
@@ -29,6 +31,23 @@ class Foundation(unittest.TestCase):
 
     def test_sync_command_answers_a_boolean(self):
         self.assertEqual(self.client.invoke("check_is_msix"), {"ok": False})
+
+    def test_async_command_without_an_engine(self):
+        answer = self.client.invoke("docker_ping")
+        self.assertEqual(answer["kind"], "string")
+        self.assertTrue(answer["err"].startswith("Docker is not running: "), answer)
+
+    def test_pushes_of_each_line_form_reach_the_page(self):
+        self.client.execute("""
+            window.__seen = [];
+            window.handleDockerLogs = (line) => window.__seen.push(line);
+        """)
+        run = self.client.invoke("docker_run_container", {"image": "x", "name": "mervane-t\"1"})
+        self.assertTrue(run["err"].startswith("Failed to create container: "), run)
+        removal = self.client.invoke("docker_remove_container", {"container": "mervane-t\"1"})
+        seen = json.loads(self.client.execute("return JSON.stringify(window.__seen)"))
+        self.assertEqual(seen, [{"status": "initializing", "message": 'Creating container mervane-t"1'},
+                                removal["err"]])
 
     def test_rejections_are_plain_strings(self):
         cases = [

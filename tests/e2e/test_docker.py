@@ -1,0 +1,96 @@
+"""The Docker commands through the real client, against the test engine and
+the local registry that CTest starts (fixtures dockerd and image_registry)."""
+
+import json
+import os
+import subprocess
+import unittest
+
+from harness import Client
+
+DOCKER_SCRIPTS = os.path.join(os.path.dirname(__file__), "..", "docker")
+REGISTRY_DIR = os.environ.get("ZEVA_IMAGE_REGISTRY_DIR", "")
+
+COLLECT = """
+window.__seen = [];
+const page = window.handleDockerLogs;
+window.handleDockerLogs = (line) => { window.__seen.push(line); if (page) page(line); };
+const pulls = window.handleDockerPullingLogs;
+window.handleDockerPullingLogs = (item) => { window.__seen.push(item); if (pulls) pulls(item); };
+"""
+
+
+def docker(*args, **kw):
+    return subprocess.run(["docker", *args], check=True, capture_output=True, text=True, **kw)
+
+
+class Docker(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.image = "zeva-e2e/job:1"
+        subprocess.run(["sh", os.path.join(DOCKER_SCRIPTS, "make_job_image.sh"), cls.image,
+                        '["sh","-c","echo \'{\\"status\\":\\"running\\",\\"progress\\":50}\'; echo plain text; '
+                        'echo result > /tmp/out.txt; '
+                        'echo \'{\\"status\\":\\"success\\",\\"output_path\\":\\"/tmp/out.txt\\"}\'"]'],
+                       check=True)
+        cls.client = Client().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.client.stop()
+        subprocess.run(["docker", "rm", "-f", "mervane-e2e-1"], capture_output=True)
+
+    def seen(self):
+        return json.loads(self.client.execute("return JSON.stringify(window.__seen)"))
+
+    def test_ping(self):
+        self.assertEqual(self.client.invoke("docker_ping"), {"ok": "OK"})
+
+    def test_job_run_download_and_removal(self):
+        self.client.execute(COLLECT)
+        name = "mervane-e2e-1"
+        run = self.client.invoke("docker_run_container",
+                                 {"image": self.image, "name": name, "env": ["A=1"], "disableGpu": True})
+        self.assertEqual(json.loads(run["ok"]), {"status": "success", "output_path": "/tmp/out.txt"})
+        lines = self.seen()
+        self.assertEqual(lines[:1], [{"status": "initializing", "message": f"Creating container {name}"}])
+        self.assertIn({"status": "running", "progress": 50}, lines)
+        self.assertIn("plain text", lines)
+        self.assertIn("Starting container monitoring task", lines)
+
+        download = self.client.invoke("docker_download_from_container", {"container": name, "path": "/tmp/out.txt"})
+        self.assertEqual(bytes(download["ok"]), b"result\n")
+        self.assertEqual(self.client.invoke("docker_remove_container", {"container": name}), {"ok": None})
+        gone = self.client.invoke("docker_remove_container", {"container": name})
+        self.assertTrue(gone["err"].startswith(f"Failed to remove container {name}: "), gone)
+        self.assertEqual(self.seen()[-1], gone["err"])
+
+    def test_image_list_pull_and_removal(self):
+        with open(os.path.join(REGISTRY_DIR, "address")) as f:
+            registry = f.read().strip()
+        reference = f"{registry}/models/b:1"
+        subprocess.run(["docker", "rmi", "-f", reference], capture_output=True)
+        self.client.execute(COLLECT)
+        self.assertEqual(self.client.invoke("docker_pull_image", {"image": reference, "prevImage": None}),
+                         {"ok": None})
+        records = [r for r in self.seen() if isinstance(r, dict)]
+        self.assertTrue(records and all(r["imageName"] == reference for r in records))
+        images = self.client.invoke("docker_get_list_images")["ok"]
+        self.assertTrue(any(reference in (i.get("RepoTags") or []) for i in images))
+        self.assertEqual(self.client.invoke("docker_remove_image", {"image": reference}), {"ok": None})
+        self.assertEqual(self.seen()[-1], f"Successfully removed image: {reference}")
+
+    def test_argument_rejections_of_async_commands(self):
+        self.assertEqual(self.client.invoke("docker_pull_image", {"image": 5}), {
+            "err": "invalid args `image` for command `docker_pull_image`: "
+                   "invalid type: integer `5`, expected a string", "kind": "string"})
+        self.assertEqual(self.client.invoke("docker_run_container", {}), {
+            "err": "invalid args `image` for command `docker_run_container`: "
+                   "command docker_run_container missing required key image", "kind": "string"})
+
+    def test_remove_all_job_containers(self):
+        self.assertEqual(self.client.invoke("docker_remove_all_mervane_containers"), {"ok": None})
+
+
+if __name__ == "__main__":
+    unittest.main()
