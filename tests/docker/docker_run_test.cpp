@@ -172,12 +172,18 @@ TEST_F(DockerRun, BadInputEndsWithTheStepsText) {
   EXPECT_EQ(docker_tool("inspect -f '{{.State.Status}}' " + taken), "created");
 }
 
-TEST_F(DockerRun, ANameWithAQuotationMarkMakesThePlainTextStatusLine) {
-  auto answer = d.call("docker_run_container", {{"image", silent_image}, {"name", "zeva\"q"}});
+TEST_F(DockerRun, TheNameIsEscapedInTheStatusLine) {
+  // A name that tries to end the message and set the line's status.
+  auto answer = d.call("docker_run_container",
+                       {{"image", silent_image}, {"name", R"(zeva"q","status":"error)"}});
   ASSERT_FALSE(answer.ok);
   auto lines = pushed_lines(*d.t.main_window);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], R"({"status": "initializing","message": "Creating container zeva"q"})");
+  EXPECT_EQ(lines[0],
+            R"({"status": "initializing","message": "Creating container zeva\"q\",\"status\":\"error"})");
+  const auto line = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(line["status"], "initializing");
+  EXPECT_EQ(line["message"], R"(Creating container zeva"q","status":"error)");
 }
 
 TEST_F(DockerRun, ArgumentsAreDecodedInRowOrder) {
