@@ -139,11 +139,12 @@ struct received_handover : ::testing::Test {
   test_support::test_app t;
   std::shared_ptr<focus_recording_window> main = std::make_shared<focus_recording_window>("main");
   std::vector<std::string> seen_cwd;
+  nlohmann::json sections = {{"deep-link", {{"desktop", {{"schemes", {"zeva-ai-desktop"}}}}}}};
 
   void SetUp() override {
     t.app.remove_window("main");
     t.app.add_window(main);
-    auto plugin = deep_link_plugin({"zeva-ai-desktop"});
+    auto plugin = deep_link_plugin(sections);
     ASSERT_TRUE(plugin.setup(t.app).ok());
     t.app.events().listen(std::string(new_url_event), "main");
   }
@@ -191,6 +192,24 @@ TEST(second_launch, without_a_main_window_does_nothing) {
   t.app.remove_window("main");
   on_second_instance(t.app, {"ZEVA_AI"}, "/");
   SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(deep_link_settings, malformed_sections_fail_the_set_up) {
+  test_support::test_app t;
+  const nlohmann::json cases[] = {
+      nlohmann::json::object(),
+      {{"deep-link", {{"mobile", {}}}}},
+      {{"deep-link", {{"desktop", {{"schemes", "zeva-ai-desktop"}}}}}},
+      {{"deep-link", {{"desktop", {{"schemes", {1}}}}}}},
+  };
+  for (const auto& sections : cases) {
+    auto p = shell::plugins::deep_link_plugin(sections);
+    EXPECT_FALSE(p.setup(t.app).ok()) << sections;
+  }
 }
 
 }  // namespace

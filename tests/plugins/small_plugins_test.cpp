@@ -21,10 +21,10 @@ struct plugins : ::testing::Test {
 
   void SetUp() override {
     test_support::install_plugin(router, t.app, resources_plugin());
-    test_support::install_plugin(router, t.app, app_plugin());
+    test_support::install_plugin(router, t.app, app_plugin({"Zeva AI", "0.2.2", "com.mervane.zevai.desktop"}));
     test_support::install_plugin(router, t.app, os_plugin());
-    test_support::install_plugin(
-        router, t.app, process_plugin([this](int code) { exit_codes.push_back(code); }, "/nonexistent/ZEVA_AI"));
+    t.app.set_exit_handler([this](int code) { exit_codes.push_back(code); });
+    test_support::install_plugin(router, t.app, process_plugin("/nonexistent/ZEVA_AI"));
   }
 };
 

@@ -174,6 +174,7 @@ struct updater_commands : update_service {
   shell::command_router router;
   fs::path installed = root / "app" / "ZEVA_AI";
   std::string old_program, new_program;
+  nlohmann::json sections;
 
   void SetUp() override {
     update_service::SetUp();
@@ -185,17 +186,9 @@ struct updater_commands : update_service {
     old_program = read_file(installed);
     new_program = read_file(www / "ZEVA_AI-0.2.3");
     test_support::install_plugin(router, t.app, resources_plugin());
-    test_support::install_plugin(router, t.app, updater_plugin(config()));
+    sections = {{"updater", {{"endpoints", {base() + "/version.json"}}, {"pubkey", public_key}}}};
+    test_support::install_plugin(router, t.app, updater_plugin(sections, "0.2.2", installed));
     t.app.events().listen("update-progress", "main");
-  }
-  updater_config config() {
-    updater_config c;
-    c.endpoint = base() + "/version.json";
-    c.public_key = public_key;
-    c.current_version = "0.2.2";
-    c.platform = update_platform();
-    c.executable = installed;
-    return c;
   }
   long check_rid() {
     auto offered = t.call(router, "plugin:updater|check");

@@ -2,6 +2,7 @@
 // its shared state, its app events, the main thread and the worker pool.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <shared_mutex>
 #include <string>
@@ -40,6 +41,13 @@ class app_handle {
   // The window with that label, or nullptr.
   std::shared_ptr<window> get_window(std::string_view label) const;
 
+  // Set once while the application is built: how the event loop is ended.
+  void set_exit_handler(std::function<void(int)> handler) { m_exit = std::move(handler); }
+  // Main thread. Ends the event loop, and with it the process, with `code`.
+  void exit(int code) const {
+    if (m_exit) m_exit(code);
+  }
+
   event_hub& events() { return m_events; }
   // Any thread. Delivers the event to the page of every window that listens
   // for it; `payload_json` must be one JSON value.
@@ -50,6 +58,7 @@ class app_handle {
   boost::asio::any_io_executor m_workers;
   state_registry m_state;
   event_hub m_events;
+  std::function<void(int)> m_exit;
   mutable std::shared_mutex m_windows_mutex;
   std::vector<std::shared_ptr<window>> m_windows;
 };

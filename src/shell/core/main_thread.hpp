@@ -11,8 +11,9 @@ using task = std::function<void()>;
 class main_thread {
  public:
   virtual ~main_thread() = default;
-  // Any thread. Hands the task to the main thread and returns at once; tasks
-  // handed over by one thread run in the order they were handed over.
+  // Any thread. Queues the task for the main thread and returns without
+  // waiting; tasks handed over by one thread run in the order they were
+  // handed over.
   virtual void post(task work) = 0;
   // Any thread. Whether the caller is the main thread.
   virtual bool is_current() const = 0;

@@ -6,4 +6,12 @@ std::string plugin_command_name(const std::string& plugin, const std::string& co
   return "plugin:" + plugin + "|" + command;
 }
 
+void add_plugin_commands(command_router& router, const plugin& p) {
+  for (const auto& row : p.commands) {
+    command_row named = row;
+    named.name = plugin_command_name(p.name, row.name);
+    router.add(std::move(named));
+  }
+}
+
 }  // namespace shell

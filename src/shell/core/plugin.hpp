@@ -28,4 +28,7 @@ struct plugin {
 // "plugin:{plugin}|{command}"
 std::string plugin_command_name(const std::string& plugin, const std::string& command);
 
+// Files the plug-in's commands under their full names.
+void add_plugin_commands(command_router& router, const plugin& p);
+
 }  // namespace shell

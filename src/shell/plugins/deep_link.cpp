@@ -50,12 +50,16 @@ std::vector<std::string> current_deep_links(shell::app_handle& app) {
   return state->current;
 }
 
-shell::plugin deep_link_plugin(std::vector<std::string> schemes) {
+shell::plugin deep_link_plugin(const nlohmann::json& sections) {
   shell::plugin p;
   p.name = "deep-link";
-  p.setup = [schemes = std::move(schemes)](shell::app_handle& app) -> status {
+  p.setup = [&sections](shell::app_handle& app) -> status {
+    auto section = sections.find("deep-link");
+    if (section == sections.end()) return fail("the deep-link settings are missing");
+    auto schemes = deep_link_schemes(*section);
+    if (!schemes) return std::move(schemes).take_failure();
     auto state = std::make_shared<deep_link_state>();
-    state->schemes = schemes;
+    state->schemes = std::move(*schemes);
     app.state().manage(std::move(state));
     return ok_status();
   };

@@ -39,6 +39,8 @@ void take_deep_link(shell::app_handle& app, const std::vector<std::string>& args
 std::vector<std::string> current_deep_links(shell::app_handle& app);
 
 // No commands the page may call: it learns of links only through the event.
-shell::plugin deep_link_plugin(std::vector<std::string> schemes);
+// Set-up reads the "deep-link" section of `sections` (the context's plug-in
+// settings, which outlive the application).
+shell::plugin deep_link_plugin(const nlohmann::json& sections);
 
 }  // namespace shell::plugins

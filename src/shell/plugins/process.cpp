@@ -4,14 +4,14 @@
 
 namespace shell::plugins {
 
-shell::plugin process_plugin(end_loop_fn end_loop, std::string executable) {
+shell::plugin process_plugin(std::string executable) {
   shell::plugin p;
   p.name = "process";
   p.commands.push_back(shell::sync_command(
-      "exit", [end_loop](const shell::invocation& call, shell::app_handle&) -> result<shell::json_text> {
+      "exit", [](const shell::invocation& call, shell::app_handle& app) -> result<shell::json_text> {
         auto code = shell::arg_integer(call, "code");
         if (!code) return std::move(code).take_failure();
-        end_loop(static_cast<int>(*code));
+        app.exit(static_cast<int>(*code));
         return shell::json_null();
       }));
   p.commands.push_back(shell::sync_command(

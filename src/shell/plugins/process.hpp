@@ -1,16 +1,12 @@
 // Process control for the page: exit with a code, restart.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "shell/core/plugin.hpp"
 
 namespace shell::plugins {
-
-// Main thread. Ends the event loop; the process then exits with the code.
-using end_loop_fn = std::function<void(int code)>;
 
 // The OS body (process_linux.cpp, process_windows.cpp): replaces the running
 // program by a fresh start of `executable` with `args` (the first is the
@@ -20,8 +16,9 @@ status restart_process(const std::string& executable, const std::vector<std::str
 // The arguments the process was started with, the program name first.
 std::vector<std::string> own_arguments();
 
-// "exit" {code} and "restart". The executable's path is taken now, before an
-// update can replace the file.
-shell::plugin process_plugin(end_loop_fn end_loop, std::string executable);
+// "exit" {code}: ends the event loop, and with it the process, with the
+// code; "restart". The executable's path is taken now, before an update can
+// replace the file.
+shell::plugin process_plugin(std::string executable);
 
 }  // namespace shell::plugins

@@ -3,9 +3,7 @@
 #include <mutex>
 #include <optional>
 
-#include "config/settings.hpp"
 #include "shell/core/command_args.hpp"
-#include "shell/plugins/app_identity.hpp"
 #include "shell/plugins/https_fetch.hpp"
 #include "shell/plugins/minisign.hpp"
 #include "shell/plugins/resources.hpp"
@@ -92,24 +90,42 @@ status install(const updater_config& config, pending_update& update) {
 
 }  // namespace
 
-updater_config updater_config_from_settings(std::filesystem::path executable) {
+result<updater_config> updater_config_from_section(const nlohmann::json& section, std::string current_version,
+                                                   std::filesystem::path executable) {
+  auto endpoints = section.find("endpoints");
+  auto pubkey = section.find("pubkey");
+  if (endpoints == section.end() || !endpoints->is_array() || endpoints->empty() ||
+      !endpoints->front().is_string()) {
+    return fail("the updater settings lack \"endpoints\"");
+  }
+  if (pubkey == section.end() || !pubkey->is_string()) return fail("the updater settings lack \"pubkey\"");
   updater_config config;
-  config.endpoint = config::setting("UPDATE_HOST") + std::string(update_manifest_path);
-  config.public_key = config::setting("UPDATE_PUBKEY");
-  config.current_version = std::string(app_version);
+  config.endpoint = endpoints->front().get<std::string>();
+  config.public_key = pubkey->get<std::string>();
+  config.current_version = std::move(current_version);
   config.platform = update_platform();
   config.executable = std::move(executable);
   return config;
 }
 
-shell::plugin updater_plugin(updater_config config) {
+shell::plugin updater_plugin(const nlohmann::json& sections, std::string current_version,
+                             std::filesystem::path executable) {
   shell::plugin p;
   p.name = "updater";
-  p.commands.push_back(shell::async_command("check", [config](shell::invocation, shell::app_handle& app) -> answer {
-    co_return check(config, app);
+  p.setup = [&sections, current_version, executable](shell::app_handle& app) -> status {
+    auto section = sections.find("updater");
+    if (section == sections.end()) return fail("the updater settings are missing");
+    auto config = updater_config_from_section(*section, current_version, executable);
+    if (!config) return std::move(config).take_failure();
+    app.state().manage(std::make_shared<updater_config>(std::move(*config)));
+    return ok_status();
+  };
+  p.commands.push_back(shell::async_command("check", [](shell::invocation, shell::app_handle& app) -> answer {
+    co_return check(app.state<updater_config>(), app);
   }));
   p.commands.push_back(shell::async_command(
-      "download", [config](shell::invocation call, shell::app_handle& app) -> answer {
+      "download", [](shell::invocation call, shell::app_handle& app) -> answer {
+        const auto& config = app.state<updater_config>();
         auto update = find_update(call, app);
         if (!update) co_return std::move(update).take_failure();
         auto on_event = shell::arg_text(call, "onEvent");
@@ -118,14 +134,16 @@ shell::plugin updater_plugin(updater_config config) {
         co_return shell::json_null();
       }));
   p.commands.push_back(shell::async_command(
-      "install", [config](shell::invocation call, shell::app_handle& app) -> answer {
+      "install", [](shell::invocation call, shell::app_handle& app) -> answer {
+        const auto& config = app.state<updater_config>();
         auto update = find_update(call, app);
         if (!update) co_return std::move(update).take_failure();
         if (auto done = install(config, **update); !done) co_return std::move(done).take_failure();
         co_return shell::json_null();
       }));
   p.commands.push_back(shell::async_command(
-      "download_and_install", [config](shell::invocation call, shell::app_handle& app) -> answer {
+      "download_and_install", [](shell::invocation call, shell::app_handle& app) -> answer {
+        const auto& config = app.state<updater_config>();
         auto update = find_update(call, app);
         if (!update) co_return std::move(update).take_failure();
         auto on_event = shell::arg_text(call, "onEvent");

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "shell/core/plugin.hpp"
 
 namespace shell::plugins {
@@ -18,12 +20,14 @@ struct updater_config {
   std::string current_version;
   std::string platform;               // "linux-x86_64"
   std::filesystem::path executable;   // what an install replaces
-  std::size_t max_manifest_bytes = 1 << 20;
+  std::size_t max_manifest_bytes = std::size_t(1) << 20;
   std::size_t max_package_bytes = std::size_t(512) << 20;
 };
 
-// From the UPDATE_HOST and UPDATE_PUBKEY settings and this build.
-updater_config updater_config_from_settings(std::filesystem::path executable);
+// From the plug-in's section of the application context:
+// {"endpoints": ["https://..."], "pubkey": "...", "windows": {...}}.
+result<updater_config> updater_config_from_section(const nlohmann::json& section, std::string current_version,
+                                                   std::filesystem::path executable);
 
 // The OS body (updater_install_linux.cpp, updater_install_windows.cpp).
 // Linux: the verified package is the new executable; it replaces the old
@@ -36,6 +40,9 @@ status install_update(const std::string& package, const updater_config& config);
 // {"event": "Progress", "data": {"chunkLength": n}} per chunk, then
 // {"event": "Finished"} once the signature holds;
 // "install" {rid}; "download_and_install" {rid, onEvent}.
-shell::plugin updater_plugin(updater_config config);
+// Set-up reads the "updater" section of `sections` (the context's plug-in
+// settings, which outlive the application).
+shell::plugin updater_plugin(const nlohmann::json& sections, std::string current_version,
+                             std::filesystem::path executable);
 
 }  // namespace shell::plugins

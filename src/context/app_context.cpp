@@ -1,0 +1,36 @@
+#include "context/app_context.hpp"
+
+#include "config/settings.hpp"
+#include "context/embedded_assets.hpp"
+
+app_context build_app_context() {
+  const std::string product = "Zeva AI";
+
+  shell::window_config main;
+  main.label = "main";
+  main.title = product + " - " + config::setting("WINDOW_TAGLINE");
+  main.start_path = "/index.html";
+  main.width = 1280;
+  main.height = 720;
+  main.resizable = false;
+  main.visible = false;
+
+  nlohmann::json plugins = nlohmann::json::object();
+  plugins["deep-link"] = {{"desktop", {{"schemes", {"zeva-ai-desktop"}}}}};
+  plugins["updater"] = {
+      {"endpoints",
+       {config::setting("UPDATE_HOST") + "/zeva-desktop/production/windows/version.json"}},
+      {"pubkey", config::setting("UPDATE_PUBKEY")},
+      {"windows", {{"installMode", "passive"}}},
+  };
+
+  return app_context{
+      product,
+      "ZEVA_AI",
+      "com.mervane.zevai.desktop",
+      {main},
+      std::move(plugins),
+      package_info{product, "0.2.2", "you", "zeva-ai"},
+      shell::asset_table(context::embedded_assets(), context::embedded_script_hashes()),
+  };
+}

@@ -1,0 +1,183 @@
+#include "lib/startup.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+#include <thread>
+
+#include <boost/asio/thread_pool.hpp>
+
+#include "config/env_config.hpp"
+#include "config/settings.hpp"
+#include "docker/docker_manager.hpp"
+#include "lib/command_table.hpp"
+#include "lib/context_thread.hpp"
+#include "lib/msix.hpp"
+#include "power/keep_awake.hpp"
+#include "report/release.hpp"
+#include "report/report_client.hpp"
+#include "shell/gtk/gtk_app.hpp"
+#include "shell/gtk/gtk_main_thread.hpp"
+#include "lib/executable_path.hpp"
+#include "shell/core/grants.hpp"
+#include "shell/plugins/app.hpp"
+#include "shell/plugins/autostart.hpp"
+#include "shell/plugins/deep_link.hpp"
+#include "shell/plugins/event.hpp"
+#include "shell/plugins/opener.hpp"
+#include "shell/plugins/os.hpp"
+#include "shell/plugins/prevent_default.hpp"
+#include "shell/plugins/process.hpp"
+#include "shell/plugins/resources.hpp"
+#include "shell/plugins/second_launch.hpp"
+#include "shell/plugins/single_instance.hpp"
+#include "shell/plugins/updater.hpp"
+#include "shell/plugins/window.hpp"
+#include "system_info/system_info.hpp"
+
+namespace {
+
+constexpr std::string_view automation_flag = "--test-automation";
+
+bool has_flag(int argc, char** argv, std::string_view flag) {
+  return std::any_of(argv + 1, argv + argc, [&](const char* a) { return flag == a; });
+}
+
+std::string user_folder(const char* base, const std::string& identifier) {
+  return std::string(base) + "/" + identifier;
+}
+
+// This launch's hand-over: its working folder and arguments.
+shell::plugins::handover own_handover(int argc, char** argv) {
+  std::error_code error;
+  shell::plugins::handover h{std::filesystem::current_path(error).string(), {}};
+  for (int i = 0; i < argc; ++i) {
+    if (std::string_view(argv[i]) != automation_flag) h.args.emplace_back(argv[i]);
+  }
+  return h;
+}
+
+gboolean on_stop_signal(gpointer data) {
+  static_cast<shell::app_handle*>(data)->exit(0);
+  return G_SOURCE_CONTINUE;
+}
+
+// Assembles the application and runs its event loop; answers the loop's exit
+// status, or the fatal start-up message.
+result<int> run(int argc, char** argv, const report::report_client& reports) {
+  const std::string environment = "PRODUCTION";
+
+  const std::string identifier = "com.mervane.zevai.desktop";
+  const std::string executable = executable_path().value_or(argv[0]);
+  // The plug-ins read their sections of the context when they are set up.
+  nlohmann::json plugin_settings;
+
+  namespace sp = shell::plugins;
+  std::vector<shell::plugin> plugins;
+  plugins.push_back(sp::single_instance_plugin(
+      sp::on_second_instance, {sp::instance_folder(identifier), own_handover(argc, argv), [] { std::exit(0); }}));
+  plugins.push_back(sp::prevent_default_plugin(sp::prevent_all));
+  if (!check_is_msix()) plugins.push_back(sp::updater_plugin(plugin_settings, "0.2.2", executable));
+  plugins.push_back(sp::deep_link_plugin(plugin_settings));
+  plugins.push_back(sp::process_plugin(executable));
+  plugins.push_back(sp::os_plugin());
+  plugins.push_back(sp::opener_plugin(shell::resolved_grants().opener));
+  plugins.push_back(sp::autostart_plugin({"Zeva AI", executable, sp::default_autostart_directory()}));
+  // The shell's own parts; resources first, since the others hand out handles.
+  plugins.push_back(sp::resources_plugin());
+  plugins.push_back(sp::app_plugin({"Zeva AI", "0.2.2", identifier}));
+  plugins.push_back(sp::event_plugin());
+  plugins.push_back(sp::window_plugin());
+
+  boost::asio::thread_pool workers(std::max(2u, std::thread::hardware_concurrency()));
+  shell::app_handle app(std::make_shared<shell::gtk::gtk_main_thread>(), workers.get_executor());
+
+  app.state().manage(SystemInfo::make());
+  auto docker = DockerManager::make();
+  if (!docker) return fail("Failed to connect to Docker: " + docker.error());
+  app.state().manage(std::move(*docker));
+  auto env = EnvConfig::make(environment);
+  if (!env) return std::move(env).take_failure();
+  app.state().manage(std::make_shared<EnvConfig>(std::move(*env)));
+
+  shell::command_router router;
+  install_command_table(router);
+  for (const auto& p : plugins) shell::add_plugin_commands(router, p);
+  router.set_access_check(shell::grants_access_check(shell::resolved_grants(), [&plugins](std::string_view name) {
+    return std::any_of(plugins.begin(), plugins.end(), [&](const shell::plugin& p) { return p.name == name; });
+  }));
+
+  auto built = build_context_on_thread();
+  if (!built) return std::move(built).take_failure();
+  if (!*built) {
+    // Written to standard error on the context thread already; the process
+    // ends at once, without unwinding.
+    reports.capture_fatal("the generated context failed during its creation");
+    std::_Exit(101);
+  }
+  app_context context = std::move(**built);
+  plugin_settings = context.plugin_settings;
+
+  if (!gtk_init_check(&argc, &argv)) {
+    return fail("error while running application: cannot open the display");
+  }
+  for (const auto& p : plugins) {
+    if (!p.setup) continue;
+    if (auto ready = p.setup(app); !ready) {
+      return fail("error while running application: " + ready.error());
+    }
+  }
+
+  shell::gtk::app_config config;
+  config.windows = context.windows;
+  config.assets = &context.assets;
+  for (const auto& p : plugins) {
+    config.page_scripts.insert(config.page_scripts.end(), p.page_scripts.begin(),
+                               p.page_scripts.end());
+  }
+  config.data_directory = user_folder(g_get_user_data_dir(), context.identifier);
+  config.cache_directory = user_folder(g_get_user_cache_dir(), context.identifier);
+#ifndef NDEBUG
+  config.developer_tools = true;
+#endif
+  config.automation = has_flag(argc, argv, automation_flag);
+  config.application_name = context.product_name;
+  config.application_version = context.package.version;
+
+  shell::gtk::gtk_app gui(app, router, std::move(config));
+  app.set_exit_handler([&gui](int code) { gui.exit(code); });
+  g_unix_signal_add(SIGTERM, on_stop_signal, &app);
+  g_unix_signal_add(SIGINT, on_stop_signal, &app);
+  if (auto opened = gui.open_windows(); !opened) {
+    return fail("Failed to setup app: " + opened.error());
+  }
+  const int code = gui.run();
+  workers.stop();
+  workers.join();
+  return code;
+}
+
+}  // namespace
+
+int native_main(int argc, char** argv) {
+  auto reports = report::start_client(config::setting("REPORT_DSN"), report::release_name());
+  if (!reports) {
+    std::cerr << reports.error() << std::endl;
+    return 101;
+  }
+  power::keep_awake();
+  auto code = run(argc, argv, *reports);
+  if (!code) {
+    reports->capture_fatal(code.error());
+    std::cerr << code.error() << std::endl;
+    reports->close();
+    return 101;
+  }
+  return *code;
+}

@@ -1,0 +1,57 @@
+// The GTK 3 / WebKitGTK backend of the shell: the web context with its asset
+// scheme, the windows of the application context, the IPC message handler and
+// the event loop.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "result.hpp"
+#include "shell/core/app_handle.hpp"
+#include "shell/core/asset_table.hpp"
+#include "shell/core/command_router.hpp"
+#include "shell/core/window_config.hpp"
+
+namespace shell::gtk {
+
+struct app_config {
+  std::vector<window_config> windows;
+  const asset_table* assets = nullptr;
+  // Scripts placed at document start in every page and frame.
+  std::vector<std::string> page_scripts;
+  // Where the web view keeps local storage and caches.
+  std::string data_directory;
+  std::string cache_directory;
+  bool developer_tools = false;
+  // Lets WebKitWebDriver drive the main window; only behind the test flag.
+  bool automation = false;
+  std::string application_name;
+  std::string application_version;
+};
+
+// The asset origin the page is served from.
+inline constexpr const char* asset_origin = "app://localhost";
+
+class backend;
+
+class gtk_app {
+ public:
+  // Main thread, after gtk_init.
+  gtk_app(app_handle& app, const command_router& router, app_config config);
+  ~gtk_app();
+
+  // Opens the configured windows (each created hidden when so declared) and
+  // registers them with the application handle.
+  status open_windows();
+  // Runs the event loop until exit() is called or the last window is closed;
+  // answers the exit status.
+  int run();
+  // Main thread. Ends the event loop with that status.
+  void exit(int code);
+
+ private:
+  std::unique_ptr<backend> m_backend;
+};
+
+}  // namespace shell::gtk

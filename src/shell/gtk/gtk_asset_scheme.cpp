@@ -1,0 +1,46 @@
+#include "shell/gtk/gtk_asset_scheme.hpp"
+
+#include <string>
+
+#include "shell/core/asset_request.hpp"
+
+namespace shell::gtk {
+namespace {
+
+void free_body(gpointer body) { delete static_cast<std::string*>(body); }
+
+void answer(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& assets = *static_cast<const asset_table*>(data);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto served = serve_asset(assets, path ? path : "");
+  if (!served) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, served.error().c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto* body = new std::string(std::move(served->body));
+  const auto size = static_cast<gint64>(body->size());
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(), free_body, body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  g_object_unref(stream);
+  const std::string mime(served->mime);
+  webkit_uri_scheme_response_set_content_type(response, mime.c_str());
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+}  // namespace
+
+void register_asset_scheme(WebKitWebContext* context, const asset_table& assets) {
+  webkit_web_context_register_uri_scheme(context, "app", answer,
+                                         const_cast<asset_table*>(&assets), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "app");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,45 @@
+// A GTK window holding one WebKit web view, as a shell window.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "shell/core/app_handle.hpp"
+#include "shell/core/script_queue.hpp"
+#include "shell/core/window.hpp"
+
+namespace shell::gtk {
+
+class gtk_window : public window {
+ public:
+  gtk_window(std::string label, main_thread& main, GtkWidget* toplevel, WebKitWebView* view);
+  ~gtk_window() override;
+
+  const std::string& label() const override { return m_label; }
+  void eval(std::string script) override;
+  status show() override;
+  status hide() override;
+  status set_focus() override;
+  status close() override;
+  bool is_visible() const override;
+
+  WebKitWebView* view() const { return m_view; }
+  GtkWidget* toplevel() const { return m_toplevel; }
+  // Called when GTK destroys the window: later calls become no-ops.
+  void forget_widgets();
+
+ private:
+  void evaluate_now(const std::string& script);
+  void evaluate_batch(std::vector<std::string>& batch, std::function<void()> finished);
+
+  std::string m_label;
+  main_thread& m_main;
+  GtkWidget* m_toplevel;
+  WebKitWebView* m_view;
+  script_queue m_queue;
+};
+
+}  // namespace shell::gtk

@@ -1,0 +1,80 @@
+import subprocess
+import time
+import unittest
+
+from harness import Client, wait_for
+
+ENV_KEYS = ["APP_SOCKET_URL", "APP_SOCKET_USERNAME", "APP_SOCKET_PASSWORD", "ACCOUNT_SERVICE_NAME",
+            "ZEVA_AI_API_KEY", "ENV", "JOB_LOG_SOCKET_URL", "JOB_LOG_SOCKET_USERNAME",
+            "JOB_LOG_SOCKET_PASSWORD", "ZEVA_AI_BASE_URL", "ACCOUNT_BASE_URL", "WEBSITE_BUY_NODE_URL",
+            "ACCOUNT_LOGIN_BASE_URL"]
+
+
+class Foundation(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.client = Client(env={"APP_SOCKET_URL": 'https://quote"and\\backslash.invalid'}).start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.client.stop()
+
+    def test_env_config_keys_in_order_and_values_escaped(self):
+        for _ in range(2):
+            self.assertEqual(self.client.invoke("load_env_config"), {"ok": None})
+            self.assertEqual(self.client.execute("return Object.keys(window.config)"), ENV_KEYS)
+        self.assertEqual(self.client.execute("return window.config.ENV"), "PRODUCTION")
+        self.assertEqual(self.client.execute("return window.config.APP_SOCKET_URL"),
+                         'https://quote"and\\backslash.invalid')
+
+    def test_sync_command_answers_a_boolean(self):
+        self.assertEqual(self.client.invoke("check_is_msix"), {"ok": False})
+
+    def test_rejections_are_plain_strings(self):
+        cases = [
+            ("docker_Ping", {}, "Command docker_Ping not found"),
+            ("no_such_command", {}, "Command no_such_command not found"),
+            ("plugin:event|listen", {},
+             "invalid args `event` for command `plugin:event|listen`: "
+             "command plugin:event|listen missing required key event"),
+            ("plugin:event|listen", {"event": 5},
+             "invalid args `event` for command `plugin:event|listen`: "
+             "invalid type: integer `5`, expected a string"),
+        ]
+        for command, args, text in cases:
+            with self.subTest(command=command, args=args):
+                self.assertEqual(self.client.invoke(command, args), {"err": text, "kind": "string"})
+
+    def test_window_shown_by_the_page(self):
+        wait_for(lambda: self.client.invoke("plugin:window|is_visible") == {"ok": True}, 10, "the window")
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zeva AI - "],
+                               env={"DISPLAY": f":{self.client.display.number}"}, capture_output=True)
+        self.assertEqual(found.returncode, 0, found.stderr)
+        self.assertEqual(self.client.invoke("plugin:window|hide"), {"ok": None})
+        self.assertEqual(self.client.invoke("plugin:window|is_visible"), {"ok": False})
+        self.assertEqual(self.client.invoke("plugin:window|show"), {"ok": None})
+        self.assertEqual(self.client.invoke("plugin:window|is_visible"), {"ok": True})
+
+    def test_app_events_reach_listeners(self):
+        script = """
+            const done = arguments[arguments.length - 1];
+            window.__zeva_ipc.listen("test://ping", (e) => done(e.payload)).then(
+                () => window.__zeva_ipc.invoke("plugin:event|emit", { event: "test://ping", payload: [1, "a"] }));
+        """
+        self.assertEqual(self.client.execute_async(script, timeout=10), [1, "a"])
+
+    def test_history_route_serves_the_page_and_foreign_navigation_is_refused(self):
+        self.client._request("POST", f"/session/{self.client.session}/url",
+                             {"url": "app://localhost/main/train-ai"})
+        wait_for(lambda: self.client.execute("return !!window.config"), 10, "the page's start-up")
+        self.assertEqual(self.client.execute("return location.pathname"), "/main/train-ai")
+        self.assertEqual(self.client.execute("return document.title"), "ZEVA AI")
+        self.assertTrue(self.client.execute("return !!document.getElementById('root')"))
+        self.client.execute("location.href = 'http://127.0.0.1:9/elsewhere'")
+        time.sleep(0.5)
+        self.assertEqual(self.client.execute("return location.origin + location.pathname"),
+                         "app://localhost/main/train-ai")
+
+
+if __name__ == "__main__":
+    unittest.main()
