@@ -154,8 +154,9 @@ TEST_F(tray, the_icon_registers_reports_clicks_serves_its_menu_and_goes_with_its
   g_variant_unref(watcher.call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 10, 20)));
   EXPECT_TRUE(page_got(R"(window.__zeva_ipc && window.__zeva_ipc.emit("tray-event",{"type":"Click","id":"main-tray","position":{"x":10,"y":20},"button":"Left","buttonState":"Up"}))"));
 
+  const gchar* no_properties[] = {nullptr};
   GVariant* layout = watcher.call("/MenuBar", "com.canonical.dbusmenu", "GetLayout",
-                                  g_variant_new("(ii^as)", 0, -1, nullptr));
+                                  g_variant_new("(ii^as)", 0, -1, no_properties));
   ASSERT_TRUE(layout);
   gchar* text = g_variant_print(layout, FALSE);
   EXPECT_NE(std::string(text).find("'label': <'Show'>"), std::string::npos) << text;
