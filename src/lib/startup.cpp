@@ -29,6 +29,8 @@
 #include "shell/plugins/app.hpp"
 #include "shell/plugins/autostart.hpp"
 #include "shell/plugins/deep_link.hpp"
+#include "shell/plugins/dialog.hpp"
+#include "shell/plugins/menu.hpp"
 #include "shell/plugins/event.hpp"
 #include "shell/plugins/opener.hpp"
 #include "shell/plugins/os.hpp"
@@ -37,6 +39,7 @@
 #include "shell/plugins/resources.hpp"
 #include "shell/plugins/second_launch.hpp"
 #include "shell/plugins/single_instance.hpp"
+#include "shell/plugins/tray.hpp"
 #include "shell/plugins/updater.hpp"
 #include "shell/plugins/window.hpp"
 #include "system_info/system_info.hpp"
@@ -85,6 +88,7 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   plugins.push_back(sp::prevent_default_plugin(sp::prevent_all));
   if (!check_is_msix()) plugins.push_back(sp::updater_plugin(plugin_settings, "0.2.2", executable));
   plugins.push_back(sp::deep_link_plugin(plugin_settings));
+  plugins.push_back(sp::dialog_plugin());
   plugins.push_back(sp::process_plugin(executable));
   plugins.push_back(sp::os_plugin());
   plugins.push_back(sp::opener_plugin(shell::resolved_grants().opener));
@@ -94,6 +98,8 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   plugins.push_back(sp::app_plugin({"Zeva AI", "0.2.2", identifier}));
   plugins.push_back(sp::event_plugin());
   plugins.push_back(sp::window_plugin());
+  plugins.push_back(sp::menu_plugin());
+  plugins.push_back(sp::tray_plugin());
 
   boost::asio::thread_pool workers(std::max(2u, std::thread::hardware_concurrency()));
   shell::app_handle app(std::make_shared<shell::gtk::gtk_main_thread>(), workers.get_executor());
