@@ -83,8 +83,15 @@ class Updater(unittest.TestCase):
         script = """
             const done = arguments[arguments.length - 1];
             const events = [];
+            // Progress events travel apart from the answer and may still be
+            // on their way when it arrives.
+            const finished = () => new Promise((resolve) => {
+              const poll = () => events.some((e) => e.event === "Finished") ? resolve() : setTimeout(poll, 20);
+              poll();
+            });
             window.__zeva_ipc.listen("e2e-update", (e) => events.push(e.payload)).then(() =>
                 window.__zeva_ipc.invoke("plugin:updater|download", { rid: arguments[0], onEvent: "e2e-update" }))
+              .then(finished)
               .then(() => done({ ok: events }), (error) => done({ err: error, events }));
         """
         return self.client.execute_async(script, rid, timeout=60)
