@@ -130,14 +130,16 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   app_context context = std::move(**built);
   plugin_settings = context.plugin_settings;
 
-  if (!gtk_init_check(&argc, &argv)) {
-    return fail("error while running application: cannot open the display");
-  }
+  // The single-instance plug-in, set up first, ends a second launch here,
+  // before it needs a display.
   for (const auto& p : plugins) {
     if (!p.setup) continue;
     if (auto ready = p.setup(app); !ready) {
       return fail("error while running application: " + ready.error());
     }
+  }
+  if (!gtk_init_check(&argc, &argv)) {
+    return fail("error while running application: cannot open the display");
   }
 
   shell::gtk::app_config config;

@@ -26,8 +26,9 @@ class RecordingClient(Client):
                          10, "the main window")
         return int(found[0])
 
-    def second_launch(self, *args):
-        return subprocess.run([CLIENT, *args], env=self.env, capture_output=True, text=True, timeout=60)
+    def second_launch(self, *args, without_display=False):
+        env = {k: v for k, v in self.env.items() if not (without_display and k == "DISPLAY")}
+        return subprocess.run([CLIENT, *args], env=env, capture_output=True, text=True, timeout=60)
 
 
 class Plugins(unittest.TestCase):
@@ -146,6 +147,16 @@ class Plugins(unittest.TestCase):
                 time.sleep(0.5)
                 self.assertEqual(self.client.execute("return window.__links"), expected)
         self.assertEqual(self.invoke("plugin:window|is_visible"), {"ok": True})
+
+    def test_a_second_launch_hands_over_before_it_needs_a_display(self):
+        self.client.execute("""
+            window.__late = [];
+            window.__zeva_ipc.listen("deep-link://new-url", (e) => window.__late.push(e.payload));""")
+        time.sleep(0.3)
+        launched = self.client.second_launch("zeva-ai-desktop://no-display", without_display=True)
+        self.assertEqual(launched.returncode, 0, launched.stderr)
+        wait_for(lambda: self.client.execute("return window.__late") == [["zeva-ai-desktop://no-display"]], 10,
+                 "the link")
 
     def test_a_hidden_window_stays_hidden_on_a_second_launch(self):
         self.assertEqual(self.invoke("plugin:window|hide"), {"ok": None})
