@@ -88,6 +88,22 @@ status install(const updater_config& config, pending_update& update) {
   return install_update(*update.package, config);
 }
 
+// The body of "download" {rid, onEvent}, "install" {rid} and of both in one.
+answer update_steps(shell::invocation call, shell::app_handle& app, bool fetch, bool put_in_place) {
+  const auto& config = app.state<updater_config>();
+  auto update = find_update(call, app);
+  if (!update) co_return std::move(update).take_failure();
+  if (fetch) {
+    auto on_event = shell::arg_text(call, "onEvent");
+    if (!on_event) co_return std::move(on_event).take_failure();
+    if (auto done = download(config, **update, *on_event, app); !done) co_return std::move(done).take_failure();
+  }
+  if (put_in_place) {
+    if (auto done = install(config, **update); !done) co_return std::move(done).take_failure();
+  }
+  co_return shell::json_null();
+}
+
 }  // namespace
 
 result<updater_config> updater_config_from_section(const nlohmann::json& section, std::string current_version,
@@ -123,35 +139,15 @@ shell::plugin updater_plugin(const nlohmann::json& sections, std::string current
   p.commands.push_back(shell::async_command("check", [](shell::invocation, shell::app_handle& app) -> answer {
     co_return check(app.state<updater_config>(), app);
   }));
+  p.commands.push_back(shell::async_command("download", [](shell::invocation call, shell::app_handle& app) {
+    return update_steps(std::move(call), app, true, false);
+  }));
+  p.commands.push_back(shell::async_command("install", [](shell::invocation call, shell::app_handle& app) {
+    return update_steps(std::move(call), app, false, true);
+  }));
   p.commands.push_back(shell::async_command(
-      "download", [](shell::invocation call, shell::app_handle& app) -> answer {
-        const auto& config = app.state<updater_config>();
-        auto update = find_update(call, app);
-        if (!update) co_return std::move(update).take_failure();
-        auto on_event = shell::arg_text(call, "onEvent");
-        if (!on_event) co_return std::move(on_event).take_failure();
-        if (auto done = download(config, **update, *on_event, app); !done) co_return std::move(done).take_failure();
-        co_return shell::json_null();
-      }));
-  p.commands.push_back(shell::async_command(
-      "install", [](shell::invocation call, shell::app_handle& app) -> answer {
-        const auto& config = app.state<updater_config>();
-        auto update = find_update(call, app);
-        if (!update) co_return std::move(update).take_failure();
-        if (auto done = install(config, **update); !done) co_return std::move(done).take_failure();
-        co_return shell::json_null();
-      }));
-  p.commands.push_back(shell::async_command(
-      "download_and_install", [](shell::invocation call, shell::app_handle& app) -> answer {
-        const auto& config = app.state<updater_config>();
-        auto update = find_update(call, app);
-        if (!update) co_return std::move(update).take_failure();
-        auto on_event = shell::arg_text(call, "onEvent");
-        if (!on_event) co_return std::move(on_event).take_failure();
-        if (auto done = download(config, **update, *on_event, app); !done) co_return std::move(done).take_failure();
-        if (auto done = install(config, **update); !done) co_return std::move(done).take_failure();
-        co_return shell::json_null();
-      }));
+      "download_and_install",
+      [](shell::invocation call, shell::app_handle& app) { return update_steps(std::move(call), app, true, true); }));
   return p;
 }
 
