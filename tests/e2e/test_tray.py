@@ -8,9 +8,7 @@ import threading
 import time
 import unittest
 
-from harness import Client, wait_for
-
-HERE = os.path.dirname(os.path.abspath(__file__))
+from harness import BUILD_DIR, Client, wait_for
 
 MAKE_TRAY = """
     const done = arguments[arguments.length - 1];
@@ -37,7 +35,7 @@ class Bus:
         self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.address = self.daemon.stdout.readline().strip()
-        self.watcher = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "fake_watcher.py"), self.address],
+        self.watcher = subprocess.Popen([os.path.join(BUILD_DIR, "tests", "plugins", "fake_watcher"), self.address],
                                         stdout=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
+#include "fake_watcher.hpp"
 #include "plugin_router.hpp"
 #include "shell/plugins/app.hpp"
 #include "shell/plugins/menu.hpp"
@@ -27,49 +29,23 @@ bool spin_until(const std::function<bool()>& done) {
   return true;
 }
 
-// A stand-in StatusNotifierWatcher on a private session bus: records the
-// items that register and notices when their names vanish.
-struct fake_watcher {
+// A private session bus with the stand-in watcher on it, and the calls of a
+// tray host.
+struct private_bus {
   GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
   GDBusConnection* connection = nullptr;
-  std::vector<std::string> registered;
-  std::vector<std::string> vanished;
-  guint object = 0, owner = 0;
+  std::optional<test_support::fake_watcher> watcher;
 
-  fake_watcher() {
+  private_bus() {
     g_test_dbus_up(bus);
     connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    static const char* xml = R"(<node><interface name="org.kde.StatusNotifierWatcher">
-        <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
-      </interface></node>)";
-    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
-    static const GDBusInterfaceVTable table{on_call, nullptr, nullptr, {}};
-    object = g_dbus_connection_register_object(connection, "/StatusNotifierWatcher", info->interfaces[0], &table,
-                                               this, nullptr, nullptr);
-    g_dbus_node_info_unref(info);
-    owner = g_bus_own_name_on_connection(connection, "org.kde.StatusNotifierWatcher", G_BUS_NAME_OWNER_FLAGS_NONE,
-                                         nullptr, nullptr, nullptr, nullptr);
+    watcher.emplace(connection);
   }
-  ~fake_watcher() {
-    g_dbus_connection_unregister_object(connection, object);
-    g_bus_unown_name(owner);
+  ~private_bus() {
+    watcher.reset();
     g_object_unref(connection);
     g_test_dbus_down(bus);
     g_object_unref(bus);
-  }
-
-  static void on_call(GDBusConnection* c, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-                      GDBusMethodInvocation* invocation, gpointer data) {
-    auto* self = static_cast<fake_watcher*>(data);
-    const gchar* service = nullptr;
-    g_variant_get(parameters, "(&s)", &service);
-    self->registered.emplace_back(service);
-    g_bus_watch_name_on_connection(c, service, G_BUS_NAME_WATCHER_FLAGS_NONE, nullptr,
-                                   [](GDBusConnection*, const gchar* name, gpointer d) {
-                                     static_cast<fake_watcher*>(d)->vanished.emplace_back(name);
-                                   },
-                                   self, nullptr);
-    g_dbus_method_invocation_return_value(invocation, nullptr);
   }
 
   // Calls the item, as a tray host does, and waits for the answer.
@@ -81,7 +57,7 @@ struct fake_watcher {
       bool* done;
     } p{&reply, &done};
     g_dbus_connection_call(
-        connection, registered.at(0).c_str(), path.c_str(), interface, method, parameters, nullptr,
+        connection, watcher->registered.at(0).c_str(), path.c_str(), interface, method, parameters, nullptr,
         G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           auto* q = static_cast<pending*>(data);
@@ -95,7 +71,7 @@ struct fake_watcher {
 };
 
 struct tray : ::testing::Test {
-  fake_watcher watcher;
+  private_bus bus;
   test_support::test_app t;
   shell::command_router router;
   std::vector<int> exits;
@@ -132,10 +108,10 @@ TEST_F(tray, the_icon_registers_reports_clicks_serves_its_menu_and_goes_with_its
                                           {"options", {{"id", "main-tray"}, {"icon", icon},
                                                        {"menu", {menu[0], "Menu"}}, {"tooltip", "Zeva AI"}}}});
   ASSERT_EQ(created[1], "main-tray");
-  ASSERT_TRUE(spin_until([&] { return !watcher.registered.empty(); })) << "the item did not register";
-  EXPECT_EQ(watcher.registered[0].rfind("org.kde.StatusNotifierItem-", 0), 0u);
+  ASSERT_TRUE(spin_until([&] { return !bus.watcher->registered.empty(); })) << "the item did not register";
+  EXPECT_EQ(bus.watcher->registered[0].rfind("org.kde.StatusNotifierItem-", 0), 0u);
 
-  GVariant* pixmap = watcher.call("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+  GVariant* pixmap = bus.call("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
                                   g_variant_new("(ss)", "org.kde.StatusNotifierItem", "IconPixmap"));
   ASSERT_TRUE(pixmap);
   GVariant* value = nullptr;
@@ -151,11 +127,11 @@ TEST_F(tray, the_icon_registers_reports_clicks_serves_its_menu_and_goes_with_its
   g_variant_unref(value);
   g_variant_unref(pixmap);
 
-  g_variant_unref(watcher.call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 10, 20)));
+  g_variant_unref(bus.call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 10, 20)));
   EXPECT_TRUE(page_got(R"(window.__zeva_ipc && window.__zeva_ipc.emit("tray-event",{"type":"Click","id":"main-tray","position":{"x":10,"y":20},"button":"Left","buttonState":"Up"}))"));
 
   const gchar* no_properties[] = {nullptr};
-  GVariant* layout = watcher.call("/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+  GVariant* layout = bus.call("/MenuBar", "com.canonical.dbusmenu", "GetLayout",
                                   g_variant_new("(ii^as)", 0, -1, no_properties));
   ASSERT_TRUE(layout);
   gchar* text = g_variant_print(layout, FALSE);
@@ -165,19 +141,19 @@ TEST_F(tray, the_icon_registers_reports_clicks_serves_its_menu_and_goes_with_its
   g_free(text);
   g_variant_unref(layout);
 
-  g_variant_unref(watcher.call("/MenuBar", "com.canonical.dbusmenu", "Event",
+  g_variant_unref(bus.call("/MenuBar", "com.canonical.dbusmenu", "Event",
                                g_variant_new("(isvu)", 1, "clicked", g_variant_new_int32(0), 0u)));
   EXPECT_TRUE(page_got(R"(window.__zeva_ipc && window.__zeva_ipc.emit("menu-event","show"))"));
   EXPECT_TRUE(exits.empty());
-  g_variant_unref(watcher.call("/MenuBar", "com.canonical.dbusmenu", "Event",
+  g_variant_unref(bus.call("/MenuBar", "com.canonical.dbusmenu", "Event",
                                g_variant_new("(isvu)", 3, "clicked", g_variant_new_int32(0), 0u)));
   EXPECT_EQ(exits, std::vector<int>{0});
 
   EXPECT_EQ(call("plugin:tray|get_by_id", {{"id", "main-tray"}}), created[0]);
   EXPECT_EQ(call("plugin:tray|set_menu", {{"rid", created[0]}, {"menu", nullptr}}), nullptr);
   EXPECT_EQ(call("plugin:resources|close", {{"rid", created[0]}}), nullptr);
-  ASSERT_TRUE(spin_until([&] { return !watcher.vanished.empty(); })) << "the icon stayed";
-  EXPECT_EQ(watcher.vanished[0], watcher.registered[0]);
+  ASSERT_TRUE(spin_until([&] { return !bus.watcher->vanished.empty(); })) << "the icon stayed";
+  EXPECT_EQ(bus.watcher->vanished[0], bus.watcher->registered[0]);
   EXPECT_EQ(call("plugin:tray|get_by_id", {{"id", "main-tray"}}), nullptr);
 }
 
