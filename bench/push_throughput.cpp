@@ -6,7 +6,7 @@
 
 #include <gtk/gtk.h>
 
-#include <brotli/encode.h>
+#include "brotli_stream.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -22,15 +22,6 @@
 
 namespace {
 
-std::string compress(const std::string& bytes) {
-  std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
-  std::size_t size = out.size();
-  BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
-                        reinterpret_cast<const std::uint8_t*>(bytes.data()), &size,
-                        reinterpret_cast<std::uint8_t*>(out.data()));
-  out.resize(size);
-  return out;
-}
 
 std::string page(long lines) {
   return R"(<!doctype html><html><body><script>
@@ -57,7 +48,7 @@ int main(int argc, char** argv) {
   shell::app_handle app(std::make_shared<shell::gtk::gtk_main_thread>(), workers.get_executor());
 
   const std::string html = page(lines);
-  const std::string stored = compress(html);
+  const std::string stored = test_support::brotli_stream(html);
   const shell::asset_record records[] = {{"/index.html", stored}};
   const shell::asset_table assets(records, {});
 

@@ -17,7 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from harness import CLIENT, Display  # noqa: E402
+from harness import CLIENT, Display, SessionBus  # noqa: E402
 
 RUNS = int(os.environ.get("STARTUP_RUNS", "6"))
 
@@ -52,7 +52,9 @@ def pss_kib(pid):
 
 
 display = Display()
-env = dict(os.environ, DISPLAY=display.start(), NO_AT_BRIDGE="1", WEBKIT_DISABLE_DMABUF_RENDERER="1")
+bus = SessionBus()
+env = dict(os.environ, DISPLAY=display.start(), DBUS_SESSION_BUS_ADDRESS=bus.start(), GSETTINGS_BACKEND="memory",
+           NO_AT_BRIDGE="1", WEBKIT_DISABLE_DMABUF_RENDERER="1")
 home = tempfile.mkdtemp(prefix="zeva-bench-")
 env.update(HOME=home, XDG_DATA_HOME=f"{home}/data", XDG_CACHE_HOME=f"{home}/cache",
            XDG_RUNTIME_DIR=f"{home}/run")
@@ -71,6 +73,7 @@ try:
         client.wait(20)
 finally:
     display.stop()
+    bus.stop()
     shutil.rmtree(home, ignore_errors=True)
 
 warm = times[1:] if len(times) > 1 else times

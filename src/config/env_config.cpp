@@ -6,8 +6,9 @@
 
 namespace {
 
-template <class Visit>
-void for_each_field(const EnvConfig& c, Visit&& visit) {
+// Visits every field with its name, in declaration order.
+template <class Config, class Visit>
+void for_each_field(Config& c, Visit&& visit) {
   visit("APP_SOCKET_URL", c.APP_SOCKET_URL);
   visit("APP_SOCKET_USERNAME", c.APP_SOCKET_USERNAME);
   visit("APP_SOCKET_PASSWORD", c.APP_SOCKET_PASSWORD);
@@ -28,19 +29,8 @@ void for_each_field(const EnvConfig& c, Visit&& visit) {
 result<EnvConfig> EnvConfig::make(const std::string& environment) {
   if (environment != "PRODUCTION") return fail("Invalid environment");
   EnvConfig c;
-  c.APP_SOCKET_URL = config::setting("APP_SOCKET_URL");
-  c.APP_SOCKET_USERNAME = config::setting("APP_SOCKET_USERNAME");
-  c.APP_SOCKET_PASSWORD = config::setting("APP_SOCKET_PASSWORD");
-  c.ACCOUNT_SERVICE_NAME = config::setting("ACCOUNT_SERVICE_NAME");
-  c.ZEVA_AI_API_KEY = config::setting("ZEVA_AI_API_KEY");
+  for_each_field(c, [](const char* key, std::string& value) { value = config::setting(key); });
   c.ENV = environment;
-  c.JOB_LOG_SOCKET_URL = config::setting("JOB_LOG_SOCKET_URL");
-  c.JOB_LOG_SOCKET_USERNAME = config::setting("JOB_LOG_SOCKET_USERNAME");
-  c.JOB_LOG_SOCKET_PASSWORD = config::setting("JOB_LOG_SOCKET_PASSWORD");
-  c.ZEVA_AI_BASE_URL = config::setting("ZEVA_AI_BASE_URL");
-  c.ACCOUNT_BASE_URL = config::setting("ACCOUNT_BASE_URL");
-  c.WEBSITE_BUY_NODE_URL = config::setting("WEBSITE_BUY_NODE_URL");
-  c.ACCOUNT_LOGIN_BASE_URL = config::setting("ACCOUNT_LOGIN_BASE_URL");
   return c;
 }
 

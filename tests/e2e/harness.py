@@ -43,22 +43,38 @@ class Display:
         self.process = None
 
     def start(self):
-        for number in range(90, 140):
-            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-                continue
-            self.process = subprocess.Popen(
-                ["Xvfb", f":{number}", "-screen", "0", "1600x900x24", "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            try:
-                wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or self.process.poll() is not None,
-                         10, "Xvfb")
-            except TimeoutError:
-                self.process.kill()
-                continue
-            if self.process.poll() is None:
-                self.number = number
-                return f":{number}"
-        raise RuntimeError("no free X display")
+        # Xvfb picks a free display itself and writes its number to the pipe.
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x900x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.number = int(number)
+        return f":{self.number}"
+
+    def stop(self):
+        if self.process:
+            self.process.terminate()
+            self.process.wait(10)
+
+
+class SessionBus:
+    """A private D-Bus session bus, so nothing launches one of its own."""
+
+    def __init__(self):
+        self.process = None
+
+    def start(self):
+        self.process = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        address = self.process.stdout.readline().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        return address
 
     def stop(self):
         if self.process:
@@ -74,6 +90,7 @@ class Client:
         self.extra_args = args or []
         self.home = tempfile.mkdtemp(prefix="zeva-e2e-")
         self.display = Display()
+        self.bus = SessionBus()
         self.driver = None
         self.session = None
         self.port = None
@@ -82,6 +99,8 @@ class Client:
         env = dict(os.environ)
         env.update({
             "DISPLAY": self.display.start(),
+            "DBUS_SESSION_BUS_ADDRESS": self.bus.start(),
+            "GSETTINGS_BACKEND": "memory",
             "HOME": self.home,
             "XDG_RUNTIME_DIR": os.path.join(self.home, "run"),
             "XDG_DATA_HOME": os.path.join(self.home, "data"),
@@ -136,13 +155,15 @@ class Client:
 
     def invoke(self, command, args=None, timeout=60):
         """Calls a command through the page's bridge: {"ok": value} or {"err": text}."""
+        # The answer travels as JSON text so that the key order of records
+        # survives the WebDriver channel.
         script = """
             const done = arguments[arguments.length - 1];
             window.__zeva_ipc.invoke(arguments[0], arguments[1]).then(
-                (value) => done({ ok: value === undefined ? null : value }),
-                (error) => done({ err: error, kind: typeof error }));
+                (value) => done(JSON.stringify({ ok: value === undefined ? null : value })),
+                (error) => done(JSON.stringify({ err: error, kind: typeof error })));
         """
-        return self.execute_async(script, command, {} if args is None else args, timeout=timeout)
+        return json.loads(self.execute_async(script, command, {} if args is None else args, timeout=timeout))
 
     def stop(self):
         if self.session:
@@ -157,6 +178,7 @@ class Client:
             except subprocess.TimeoutExpired:
                 self.driver.kill()
         self.display.stop()
+        self.bus.stop()
         shutil.rmtree(self.home, ignore_errors=True)
 
     def __enter__(self):

@@ -2,22 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <brotli/encode.h>
+#include "brotli_stream.hpp"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-std::string compress(const std::string& bytes) {
-  std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
-  std::size_t size = out.size();
-  BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
-                        reinterpret_cast<const std::uint8_t*>(bytes.data()), &size,
-                        reinterpret_cast<std::uint8_t*>(out.data()));
-  out.resize(size);
-  return out;
-}
 
 struct fixture_table {
   std::vector<std::string> paths, stored;
@@ -29,7 +20,7 @@ struct fixture_table {
     std::sort(files.begin(), files.end());
     for (auto& [path, body] : files) {
       paths.push_back(path);
-      stored.push_back(body == "<damaged>" ? std::string("\x1b\x00garbage", 9) : compress(body));
+      stored.push_back(body == "<damaged>" ? std::string("\x1b\x00garbage", 9) : test_support::brotli_stream(body));
     }
     for (std::size_t i = 0; i < paths.size(); ++i) records.push_back({paths[i], stored[i]});
     table = shell::asset_table(records, hashes);

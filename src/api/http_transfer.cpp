@@ -1,0 +1,183 @@
+#include "api/http_transfer.hpp"
+
+#include <cctype>
+#include <memory>
+#include <string_view>
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include "config/settings.hpp"
+
+namespace api {
+namespace {
+
+// libcurl's global set-up is done once, before the first handle.
+void init_curl_once() {
+  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+  (void)initialised;
+}
+
+struct easy_deleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct list_deleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using header_list = std::unique_ptr<curl_slist, list_deleter>;
+
+bool append(header_list& list, const std::string& line) {
+  curl_slist* head = curl_slist_append(list.get(), line.c_str());
+  if (!head) return false;
+  (void)list.release();
+  list.reset(head);
+  return true;
+}
+
+struct exchange {
+  CURL* handle = nullptr;
+  bool head_only = false;
+  bool head_arrived = false;
+  std::string content_type;
+  std::string body;
+};
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// One header line of the reply. The head is complete at the blank line that
+// ends the head of a final (not 1xx) reply.
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& x = *static_cast<exchange*>(user);
+  const std::size_t length = size * count;
+  const std::string_view line(data, length);
+  if (starts_with_ignoring_case(line, "http/")) {
+    x.content_type.clear();
+  } else if (starts_with_ignoring_case(line, "content-type:")) {
+    x.content_type = std::string(trim(line.substr(13)));
+  } else if (line == "\r\n" || line == "\n") {
+    long code = 0;
+    curl_easy_getinfo(x.handle, CURLINFO_RESPONSE_CODE, &code);
+    if (code >= 200) {
+      x.head_arrived = true;
+      // Returning less than was given ends the exchange here.
+      if (x.head_only) return 0;
+    }
+  }
+  return length;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& x = *static_cast<exchange*>(user);
+  if (x.head_only) return 0;
+  x.body.append(data, size * count);
+  return size * count;
+}
+
+// Adds the certificates of the extra CA file to those libcurl has already
+// loaded from the system's store.
+CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* user) {
+  const auto* path = static_cast<const std::string*>(user);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
+  if (!store || X509_STORE_load_file(store, path->c_str()) != 1) return CURLE_SSL_CACERT_BADFILE;
+  return CURLE_OK;
+}
+
+std::string header_line(const http_header& header) {
+  // libcurl sends a header with an empty value only in the form "Name;".
+  if (header.value.empty()) return header.name + ";";
+  return header.name + ": " + header.value;
+}
+
+std::string cause(CURLcode code, const std::string& url) {
+  return std::string(curl_easy_strerror(code)) + " for url (" + url + ")";
+}
+
+}  // namespace
+
+result<http_reply> perform_transfer(const http_request& request) {
+  init_curl_once();
+  std::unique_ptr<CURL, easy_deleter> handle(curl_easy_init());
+  if (!handle) return fail("Failed to send request: " + cause(CURLE_FAILED_INIT, request.url));
+  CURL* h = handle.get();
+
+  header_list headers;
+  for (const auto& header : request.headers) {
+    if (!append(headers, header_line(header))) {
+      return fail("Failed to send request: " + cause(CURLE_OUT_OF_MEMORY, request.url));
+    }
+  }
+  // No "Expect: 100-continue" for large bodies: the body goes out at once.
+  if (!append(headers, "Expect:")) {
+    return fail("Failed to send request: " + cause(CURLE_OUT_OF_MEMORY, request.url));
+  }
+
+  exchange x;
+  x.handle = h;
+  x.head_only = request.head_only;
+  const std::string extra_ca = config::setting("EXTRA_CA_FILE");
+
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  // The sign-in carries a password: plain HTTP and every other scheme are
+  // refused.
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &x);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &x);
+  // Where libcurl's TLS library keeps the system's store apart (Windows),
+  // that store is used too.
+  curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+  if (!extra_ca.empty()) {
+    // A TLS library that cannot take the extra CA fails the request rather
+    // than go on without it.
+    if (const CURLcode set = curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
+        set != CURLE_OK) {
+      return fail("Failed to send request: " + cause(set, request.url));
+    }
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &extra_ca);
+  }
+  if (request.method == "POST") {
+    // libcurl reads the body from the request itself; it is not copied.
+    static const char no_body[] = "";
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request.body ? request.body->size() : 0));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body ? request.body->data() : no_body);
+  } else {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
+
+  const CURLcode code = curl_easy_perform(h);
+  if (code != CURLE_OK && !(x.head_only && x.head_arrived)) {
+    const char* step = x.head_arrived ? "Failed to read response: " : "Failed to send request: ";
+    return fail(step + cause(code, request.url));
+  }
+  http_reply reply;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+  reply.content_type = std::move(x.content_type);
+  reply.body = std::move(x.body);
+  return reply;
+}
+
+}  // namespace api
