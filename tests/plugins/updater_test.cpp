@@ -110,6 +110,7 @@ struct update_service : ::testing::Test {
 
     server = fork();
     if (server == 0) {
+      setpgid(0, 0);  // its own group, so that whatever the launcher starts ends with it
       execl(ZEVA_PYTHON, ZEVA_PYTHON, ZEVA_TEST_DIR "/update_server.py", www.c_str(), (root / "server.pem").c_str(),
              (root / "server.key").c_str(), (root / "port").c_str(), nullptr);
       _exit(127);
@@ -120,7 +121,7 @@ struct update_service : ::testing::Test {
   }
   void TearDown() override {
     if (server > 0) {
-      kill(server, SIGTERM);
+      kill(-server, SIGTERM);
       waitpid(server, nullptr, 0);
     }
     fs::remove_all(root);

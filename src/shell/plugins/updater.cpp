@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 
+#include "api/own_thread.hpp"
 #include "shell/core/command_args.hpp"
 #include "shell/plugins/https_fetch.hpp"
 #include "shell/plugins/minisign.hpp"
@@ -96,7 +97,14 @@ answer update_steps(shell::invocation call, shell::app_handle& app, bool fetch, 
   if (fetch) {
     auto on_event = shell::arg_text(call, "onEvent");
     if (!on_event) co_return std::move(on_event).take_failure();
-    if (auto done = download(config, **update, *on_event, app); !done) co_return std::move(done).take_failure();
+    // The transfer blocks, so it runs on a thread of its own, not on the pool.
+    // A named object, never a temporary inside the co_await expression,
+    // which GCC 12 may destroy twice.
+    auto transfer = [&config, pending = *update, event = *on_event, &app] {
+      return download(config, *pending, event, app);
+    };
+    auto done = co_await api::on_own_thread<status>(std::move(transfer));
+    if (!done) co_return std::move(done).take_failure();
   }
   if (put_in_place) {
     if (auto done = install(config, **update); !done) co_return std::move(done).take_failure();
@@ -137,7 +145,8 @@ shell::plugin updater_plugin(const nlohmann::json& sections, std::string current
     return ok_status();
   };
   p.commands.push_back(shell::async_command("check", [](shell::invocation, shell::app_handle& app) -> answer {
-    co_return check(app.state<updater_config>(), app);
+    auto fetch = [&app] { return check(app.state<updater_config>(), app); };
+    co_return co_await api::on_own_thread<result<shell::json_text>>(std::move(fetch));
   }));
   p.commands.push_back(shell::async_command("download", [](shell::invocation call, shell::app_handle& app) {
     return update_steps(std::move(call), app, true, false);
