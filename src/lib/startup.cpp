@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -23,7 +24,23 @@
 #include "report/report_client.hpp"
 #include "shell/gtk/gtk_app.hpp"
 #include "shell/gtk/gtk_main_thread.hpp"
+#include "lib/executable_path.hpp"
+#include "shell/core/grants.hpp"
+#include "shell/plugins/app.hpp"
+#include "shell/plugins/autostart.hpp"
+#include "shell/plugins/deep_link.hpp"
+#include "shell/plugins/dialog.hpp"
+#include "shell/plugins/menu.hpp"
 #include "shell/plugins/event.hpp"
+#include "shell/plugins/opener.hpp"
+#include "shell/plugins/os.hpp"
+#include "shell/plugins/prevent_default.hpp"
+#include "shell/plugins/process.hpp"
+#include "shell/plugins/resources.hpp"
+#include "shell/plugins/second_launch.hpp"
+#include "shell/plugins/single_instance.hpp"
+#include "shell/plugins/tray.hpp"
+#include "shell/plugins/updater.hpp"
 #include "shell/plugins/window.hpp"
 #include "system_info/system_info.hpp"
 
@@ -39,6 +56,16 @@ std::string user_folder(const char* base, const std::string& identifier) {
   return std::string(base) + "/" + identifier;
 }
 
+// This launch's hand-over: its working folder and arguments.
+shell::plugins::handover own_handover(int argc, char** argv) {
+  std::error_code error;
+  shell::plugins::handover h{std::filesystem::current_path(error).string(), {}};
+  for (int i = 0; i < argc; ++i) {
+    if (std::string_view(argv[i]) != automation_flag) h.args.emplace_back(argv[i]);
+  }
+  return h;
+}
+
 gboolean on_stop_signal(gpointer data) {
   static_cast<shell::app_handle*>(data)->exit(0);
   return G_SOURCE_CONTINUE;
@@ -49,9 +76,30 @@ gboolean on_stop_signal(gpointer data) {
 result<int> run(int argc, char** argv, const report::report_client& reports) {
   const std::string environment = "PRODUCTION";
 
+  const std::string identifier = "com.mervane.zevai.desktop";
+  const std::string executable = executable_path().value_or(argv[0]);
+  // The plug-ins read their sections of the context when they are set up.
+  nlohmann::json plugin_settings;
+
+  namespace sp = shell::plugins;
   std::vector<shell::plugin> plugins;
-  plugins.push_back(shell::plugins::event_plugin());
-  plugins.push_back(shell::plugins::window_plugin());
+  plugins.push_back(sp::single_instance_plugin(
+      sp::on_second_instance, {sp::instance_folder(identifier), own_handover(argc, argv), [] { std::exit(0); }}));
+  plugins.push_back(sp::prevent_default_plugin(sp::prevent_all));
+  if (!check_is_msix()) plugins.push_back(sp::updater_plugin(plugin_settings, "0.2.2", executable));
+  plugins.push_back(sp::deep_link_plugin(plugin_settings));
+  plugins.push_back(sp::dialog_plugin());
+  plugins.push_back(sp::process_plugin(executable));
+  plugins.push_back(sp::os_plugin());
+  plugins.push_back(sp::opener_plugin(shell::resolved_grants().opener));
+  plugins.push_back(sp::autostart_plugin({"Zeva AI", executable, sp::default_autostart_directory()}));
+  // The shell's own parts; resources first, since the others hand out handles.
+  plugins.push_back(sp::resources_plugin());
+  plugins.push_back(sp::app_plugin({"Zeva AI", "0.2.2", identifier}));
+  plugins.push_back(sp::event_plugin());
+  plugins.push_back(sp::window_plugin());
+  plugins.push_back(sp::menu_plugin());
+  plugins.push_back(sp::tray_plugin());
 
   boost::asio::thread_pool workers(std::max(2u, std::thread::hardware_concurrency()));
   shell::app_handle app(std::make_shared<shell::gtk::gtk_main_thread>(), workers.get_executor());
@@ -67,6 +115,9 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   shell::command_router router;
   install_command_table(router);
   for (const auto& p : plugins) shell::add_plugin_commands(router, p);
+  router.set_access_check(shell::grants_access_check(shell::resolved_grants(), [&plugins](std::string_view name) {
+    return std::any_of(plugins.begin(), plugins.end(), [&](const shell::plugin& p) { return p.name == name; });
+  }));
 
   auto built = build_context_on_thread();
   if (!built) return std::move(built).take_failure();
@@ -77,15 +128,18 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
     std::_Exit(101);
   }
   app_context context = std::move(**built);
+  plugin_settings = context.plugin_settings;
 
-  if (!gtk_init_check(&argc, &argv)) {
-    return fail("error while running application: cannot open the display");
-  }
+  // The single-instance plug-in, set up first, ends a second launch here,
+  // before it needs a display.
   for (const auto& p : plugins) {
     if (!p.setup) continue;
     if (auto ready = p.setup(app); !ready) {
       return fail("error while running application: " + ready.error());
     }
+  }
+  if (!gtk_init_check(&argc, &argv)) {
+    return fail("error while running application: cannot open the display");
   }
 
   shell::gtk::app_config config;

@@ -1,0 +1,95 @@
+#include "shell/plugins/https_fetch.hpp"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <memory>
+
+#include "config/settings.hpp"
+
+namespace shell::plugins {
+namespace {
+
+struct transfer {
+  const fetch_options* options;
+  CURL* curl;
+  std::string body;
+  bool started = false;
+  bool too_large = false;
+  long status = 0;
+};
+
+bool success(long status) { return status >= 200 && status <= 299; }
+
+std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<transfer*>(user);
+  const std::size_t n = size * count;
+  if (t->body.size() + n > t->options->max_bytes) {
+    t->too_large = true;
+    return 0;
+  }
+  if (!t->started) {
+    t->started = true;
+    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &t->status);
+    if (!success(t->status)) return 0;  // no body of an error answer is taken
+    curl_off_t length = -1;
+    curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (t->options->on_start) {
+      t->options->on_start(length >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(length))
+                                       : std::nullopt);
+    }
+  }
+  t->body.append(data, n);
+  if (t->options->on_chunk) t->options->on_chunk(n);
+  return n;
+}
+
+// Adds the extra CA file to the certificates OpenSSL already trusts.
+CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* file) {
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
+  return X509_STORE_load_locations(store, static_cast<const char*>(file), nullptr) == 1
+             ? CURLE_OK
+             : CURLE_SSL_CACERT_BADFILE;
+}
+
+}  // namespace
+
+result<std::string> https_get(const std::string& url, const fetch_options& options) {
+  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (!initialised) return fail("the HTTP client did not start");
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) return fail("the HTTP client did not start");
+  transfer t{&options, curl.get(), {}};
+  char error[CURL_ERROR_SIZE] = {};
+  const std::string extra_ca = config::setting("EXTRA_CA_FILE");
+
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, options.connect_timeout_s);
+  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, options.stall_timeout_s);
+  curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, on_data);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "ZevaAI-updater");
+  if (!extra_ca.empty()) {
+    curl_easy_setopt(curl.get(), CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
+    curl_easy_setopt(curl.get(), CURLOPT_SSL_CTX_DATA, extra_ca.c_str());
+  }
+
+  CURLcode code = curl_easy_perform(curl.get());
+  if (t.started && !success(t.status)) return fail("the server answered " + std::to_string(t.status));
+  if (t.too_large) return fail("the answer is larger than " + std::to_string(options.max_bytes) + " bytes");
+  if (code != CURLE_OK) return fail(*error ? std::string(error) : std::string(curl_easy_strerror(code)));
+  long status = 0;
+  curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+  if (!success(status)) return fail("the server answered " + std::to_string(status));
+  return std::move(t.body);
+}
+
+}  // namespace shell::plugins

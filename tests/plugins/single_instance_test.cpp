@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "shell/plugins/single_instance.hpp"
+
+namespace {
+
+using namespace shell::plugins;
+namespace fs = std::filesystem;
+
+struct temp_folder {
+  fs::path root = fs::temp_directory_path() / ("zeva-si-" + std::to_string(getpid()));
+  fs::path folder = root / "com.mervane.zevai.desktop";
+  temp_folder() { fs::create_directories(root); }
+  ~temp_folder() { fs::remove_all(root); }
+};
+
+struct inbox {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> texts;
+
+  void add(std::string text) {
+    std::lock_guard lock(mutex);
+    texts.push_back(std::move(text));
+    changed.notify_all();
+  }
+  bool wait_for(std::size_t count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(5), [&] { return texts.size() >= count; });
+  }
+};
+
+// Runs a second launch in a child process; answers its exit status (0: the
+// text went to the running copy).
+int second_launch(const fs::path& folder, const std::string& text) {
+  pid_t child = fork();
+  if (child == 0) {
+    auto claim = claim_instance(folder, text, [](std::string) {});
+    _exit(claim.ok() && !claim->listener ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(single_instance, a_second_process_hands_its_text_to_the_first) {
+  temp_folder tmp;
+  inbox received;
+  auto first = claim_instance(tmp.folder, "/|first", [&](std::string t) { received.add(std::move(t)); });
+  ASSERT_TRUE(first.ok()) << first.error();
+  ASSERT_TRUE(first->listener);
+
+  struct stat info {};
+  ASSERT_EQ(stat(tmp.folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  EXPECT_EQ(second_launch(tmp.folder, "/home/u|ZEVA_AI|zeva-ai-desktop://a"), 0);
+  EXPECT_EQ(second_launch(tmp.folder, "/tmp|ZEVA_AI"), 0);
+  ASSERT_TRUE(received.wait_for(2));
+  EXPECT_EQ(received.texts, (std::vector<std::string>{"/home/u|ZEVA_AI|zeva-ai-desktop://a", "/tmp|ZEVA_AI"}));
+}
+
+TEST(single_instance, a_large_hand_over_arrives_whole) {
+  temp_folder tmp;
+  inbox received;
+  auto first = claim_instance(tmp.folder, "/|first", [&](std::string t) { received.add(std::move(t)); });
+  ASSERT_TRUE(first.ok() && first->listener);
+  std::string text = "/|ZEVA_AI|" + std::string(300000, 'x');
+  EXPECT_EQ(second_launch(tmp.folder, text), 0);
+  ASSERT_TRUE(received.wait_for(1));
+  EXPECT_EQ(received.texts[0], text);
+}
+
+TEST(single_instance, a_socket_left_by_an_ended_copy_is_taken_over) {
+  temp_folder tmp;
+  {
+    auto first = claim_instance(tmp.folder, "/|first", [](std::string) {});
+    ASSERT_TRUE(first.ok() && first->listener);
+  }
+  // A copy that ended without cleaning up: its socket file stays, nobody listens.
+  pid_t child = fork();
+  if (child == 0) {
+    auto claim = claim_instance(tmp.folder, "/|crashed", [](std::string) {});
+    _exit(claim.ok() && claim->listener ? 0 : 3);  // leaves without the destructor
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(fs::exists(tmp.folder / "single-instance.sock"));
+
+  auto next = claim_instance(tmp.folder, "/|next", [](std::string) {});
+  ASSERT_TRUE(next.ok()) << next.error();
+  EXPECT_TRUE(next->listener);
+}
+
+TEST(single_instance, the_socket_goes_with_the_running_copy) {
+  temp_folder tmp;
+  {
+    auto first = claim_instance(tmp.folder, "/|first", [](std::string) {});
+    ASSERT_TRUE(first.ok() && first->listener);
+    EXPECT_TRUE(fs::exists(tmp.folder / "single-instance.sock"));
+  }
+  EXPECT_FALSE(fs::exists(tmp.folder / "single-instance.sock"));
+}
+
+TEST(single_instance, refuses_a_folder_that_is_not_its_own_directory) {
+  temp_folder tmp;
+  fs::create_directories(tmp.root / "elsewhere");
+  fs::create_symlink(tmp.root / "elsewhere", tmp.folder);
+  auto claim = claim_instance(tmp.folder, "/|x", [](std::string) {});
+  ASSERT_FALSE(claim.ok());
+  EXPECT_NE(claim.error().find("is not a directory of this user"), std::string::npos) << claim.error();
+}
+
+TEST(single_instance, a_folder_open_to_others_is_restricted) {
+  temp_folder tmp;
+  fs::create_directories(tmp.folder);
+  chmod(tmp.folder.c_str(), 0777);
+  auto claim = claim_instance(tmp.folder, "/|x", [](std::string) {});
+  ASSERT_TRUE(claim.ok()) << claim.error();
+  struct stat info {};
+  stat(tmp.folder.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(single_instance, refuses_hand_overs_from_another_user) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  temp_folder tmp;
+  inbox received;
+  auto first = claim_instance(tmp.folder, "/|first", [&](std::string t) { received.add(std::move(t)); });
+  ASSERT_TRUE(first.ok() && first->listener);
+  // Open the way on purpose, so that only the peer check stands.
+  chmod(tmp.root.c_str(), 0755);
+  chmod(tmp.folder.c_str(), 0755);
+  chmod((tmp.folder / "single-instance.sock").c_str(), 0777);
+
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(4);
+    // Not the folder's owner, so it speaks to the socket directly.
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string path = (tmp.folder / "single-instance.sock").string();
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(5);
+    const char text[] = "/|intruder|zeva-ai-desktop://x";
+    // The running copy may close before reading: that is the refusal.
+    (void)send(fd, text, sizeof text - 1, MSG_NOSIGNAL);
+    shutdown(fd, SHUT_WR);
+    char byte;
+    while (read(fd, &byte, 1) > 0) {
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user could not reach the socket";
+
+  // A hand-over of the same user still arrives, and it is the only one.
+  EXPECT_EQ(second_launch(tmp.folder, "/|same-user"), 0);
+  ASSERT_TRUE(received.wait_for(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(received.texts, std::vector<std::string>{"/|same-user"});
+}
+
+}  // namespace
