@@ -9,6 +9,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/deferred.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/windows/stream_handle.hpp>
@@ -57,14 +58,12 @@ class engine_stream {
   // Turns the cancellation that the timer caused into the time-out error.
   template <class Token>
   auto timed(Token&& token) {
-    return boost::asio::consign(
-        boost::asio::deferred([s = m_state](boost::system::error_code ec, std::size_t n) {
-          if (s->timed_out && ec == boost::asio::error::operation_aborted) {
-            ec = boost::beast::error::timeout;
-          }
-          return boost::asio::deferred.values(ec, n);
-        })(std::forward<Token>(token)),
-        m_state);
+    return boost::asio::deferred([s = m_state](boost::system::error_code ec, std::size_t n) {
+      if (s->timed_out && ec == boost::asio::error::operation_aborted) {
+        ec = boost::beast::error::timeout;
+      }
+      return boost::asio::deferred.values(ec, n);
+    })(std::forward<Token>(token));
   }
 
   std::shared_ptr<state> m_state;
