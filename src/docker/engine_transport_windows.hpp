@@ -69,15 +69,4 @@ class engine_stream {
   std::shared_ptr<state> m_state;
 };
 
-std::string default_engine_host();
-
-// Opens "npipe://{path}", waiting for a busy pipe within `limit`.
-boost::asio::awaitable<result<engine_stream>> open_engine_stream(std::string host,
-                                                                 std::chrono::nanoseconds limit);
-
-inline void limit_time(engine_stream& stream, std::chrono::nanoseconds limit) {
-  stream.expires_after(limit);
-}
-inline void clear_time_limit(engine_stream& stream) { stream.expires_never(); }
-
 }  // namespace docker
