@@ -14,7 +14,7 @@ struct member {
   std::string name;
   std::string data;
   mode_t type = AE_IFREG;
-  std::string link_target;
+  std::string link_target = {};
 };
 
 // A tar archive written by libarchive in the given format.
