@@ -68,11 +68,9 @@ net::awaitable<run_outcome> run_on_strand(shell::app_handle& app,
   const std::string container_path = "/containers/" + docker::path_segment(id);
 
   app_util::push_docker_log(app, initializing_line("Starting", name));
-  docker::engine_request start{.method = http::verb::post, .target = container_path + "/start"};
-  auto started = co_await docker->call(start);
-  if (!started) co_return run_outcome{false, "Failed to start container: " + started.error()};
-
-  app_util::push_docker_log(app, initializing_line("Attaching to", name));
+  // The attachment is opened before the start. Attached after the start,
+  // the engine replays the output written so far and then joins the live
+  // stream, and what the container writes in between is lost.
   docker::engine_request attach{
       .method = http::verb::post,
       .target = container_path + "/attach" +
@@ -84,6 +82,13 @@ net::awaitable<run_outcome> run_on_strand(shell::app_handle& app,
                                {"detachKeys", "ctrl-c"}})};
   auto attached = co_await docker->upgrade(attach);
   if (!attached) co_return run_outcome{false, "Failed to attach to container: " + attached.error()};
+  docker::engine_request start{.method = http::verb::post, .target = container_path + "/start"};
+  auto started = co_await docker->call(start);
+  if (!started) {
+    attached->stream.close();
+    co_return run_outcome{false, "Failed to start container: " + started.error()};
+  }
+  app_util::push_docker_log(app, initializing_line("Attaching to", name));
 
   auto executor = co_await net::this_coro::executor;
   auto output = docker::container_output::start(executor, std::move(*attached));

@@ -35,9 +35,10 @@ class DockerManager {
   // The body of the engine's ping answer, or "Docker is not running: {e}".
   boost::asio::awaitable<result<std::string>> ping() const;
 
-  // Creates (platform linux/amd64; one NVIDIA GPU unless disable_gpu or no
-  // NVIDIA GPU is known), starts and attaches the container, pushing a status
-  // line before each step, then awaits its monitoring task. Answers the
+  // Creates the container (platform linux/amd64; one NVIDIA GPU unless
+  // disable_gpu or no NVIDIA GPU is known), attaches to its output and error,
+  // starts it, pushing the creating, starting and attaching lines in that
+  // order, then awaits its monitoring task. Answers the
   // container's result line; never stops or removes the container.
   boost::asio::awaitable<result<std::string>> run_container(
       shell::app_handle& app, const std::string& image, const std::string& name,

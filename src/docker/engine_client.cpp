@@ -16,7 +16,7 @@ namespace http = boost::beast::http;
 
 namespace {
 
-constexpr std::size_t piece_size = 64 * 1024;
+constexpr std::size_t piece_size = 1024 * 1024;
 // An error answer longer than this is cut; its message is all we keep.
 constexpr std::size_t error_body_limit = 64 * 1024;
 

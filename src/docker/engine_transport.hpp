@@ -1,16 +1,40 @@
-// The byte stream to the local Docker Engine. Each platform's transport file
-// defines, in namespace docker:
-//   engine_stream                 an Asio stream whose operations complete
-//                                 with error-code tuples by default
-//   default_engine_host()         the local engine's address
-//   open_engine_stream(host)      a connected stream, or the connection error
-//   limit_time(stream, duration)  later operations fail with the time-out
-//                                 once the duration has passed
-//   clear_time_limit(stream)
+// The byte stream to the local Docker Engine. Each platform's transport
+// header defines `engine_stream`, an Asio stream whose operations complete
+// with error-code tuples by default and which has expires_after() and
+// expires_never() as Beast's basic_stream has; its source file defines the
+// two functions below.
 #pragma once
+
+#include <chrono>
+#include <string>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "result.hpp"
 
 #ifdef _WIN32
 #include "docker/engine_transport_windows.hpp"
 #else
 #include "docker/engine_transport_unix.hpp"
 #endif
+
+namespace docker {
+
+// The local engine's address: unix:///var/run/docker.sock, or on Windows
+// npipe:////./pipe/docker_engine.
+std::string default_engine_host();
+
+// A stream connected to `host` within `limit`, or the connection error text.
+// Run it, and every operation under a time limit, on a strand: the stream's
+// timer completes on the awaiting coroutine's executor, concurrently with the
+// operation otherwise.
+boost::asio::awaitable<result<engine_stream>> open_engine_stream(std::string host,
+                                                                 std::chrono::nanoseconds limit);
+
+// Later operations fail with the time-out once `limit` has passed.
+inline void limit_time(engine_stream& stream, std::chrono::nanoseconds limit) {
+  stream.expires_after(limit);
+}
+inline void clear_time_limit(engine_stream& stream) { stream.expires_never(); }
+
+}  // namespace docker

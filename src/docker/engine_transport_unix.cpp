@@ -1,4 +1,4 @@
-#include "docker/engine_transport_unix.hpp"
+#include "docker/engine_transport.hpp"
 
 
 #include "docker/engine_errors.hpp"

@@ -1,4 +1,4 @@
-#include "docker/engine_transport_windows.hpp"
+#include "docker/engine_transport.hpp"
 
 #include <windows.h>
 

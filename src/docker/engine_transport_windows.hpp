@@ -9,6 +9,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/deferred.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/windows/stream_handle.hpp>
@@ -57,28 +58,15 @@ class engine_stream {
   // Turns the cancellation that the timer caused into the time-out error.
   template <class Token>
   auto timed(Token&& token) {
-    return boost::asio::consign(
-        boost::asio::deferred([s = m_state](boost::system::error_code ec, std::size_t n) {
-          if (s->timed_out && ec == boost::asio::error::operation_aborted) {
-            ec = boost::beast::error::timeout;
-          }
-          return boost::asio::deferred.values(ec, n);
-        })(std::forward<Token>(token)),
-        m_state);
+    return boost::asio::deferred([s = m_state](boost::system::error_code ec, std::size_t n) {
+      if (s->timed_out && ec == boost::asio::error::operation_aborted) {
+        ec = boost::beast::error::timeout;
+      }
+      return boost::asio::deferred.values(ec, n);
+    })(std::forward<Token>(token));
   }
 
   std::shared_ptr<state> m_state;
 };
-
-std::string default_engine_host();
-
-// Opens "npipe://{path}", waiting for a busy pipe within `limit`.
-boost::asio::awaitable<result<engine_stream>> open_engine_stream(std::string host,
-                                                                 std::chrono::nanoseconds limit);
-
-inline void limit_time(engine_stream& stream, std::chrono::nanoseconds limit) {
-  stream.expires_after(limit);
-}
-inline void clear_time_limit(engine_stream& stream) { stream.expires_never(); }
 
 }  // namespace docker

@@ -12,12 +12,15 @@ net::awaitable<result<std::vector<std::uint8_t>>> DockerManager::download_from_c
                                            "/archive" + docker::query({{"path", path}})};
   auto body = co_await m_docker->open(request);
   if (!body) co_return fail("Docker error: " + body.error());
-  std::vector<std::uint8_t> archive;
+  // The archive is kept in the pieces it came in: no buffer that grows by
+  // copying itself.
+  docker::archive_pieces archive;
   for (;;) {
     auto piece = co_await (*body)->next();
     if (!piece) co_return fail("Docker error: " + piece.error());
     if (!*piece) break;
-    archive.insert(archive.end(), (*piece)->begin(), (*piece)->end());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>((*piece)->data());
+    archive.emplace_back(bytes, bytes + (*piece)->size());
   }
   co_return docker::read_first_tar_entry(archive);
 }

@@ -14,15 +14,29 @@ struct archive_closer {
   void operator()(struct archive* a) const { archive_read_free(a); }
 };
 
-constexpr std::size_t read_block = 1024 * 1024;
+struct piece_reader {
+  const archive_pieces& pieces;
+  std::size_t next = 0;
+};
+
+// Hands libarchive the next non-empty piece; 0 at the end.
+la_ssize_t read_piece(struct archive*, void* state, const void** block) {
+  auto& reader = *static_cast<piece_reader*>(state);
+  while (reader.next < reader.pieces.size() && reader.pieces[reader.next].empty()) ++reader.next;
+  if (reader.next == reader.pieces.size()) return 0;
+  const auto& piece = reader.pieces[reader.next++];
+  *block = piece.data();
+  return static_cast<la_ssize_t>(piece.size());
+}
 
 }  // namespace
 
-result<std::vector<std::uint8_t>> read_first_tar_entry(std::span<const std::uint8_t> bytes) {
+result<std::vector<std::uint8_t>> read_first_tar_entry(const archive_pieces& archive) {
   std::unique_ptr<struct archive, archive_closer> reader(archive_read_new());
   if (!reader) return fail("Could not prepare the tar reader");
   archive_read_support_format_tar(reader.get());
-  if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+  piece_reader pieces{archive};
+  if (archive_read_open(reader.get(), &pieces, nullptr, read_piece, nullptr) != ARCHIVE_OK) {
     return fail("Empty TAR file.");
   }
   struct archive_entry* entry = nullptr;
@@ -31,19 +45,25 @@ result<std::vector<std::uint8_t>> read_first_tar_entry(std::span<const std::uint
 
   std::vector<std::uint8_t> data;
   if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
-    auto size = static_cast<std::size_t>(archive_entry_size(entry));
-    data.reserve(std::min(size, bytes.size()));
+    std::size_t total = 0;
+    for (const auto& piece : archive) total += piece.size();
+    data.reserve(std::min(static_cast<std::size_t>(archive_entry_size(entry)), total));
   }
   for (;;) {
-    std::size_t filled = data.size();
-    data.resize(filled + read_block);
-    la_ssize_t got = archive_read_data(reader.get(), data.data() + filled, read_block);
-    if (got < 0) {
+    const void* block = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    int got = archive_read_data_block(reader.get(), &block, &size, &offset);
+    if (got == ARCHIVE_EOF) return data;
+    if (got < ARCHIVE_WARN) {
       const char* text = archive_error_string(reader.get());
       return fail(text ? text : "Could not read the archive's first member");
     }
-    data.resize(filled + static_cast<std::size_t>(got));
-    if (got == 0) return data;
+    // Sparse members leave holes, which read as zeros.
+    auto at = static_cast<std::size_t>(offset);
+    if (data.size() < at) data.resize(at);
+    const auto* bytes = static_cast<const std::uint8_t*>(block);
+    data.insert(data.end(), bytes, bytes + size);
   }
 }
 

@@ -18,6 +18,7 @@ constexpr const char* silent_image = "zeva-run-silent:1";
 constexpr const char* env_image = "zeva-run-env:1";
 constexpr const char* bytes_image = "zeva-run-bytes:1";
 constexpr const char* ticking_image = "zeva-run-ticking:1";
+constexpr const char* counting_image = "zeva-run-counting:1";
 
 const std::string success_line = R"({"status":"success","output_path":"/data/out.txt"})";
 
@@ -33,6 +34,8 @@ class DockerRun : public ::testing::Test {
         env_image, R"(["sh","-c","echo \"{\\\"output\\\":\\\"$GREETING\\\",\\\"status\\\":\\\"success\\\"}\""])");
     docker_test::make_job_image(
         bytes_image, R"(["sh","-c","printf 'caf\\377\\r\\n{\"output\":1,\"status\":\"success\"}\\r\\n'"])");
+    docker_test::make_job_image(
+        counting_image, R"(["sh","-c","seq 1 50000; echo '{\"status\":\"success\",\"output\":1}'"])");
     docker_test::make_job_image(ticking_image,
                                 R"(["sh","-c","while true; do echo tick; sleep 0.05; done"])");
   }
@@ -138,6 +141,21 @@ TEST_F(DockerRun, InvalidBytesAndCarriageReturnsArriveAsDecoded) {
   EXPECT_EQ(nlohmann::json::parse(answer.payload).get<std::string>(),
             "{\"output\":1,\"status\":\"success\"}\r");
   EXPECT_TRUE(contains(pushed_lines(*d.t.main_window), "caf\xEF\xBF\xBD\r"));
+}
+
+TEST_F(DockerRun, EveryLineOfALongOutputIsPushedInOrder) {
+  auto job = name("counting");
+  auto answer = d.call("docker_run_container", {{"image", counting_image}, {"name", job}});
+  ASSERT_TRUE(answer.ok) << answer.payload;
+  std::string joined, expected;
+  for (const auto& line : pushed_lines(*d.t.main_window)) {
+    if (!line.empty() && std::all_of(line.begin(), line.end(), ::isdigit)) joined += line;
+  }
+  for (int i = 1; i <= 50000; ++i) expected += std::to_string(i);
+  // A line that two frames carry arrives as two pieces, so the numbers are
+  // compared joined.
+  EXPECT_EQ(joined.size(), expected.size());
+  EXPECT_TRUE(joined == expected);
 }
 
 struct failing_run {

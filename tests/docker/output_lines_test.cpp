@@ -4,10 +4,12 @@
 
 #include "docker/attach_frames.hpp"
 #include "docker/duration_text.hpp"
+#include "scripted_engine.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using docker_test::attach_frame;
 
 TEST(DurationText, WritesTheLargestUnitWithItsFraction) {
   const std::pair<std::chrono::nanoseconds, std::string> cases[] = {
@@ -60,19 +62,9 @@ TEST(OutputLines, SuccessNeedsAllThreeWordsInLowerCase) {
   EXPECT_FALSE(docker::is_success_line(R"({"status":"success"})"));
 }
 
-std::string frame(char kind, std::string_view payload) {
-  std::string out{kind, 0, 0, 0};
-  auto n = static_cast<std::uint32_t>(payload.size());
-  out += static_cast<char>(n >> 24);
-  out += static_cast<char>(n >> 16);
-  out += static_cast<char>(n >> 8);
-  out += static_cast<char>(n);
-  return out + std::string(payload);
-}
-
 TEST(AttachFrames, ScansWholeFramesAndRefusesBadHeaders) {
   using state = docker::frame_scan::state;
-  auto two = frame(1, "hello\n") + frame(2, "oops");
+  auto two = attach_frame("hello\n") + attach_frame("oops", 2);
   auto first = docker::scan_frame(two);
   ASSERT_EQ(first.found, state::frame);
   EXPECT_EQ(first.payload, "hello\n");
@@ -81,13 +73,13 @@ TEST(AttachFrames, ScansWholeFramesAndRefusesBadHeaders) {
   ASSERT_EQ(second.found, state::frame);
   EXPECT_EQ(second.payload, "oops");
 
-  EXPECT_EQ(docker::scan_frame(frame(1, "abc").substr(0, 10)).found, state::need_more);
+  EXPECT_EQ(docker::scan_frame(attach_frame("abc").substr(0, 10)).found, state::need_more);
   EXPECT_EQ(docker::scan_frame(std::string("\x01\x00\x00", 3)).found, state::need_more);
-  EXPECT_EQ(docker::scan_frame(frame(1, "")).found, state::frame);
+  EXPECT_EQ(docker::scan_frame(attach_frame("")).found, state::frame);
   EXPECT_EQ(docker::scan_frame("garbage!garbage!").found, state::malformed);
   EXPECT_EQ(docker::scan_frame(std::string("\x01\x00\x01\x00\x00\x00\x00\x01x", 9)).found,
             state::malformed);
-  EXPECT_EQ(docker::scan_frame(frame(7, "x")).found, state::malformed);
+  EXPECT_EQ(docker::scan_frame(attach_frame("x", 7)).found, state::malformed);
 }
 
 }  // namespace

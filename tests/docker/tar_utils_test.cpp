@@ -14,7 +14,7 @@ struct member {
   std::string name;
   std::string data;
   mode_t type = AE_IFREG;
-  std::string link_target;
+  std::string link_target = {};
 };
 
 // A tar archive written by libarchive in the given format.
@@ -42,6 +42,16 @@ std::vector<std::uint8_t> make_tar(int format, const std::vector<member>& member
   return out;
 }
 
+// The archive in pieces of `size` bytes, as it may come from the engine.
+docker::archive_pieces in_pieces(const std::vector<std::uint8_t>& archive, std::size_t size = 700) {
+  docker::archive_pieces pieces;
+  for (std::size_t at = 0; at < archive.size(); at += size) {
+    auto end = std::min(archive.size(), at + size);
+    pieces.emplace_back(archive.begin() + static_cast<long>(at), archive.begin() + static_cast<long>(end));
+  }
+  return pieces;
+}
+
 std::string text_of(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
@@ -51,13 +61,13 @@ TEST(TarUtils, FirstMemberOfEachHeaderFormat) {
   const int formats[] = {ARCHIVE_FORMAT_TAR_USTAR, ARCHIVE_FORMAT_TAR_GNUTAR,
                          ARCHIVE_FORMAT_TAR_PAX_RESTRICTED, ARCHIVE_FORMAT_TAR_PAX_INTERCHANGE};
   for (int format : formats) {
-    auto plain = docker::read_first_tar_entry(
-        make_tar(format, {{"result.json", "{\"a\":1}"}, {"second", "not this"}}));
+    auto plain = docker::read_first_tar_entry(in_pieces(
+        make_tar(format, {{"result.json", "{\"a\":1}"}, {"second", "not this"}})));
     ASSERT_TRUE(plain.ok()) << format << ": " << plain.error();
     EXPECT_EQ(text_of(*plain), "{\"a\":1}");
   }
   for (int format : {ARCHIVE_FORMAT_TAR_GNUTAR, ARCHIVE_FORMAT_TAR_PAX_INTERCHANGE}) {
-    auto named = docker::read_first_tar_entry(make_tar(format, {{long_name, "long one"}}));
+    auto named = docker::read_first_tar_entry(in_pieces(make_tar(format, {{long_name, "long one"}})));
     ASSERT_TRUE(named.ok()) << named.error();
     EXPECT_EQ(text_of(*named), "long one");
   }
@@ -70,7 +80,7 @@ TEST(TarUtils, FoldersLinksAndEmptyFilesGiveNoBytes) {
       {{"link", "", AE_IFLNK, "target"}, {"target", "data"}},
   };
   for (const auto& members : cases) {
-    auto got = docker::read_first_tar_entry(make_tar(ARCHIVE_FORMAT_TAR_PAX_RESTRICTED, members));
+    auto got = docker::read_first_tar_entry(in_pieces(make_tar(ARCHIVE_FORMAT_TAR_PAX_RESTRICTED, members)));
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_TRUE(got->empty()) << members.front().name;
   }
@@ -87,7 +97,7 @@ TEST(TarUtils, ArchivesWithoutAReadableFirstHeaderAreEmpty) {
       std::vector<std::uint8_t>(good.begin(), good.begin() + 100),
   };
   for (const auto& archive : cases) {
-    auto got = docker::read_first_tar_entry(archive);
+    auto got = docker::read_first_tar_entry(in_pieces(archive));
     ASSERT_FALSE(got.ok()) << archive.size();
     EXPECT_EQ(got.error(), "Empty TAR file.");
   }
@@ -96,7 +106,7 @@ TEST(TarUtils, ArchivesWithoutAReadableFirstHeaderAreEmpty) {
 TEST(TarUtils, DataCutShortFailsWithTheReadersText) {
   auto archive = make_tar(ARCHIVE_FORMAT_TAR_USTAR, {{"f", std::string(4096, 'x')}});
   archive.resize(512 + 1000);
-  auto got = docker::read_first_tar_entry(archive);
+  auto got = docker::read_first_tar_entry(in_pieces(archive));
   ASSERT_FALSE(got.ok());
   EXPECT_NE(got.error(), "Empty TAR file.");
   EXPECT_FALSE(got.error().empty());
