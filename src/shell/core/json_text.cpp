@@ -1,6 +1,7 @@
 #include "shell/core/json_text.hpp"
 
 #include <charconv>
+#include <cstring>
 
 namespace shell {
 
@@ -14,17 +15,39 @@ json_text json_value(const nlohmann::ordered_json& value) {
   return {value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
 }
 
-json_text json_bytes(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 4 + 2);
-  out.push_back('[');
-  char digits[4];
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i != 0) out.push_back(',');
-    auto end = std::to_chars(digits, digits + sizeof digits, bytes[i]).ptr;
-    out.append(digits, end);
+namespace {
+
+// "0".."255" as text, and their lengths.
+struct byte_digits {
+  char text[256][4];
+  std::uint8_t length[256];
+
+  byte_digits() {
+    for (int b = 0; b < 256; ++b) {
+      auto end = std::to_chars(text[b], text[b] + 4, b).ptr;
+      length[b] = static_cast<std::uint8_t>(end - text[b]);
+    }
   }
-  out.push_back(']');
+};
+
+}  // namespace
+
+json_text json_bytes(std::span<const std::uint8_t> bytes) {
+  static const byte_digits digits;
+  std::size_t size = 2 + (bytes.empty() ? 0 : bytes.size() - 1);
+  for (std::uint8_t b : bytes) size += digits.length[b];
+  // Room for a whole four-byte entry at the end; trimmed below.
+  std::string out(size + 3, '\0');
+  char* at = out.data();
+  *at++ = '[';
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i != 0) *at++ = ',';
+    const std::uint8_t b = bytes[i];
+    std::memcpy(at, digits.text[b], 4);
+    at += digits.length[b];
+  }
+  *at = ']';
+  out.resize(size);
   return {std::move(out)};
 }
 
