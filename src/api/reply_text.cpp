@@ -1,5 +1,7 @@
 #include "api/reply_text.hpp"
 
+#include "utf8_lossy.hpp"
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -180,52 +182,6 @@ void append_code_point(std::string& out, std::uint32_t cp) {
   }
 }
 
-// UTF-8 with every ill-formed sequence, up to its longest valid start,
-// replaced by one U+FFFD.
-std::string decode_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    std::size_t needed = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      needed = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      needed = 2;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      needed = 3;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    } else {
-      out += replacement;
-      ++i;
-      continue;
-    }
-    std::size_t j = 1;
-    for (; j <= needed && i + j < bytes.size(); ++j) {
-      const auto c = static_cast<unsigned char>(bytes[i + j]);
-      if (c < low || c > high) break;
-      low = 0x80;
-      high = 0xBF;
-    }
-    if (j == needed + 1) {
-      out.append(bytes.substr(i, j));
-    } else {
-      out += replacement;
-    }
-    i += j;
-  }
-  return out;
-}
 
 std::string decode_windows_1252(std::string_view bytes) {
   // 0x80 to 0x9F; the five unassigned bytes stand for themselves.
@@ -255,7 +211,7 @@ std::string decode_x_user_defined(std::string_view bytes) {
 // U+FFFD and decoding goes on after it.
 std::string decode_with_iconv(std::string_view iconv_name, std::string_view bytes) {
   iconv_t converter = iconv_open("UTF-8", std::string(iconv_name).c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) return decode_utf8(bytes);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return utf8_lossy(bytes);
   std::string out;
   std::array<char, 4096> chunk{};
   char* in = const_cast<char*>(bytes.data());
@@ -279,13 +235,13 @@ std::string decode_with_iconv(std::string_view iconv_name, std::string_view byte
 }  // namespace
 
 std::string decode_reply_text(std::string_view content_type, std::string_view body) {
-  if (body.substr(0, 3) == "\xEF\xBB\xBF") return decode_utf8(body.substr(3));
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") return utf8_lossy(body.substr(3));
   if (body.substr(0, 2) == "\xFE\xFF") return decode_with_iconv("UTF-16BE", body.substr(2));
   if (body.substr(0, 2) == "\xFF\xFE") return decode_with_iconv("UTF-16LE", body.substr(2));
 
   const auto charset = charset_of(content_type);
   const encoding_labels* encoding = charset ? encoding_for(*charset) : nullptr;
-  if (!encoding || encoding->encoding == "UTF-8") return decode_utf8(body);
+  if (!encoding || encoding->encoding == "UTF-8") return utf8_lossy(body);
   if (encoding->encoding == "windows-1252") return decode_windows_1252(body);
   if (encoding->encoding == "x-user-defined") return decode_x_user_defined(body);
   if (encoding->encoding == "replacement")

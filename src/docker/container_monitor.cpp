@@ -1,5 +1,7 @@
 #include "docker/container_monitor.hpp"
 
+#include "utf8_lossy.hpp"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -172,7 +174,7 @@ class monitor {
     auto silent = now - m_last_activity;
     m_last_activity = now;
     push("Log received after " + duration_text(silent) + " of inactivity");
-    std::string text = decode_utf8_lossy(item.bytes);
+    std::string text = utf8_lossy(item.bytes);
     auto lines = split_at_line_feeds(text);
     push("Processing " + std::to_string(lines.size()) + " lines from container output");
     for (std::string_view line : lines) {

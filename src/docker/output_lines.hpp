@@ -8,8 +8,6 @@
 
 namespace docker {
 
-// The bytes as UTF-8, each maximal invalid sequence replaced by U+FFFD.
-std::string decode_utf8_lossy(std::string_view bytes);
 
 // The text cut at every line feed: k line feeds give k + 1 pieces, the empty
 // ones included; a carriage return stays at the end of its line.

@@ -1,4 +1,5 @@
 #include "docker/output_lines.hpp"
+#include "utf8_lossy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(OutputLines, InvalidUtf8BecomesReplacementCharacters) {
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"\xC0\xAF", fffd + fffd},               // overlong
   };
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(docker::decode_utf8_lossy(bytes), text);
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(utf8_lossy(bytes), text);
 }
 
 TEST(OutputLines, LineFeedsCutPiecesAndEmptyOnesCount) {
