@@ -12,5 +12,5 @@ export XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" XDG_DATA_DIRS="
 entry="$XDG_DATA_HOME/applications/zeva-ai.desktop"
 grep -qxF 'Exec="'"$root"'/Zeva \\$AI \\"1\\"/ZEVA_AI" %u' "$entry"
 grep -qxF "MimeType=x-scheme-handler/zeva-ai-desktop;" "$entry"
-gio mime x-scheme-handler/zeva-ai-desktop | grep -q "zeva-ai.desktop"
+gio mime x-scheme-handler/zeva-ai-desktop | grep "zeva-ai.desktop" >/dev/null
 echo ok
