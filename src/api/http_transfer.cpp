@@ -1,5 +1,7 @@
 #include "api/http_transfer.hpp"
 
+#include "tls/extra_ca.hpp"
+
 #include <cctype>
 #include <memory>
 #include <string_view>
@@ -89,15 +91,6 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return size * count;
 }
 
-// Adds the certificates of the extra CA file to those libcurl has already
-// loaded from the system's store.
-CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* user) {
-  const auto* path = static_cast<const std::string*>(user);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
-  if (!store || X509_STORE_load_file(store, path->c_str()) != 1) return CURLE_SSL_CACERT_BADFILE;
-  return CURLE_OK;
-}
-
 std::string header_line(const http_header& header) {
   // libcurl sends a header with an empty value only in the form "Name;".
   if (header.value.empty()) return header.name + ";";
@@ -151,11 +144,9 @@ result<http_reply> perform_transfer(const http_request& request) {
   if (!extra_ca.empty()) {
     // A TLS library that cannot take the extra CA fails the request rather
     // than go on without it.
-    if (const CURLcode set = curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
-        set != CURLE_OK) {
+    if (const CURLcode set = trust_extra_ca(h, extra_ca); set != CURLE_OK) {
       return fail("Failed to send request: " + cause(set, request.url));
     }
-    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &extra_ca);
   }
   if (request.method == "POST") {
     // libcurl reads the body from the request itself; it is not copied.

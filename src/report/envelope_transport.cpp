@@ -1,5 +1,7 @@
 #include "report/envelope_transport.hpp"
 
+#include "tls/extra_ca.hpp"
+
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -19,13 +21,6 @@ constexpr std::chrono::milliseconds request_limit{30'000};
 constexpr std::chrono::milliseconds poll_slice{250};
 
 CURLM* multi_of(void* handle) { return static_cast<CURLM*>(handle); }
-
-CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* path) {
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
-  return X509_STORE_load_file(store, static_cast<const char*>(path)) == 1
-             ? CURLE_OK
-             : CURLE_SSL_CACERT_BADFILE;
-}
 
 size_t discard_body(char*, size_t size, size_t count, void*) { return size * count; }
 
@@ -73,8 +68,7 @@ status envelope_transport::post(const std::string& envelope,
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!m_extra_ca_file.empty()) {
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, m_extra_ca_file.data());
+    trust_extra_ca(e, m_extra_ca_file);
   }
 
   CURLM* multi = multi_of(m_multi);

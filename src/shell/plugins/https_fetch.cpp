@@ -1,5 +1,7 @@
 #include "shell/plugins/https_fetch.hpp"
 
+#include "tls/extra_ca.hpp"
+
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -45,14 +47,6 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
-// Adds the extra CA file to the certificates OpenSSL already trusts.
-CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* file) {
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
-  return X509_STORE_load_locations(store, static_cast<const char*>(file), nullptr) == 1
-             ? CURLE_OK
-             : CURLE_SSL_CACERT_BADFILE;
-}
-
 }  // namespace
 
 result<std::string> https_get(const std::string& url, const fetch_options& options) {
@@ -78,8 +72,7 @@ result<std::string> https_get(const std::string& url, const fetch_options& optio
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "ZevaAI-updater");
   if (!extra_ca.empty()) {
-    curl_easy_setopt(curl.get(), CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
-    curl_easy_setopt(curl.get(), CURLOPT_SSL_CTX_DATA, extra_ca.c_str());
+    trust_extra_ca(curl.get(), extra_ca);
   }
 
   CURLcode code = curl_easy_perform(curl.get());
