@@ -1,10 +1,11 @@
 #include "context/app_context.hpp"
 
 #include "config/settings.hpp"
+#include "context/app_identity.hpp"
 #include "context/embedded_assets.hpp"
 
 app_context build_app_context() {
-  const std::string product = "Zeva AI";
+  const std::string product = app_identity::product_name;
 
   shell::window_config main;
   main.label = "main";
@@ -27,10 +28,10 @@ app_context build_app_context() {
   return app_context{
       product,
       "ZEVA_AI",
-      "com.mervane.zevai.desktop",
+      app_identity::identifier,
       {main},
       std::move(plugins),
-      package_info{product, "0.2.2", "you", "zeva-ai"},
+      package_info{product, app_identity::version, "you", "zeva-ai"},
       shell::asset_table(context::embedded_assets(), context::embedded_script_hashes()),
   };
 }

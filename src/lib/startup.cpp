@@ -15,6 +15,7 @@
 
 #include "config/env_config.hpp"
 #include "config/settings.hpp"
+#include "context/app_identity.hpp"
 #include "docker/docker_manager.hpp"
 #include "lib/command_table.hpp"
 #include "lib/context_thread.hpp"
@@ -76,7 +77,7 @@ gboolean on_stop_signal(gpointer data) {
 result<int> run(int argc, char** argv, const report::report_client& reports) {
   const std::string environment = "PRODUCTION";
 
-  const std::string identifier = "com.mervane.zevai.desktop";
+  const std::string identifier = app_identity::identifier;
   const std::string executable = executable_path().value_or(argv[0]);
   // The plug-ins read their sections of the context when they are set up.
   nlohmann::json plugin_settings;
@@ -86,16 +87,16 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   plugins.push_back(sp::single_instance_plugin(
       sp::on_second_instance, {sp::instance_folder(identifier), own_handover(argc, argv), [] { std::exit(0); }}));
   plugins.push_back(sp::prevent_default_plugin(sp::prevent_all));
-  if (!check_is_msix()) plugins.push_back(sp::updater_plugin(plugin_settings, "0.2.2", executable));
+  if (!check_is_msix()) plugins.push_back(sp::updater_plugin(plugin_settings, app_identity::version, executable));
   plugins.push_back(sp::deep_link_plugin(plugin_settings));
   plugins.push_back(sp::dialog_plugin());
   plugins.push_back(sp::process_plugin(executable));
   plugins.push_back(sp::os_plugin());
   plugins.push_back(sp::opener_plugin(shell::resolved_grants().opener));
-  plugins.push_back(sp::autostart_plugin({"Zeva AI", executable, sp::default_autostart_directory()}));
+  plugins.push_back(sp::autostart_plugin({app_identity::product_name, executable, sp::default_autostart_directory()}));
   // The shell's own parts; resources first, since the others hand out handles.
   plugins.push_back(sp::resources_plugin());
-  plugins.push_back(sp::app_plugin({"Zeva AI", "0.2.2", identifier}));
+  plugins.push_back(sp::app_plugin({app_identity::product_name, app_identity::version, identifier}));
   plugins.push_back(sp::event_plugin());
   plugins.push_back(sp::window_plugin());
   plugins.push_back(sp::menu_plugin());
