@@ -1,0 +1,63 @@
+// A line of container output as the page receives it: the JSON value test
+// must agree with a full parser, and the script argument must always be one
+// JSON value whose meaning is the line (a value as it is, or the line quoted).
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app_util/push.hpp"
+
+namespace {
+
+// The JSON writer refuses text that is not UTF-8.
+bool valid_utf8(std::string_view text) {
+  try {
+    (void)nlohmann::json(std::string(text)).dump();
+    return true;
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+}
+
+std::size_t nesting(std::string_view line) {
+  std::size_t depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (char c : line) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view line(reinterpret_cast<const char*>(data), size);
+  bool value = app_util::is_json_value(line);
+  bool parses = nlohmann::json::accept(line);
+  if (value && !parses) std::abort();
+  if (parses && !value && nesting(line) <= 127) std::abort();
+
+  std::string argument = app_util::script_argument(line);
+  if (value) {
+    if (argument != line) std::abort();
+  } else if (valid_utf8(line)) {
+    auto quoted = nlohmann::json::parse(argument, nullptr, false);
+    if (!quoted.is_string() || quoted.get<std::string>() != line) std::abort();
+  }
+  return 0;
+}
