@@ -23,7 +23,9 @@ address)
   # check of -fsanitize=undefined stays off.
   flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=function"
   flags="$flags -fno-sanitize-recover=all -fno-omit-frame-pointer"
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  # Optimised (-O2 -g): the fuzz targets run from this build, and an
+  # unoptimised one is several times slower per input.
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
