@@ -9,7 +9,7 @@ packages=(
   libboost1.81-dev nlohmann-json3-dev libbrotli-dev libarchive-dev
   libsodium-dev libcurl4-openssl-dev libssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool
   docker.io docker-registry busybox-static minisign
   openssl curl python3 procps

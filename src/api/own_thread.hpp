@@ -14,6 +14,8 @@
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/execution/outstanding_work.hpp>
+#include <boost/asio/prefer.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -33,8 +35,12 @@ boost::asio::awaitable<T> on_own_thread(Work work) {
       Work work;
     };
     auto state = std::make_shared<job>(job{std::move(handler), std::move(work)});
+    // The executor counts the call as outstanding work until the post has
+    // returned, so a pool that joins waits for this thread to let go of it
+    // instead of being torn down under the post's wake-up of a worker.
     auto finish = [](std::shared_ptr<job> state, T value) {
-      auto executor = boost::asio::get_associated_executor(state->resume);
+      auto executor = boost::asio::prefer(boost::asio::get_associated_executor(state->resume),
+                                          boost::asio::execution::outstanding_work.tracked);
       boost::asio::post(executor, [state, value = std::move(value)]() mutable {
         std::move(state->resume)(std::move(value));
       });
