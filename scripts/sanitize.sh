@@ -18,18 +18,7 @@ jobs=$(nproc)
 case "$mode" in
 address)
   build=${ZEVA_ASAN_BUILD_DIR:-$here/build-asan}
-  # clang 14 cannot emit the function sanitizer's prefix data for coroutine
-  # frames ("Cannot represent a difference across sections"), so that one
-  # check of -fsanitize=undefined stays off.
-  flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=function"
-  flags="$flags -fno-sanitize-recover=all -fno-omit-frame-pointer"
-  # Optimised (-O2 -g): the fuzz targets run from this build, and an
-  # unoptimised one is several times slower per input.
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DZEVA_FUZZ=ON -DZEVA_FUZZ_SECONDS="${ZEVA_FUZZ_SECONDS:-10}" >/dev/null
+  "$here/scripts/configure-asan.sh" "$build"
   cmake --build "$build" -j "$jobs"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --test-dir "$build" --output-on-failure -j "$jobs" -L 'unit|integration|docker|fuzz' "$@"
