@@ -113,7 +113,7 @@ class DockerFaults : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(engine.started()) << "the private engine did not start:\n" << engine.start_output();
     docker_test::make_job_image(ticking_image,
-                                R"(["sh","-c","i=0; while true; do i=$((i+1)); echo tick $i; sleep 0.1; done"])");
+                                R"(["sh","-c","trap 'exit 0' TERM; i=0; while true; do i=$((i+1)); echo tick $i; sleep 0.1; done"])");
     // Prints its JOB as its result, with a small and a big result file; ends
     // at once when stopped.
     docker_test::make_job_image(
@@ -155,6 +155,7 @@ TEST_F(DockerFaults, EngineKilledDuringARun) {
   ASSERT_TRUE(wait_until(
       [&] { return ticks_in_order(docker_test::pushed_lines(*d.t.main_window)) >= 3; }, 20s));
   const std::size_t ticks_before = ticks_in_order(docker_test::pushed_lines(*d.t.main_window));
+  ASSERT_NE(run.wait_for(0s), std::future_status::ready);
   engine.kill_now();
   auto killed = clock_type::now();
 
@@ -212,6 +213,8 @@ TEST_F(DockerFaults, EngineKilledDuringAPull) {
   ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(registry_folder + "/layer_started"); },
                          30s));
   ASSERT_TRUE(wait_until(downloading, 20s));
+  // The progress reaches the page while the pull goes on.
+  ASSERT_NE(pull.wait_for(0s), std::future_status::ready);
   engine.kill_now();
   auto killed = clock_type::now();
 
@@ -247,6 +250,7 @@ TEST_F(DockerFaults, EngineKilledDuringADownload) {
   // Killed once some megabytes of the archive have left the engine.
   ASSERT_TRUE(wait_until([&] { return engine.bytes_written() > written_before + (4u << 20); }, 20s,
                          1ms));
+  ASSERT_NE(download.wait_for(0s), std::future_status::ready);
   engine.kill_now();
   auto killed = clock_type::now();
 
@@ -331,7 +335,10 @@ TEST_F(DockerFaults, FrozenEngineAnswersAtTheRequestTimeOut) {
   // The engine takes up the requests queued while it was frozen once it runs
   // again, the creation the client gave up on too; the job container it
   // makes is removed with the others.
-  wait_until([] { return docker_tool("ps -aq --filter name=mervane-faults-unanswered") != ""; }, 10s);
+  bool carried_out = wait_until(
+      [] { return docker_tool("ps -aq --filter name=mervane-faults-unanswered") != ""; }, 10s);
+  std::printf("[figure] engine frozen | the creation given up on was carried out later: %s\n",
+              carried_out ? "yes" : "no");
   auto cleared = d.call("docker_remove_all_mervane_containers");
   EXPECT_TRUE(cleared.ok) << cleared.payload;
   EXPECT_EQ(docker_tool("ps -aq --filter name=mervane"), "");
@@ -387,6 +394,8 @@ struct socket_case {
   // The cause every row reports; "{host}" stands for the socket's address.
   std::string cause;
 };
+
+void PrintTo(const socket_case& c, std::ostream* out) { *out << c.name; }
 
 class SilentEngineSocket : public ::testing::TestWithParam<socket_case> {};
 
