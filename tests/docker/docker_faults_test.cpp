@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
-#include <set>
+#include <optional>
 
 #include "docker/image_commands.hpp"
 #include "docker_test_env.hpp"
@@ -144,6 +144,27 @@ class DockerFaults : public ::testing::Test {
     EXPECT_EQ(json::parse(answer.payload).get<std::string>(), result_line(job));
   }
 
+  // Kills the engine while `pending` runs; its answer, which must come
+  // within 10 s of the kill.
+  std::optional<test_support::answer> kill_during(std::future<timed_answer>& pending,
+                                                  const std::string& fault,
+                                                  const std::string& command) {
+    if (pending.wait_for(0s) == std::future_status::ready) {
+      ADD_FAILURE() << command << " ended before the fault";
+      return std::nullopt;
+    }
+    engine.kill_now();
+    auto killed = clock_type::now();
+    if (pending.wait_for(30s) != std::future_status::ready) {
+      ADD_FAILURE() << command << " did not answer within 30 s of the fault";
+      return std::nullopt;
+    }
+    auto answer = pending.get();
+    print_figure(fault, command, answer, since(killed, answer.at));
+    EXPECT_LT(since(killed, answer.at), 10s);
+    return answer.answer;
+  }
+
   private_engine engine;
   std::string m_bystander_id;
 };
@@ -155,17 +176,10 @@ TEST_F(DockerFaults, EngineKilledDuringARun) {
   ASSERT_TRUE(wait_until(
       [&] { return ticks_in_order(docker_test::pushed_lines(*d.t.main_window)) >= 3; }, 20s));
   const std::size_t ticks_before = ticks_in_order(docker_test::pushed_lines(*d.t.main_window));
-  ASSERT_NE(run.wait_for(0s), std::future_status::ready);
-  engine.kill_now();
-  auto killed = clock_type::now();
-
-  ASSERT_EQ(run.wait_for(30s), std::future_status::ready);
-  auto answer = run.get();
-  print_figure("engine killed during a run", "docker_run_container", answer,
-               since(killed, answer.at));
-  EXPECT_FALSE(answer.answer.ok);
-  EXPECT_EQ(answer.answer.payload, "No output found, did Docker run successfully?");
-  EXPECT_LT(since(killed, answer.at), 10s);
+  auto answer = kill_during(run, "engine killed during a run", "docker_run_container");
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->ok);
+  EXPECT_EQ(answer->payload, "No output found, did Docker run successfully?");
   // The output before the kill reached the page whole and in order.
   EXPECT_GE(ticks_in_order(docker_test::pushed_lines(*d.t.main_window)), ticks_before);
 
@@ -214,21 +228,15 @@ TEST_F(DockerFaults, EngineKilledDuringAPull) {
                          30s));
   ASSERT_TRUE(wait_until(downloading, 20s));
   // The progress reaches the page while the pull goes on.
-  ASSERT_NE(pull.wait_for(0s), std::future_status::ready);
-  engine.kill_now();
-  auto killed = clock_type::now();
-
-  ASSERT_EQ(pull.wait_for(30s), std::future_status::ready);
-  auto answer = pull.get();
-  print_figure("engine killed during a pull", "docker_pull_image", answer, since(killed, answer.at));
-  EXPECT_FALSE(answer.answer.ok);
-  EXPECT_EQ(answer.answer.payload,
+  auto answer = kill_during(pull, "engine killed during a pull", "docker_pull_image");
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->ok);
+  EXPECT_EQ(answer->payload,
             "Error pulling image " + image + ": Docker engine connection failed: partial message");
-  EXPECT_LT(since(killed, answer.at), 10s);
   // The failure reached the page as well, after the progress.
   auto lines = d.pulling_lines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), json(answer.answer.payload).dump() + ")");
+  EXPECT_EQ(lines.back(), json(answer->payload).dump() + ")");
 
   ASSERT_TRUE(engine.resume());
   expect_bystander_untouched(false);
@@ -250,18 +258,12 @@ TEST_F(DockerFaults, EngineKilledDuringADownload) {
   // Killed once some megabytes of the archive have left the engine.
   ASSERT_TRUE(wait_until([&] { return engine.bytes_written() > written_before + (4u << 20); }, 20s,
                          1ms));
-  ASSERT_NE(download.wait_for(0s), std::future_status::ready);
-  engine.kill_now();
-  auto killed = clock_type::now();
-
-  ASSERT_EQ(download.wait_for(30s), std::future_status::ready);
-  auto answer = download.get();
-  print_figure("engine killed during a download", "docker_download_from_container", answer,
-               since(killed, answer.at));
-  EXPECT_FALSE(answer.answer.ok);
-  EXPECT_EQ(answer.answer.payload.substr(0, 300),
+  auto answer = kill_during(download, "engine killed during a download",
+                            "docker_download_from_container");
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->ok);
+  EXPECT_EQ(answer->payload.substr(0, 300),
             "Docker error: Docker engine connection failed: partial message");
-  EXPECT_LT(since(killed, answer.at), 10s);
 
   ASSERT_TRUE(engine.resume());
   expect_bystander_untouched(false);

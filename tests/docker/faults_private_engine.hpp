@@ -17,13 +17,16 @@ namespace docker_faults {
 class private_engine {
  public:
   // Starts the engine; the docker tool (DOCKER_HOST) names it from then on.
-  private_engine() : m_folder(folder_beside_shared_engine()) {
+  private_engine() : m_shared_host(std::getenv("DOCKER_HOST")), m_folder(folder_beside(m_shared_host)) {
     auto started = fixture("start");
     m_started = started.exit_status == 0;
     m_start_output = started.output;
     setenv("DOCKER_HOST", host().c_str(), 1);
   }
-  ~private_engine() { fixture("stop"); }
+  ~private_engine() {
+    fixture("stop");
+    setenv("DOCKER_HOST", m_shared_host.c_str(), 1);
+  }
   private_engine(const private_engine&) = delete;
   private_engine& operator=(const private_engine&) = delete;
 
@@ -59,8 +62,8 @@ class private_engine {
   }
 
  private:
-  static std::string folder_beside_shared_engine() {
-    std::string folder = std::string(std::getenv("DOCKER_HOST")).substr(std::string("unix://").size());
+  static std::string folder_beside(const std::string& shared_host) {
+    std::string folder = shared_host.substr(std::string("unix://").size());
     folder = folder.substr(0, folder.rfind('/'));
     static int made = 0;
     return folder + "-faults-" + std::to_string(getpid()) + "-" + std::to_string(++made);
@@ -76,6 +79,7 @@ class private_engine {
     if (pid_t engine = pid(); engine > 0) ::kill(engine, number);
   }
 
+  std::string m_shared_host;
   std::string m_folder;
   bool m_started = false;
   std::string m_start_output;
