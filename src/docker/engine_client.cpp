@@ -33,7 +33,10 @@ net::awaitable<result<std::optional<std::string_view>>> engine_body::next() {
     auto& body = m_parser.get().body();
     body.data = m_piece.data();
     body.size = m_piece.size();
-    auto [ec, read] = co_await http::async_read(m_stream, m_buffer, m_parser);
+    // Some of the body, as soon as it is there: a whole read would wait until
+    // the piece is full, and hold back a stream of small items such as pull
+    // progress until the end.
+    auto [ec, read] = co_await http::async_read_some(m_stream, m_buffer, m_parser);
     if (ec == http::error::need_buffer) ec = {};
     if (ec) co_return fail(transport_error_text(ec));
     std::size_t got = m_piece.size() - m_parser.get().body().size;
