@@ -4,8 +4,9 @@
 // tests/fuzz/minisign_seeds.py signs the seed corpus with it), and it has
 // signed only the packages and trusted comments listed here. Oracle: a
 // failure has a non-empty text; a success is true verification, so the key
-// text must stand for the test key (a signature it made checks against that
-// text), the package must be one it signed, and so must the trusted comment.
+// text must stand for the test key (a signature it makes, under the key id
+// the signature text names, checks against that text), the package must be
+// one it signed, and so must the trusted comment.
 #include <sodium.h>
 
 #include <array>
@@ -27,7 +28,6 @@ constexpr std::array<std::string_view, 3> signed_packages = {
     "", "ZEVA AI 0.2.3 package\n", std::string_view("\x7f" "ELF\x02\x01\x01\x00\xff\xfe", 10)};
 constexpr std::array<std::string_view, 2> signed_comments = {
     "timestamp:1765843200\tfile:zeva.AppImage\thashed", "timestamp:1765843200\tfile:zeva.AppImage"};
-constexpr std::string_view key_id = "zevatest";
 
 std::string base64(std::string_view bytes) {
   std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
@@ -41,19 +41,16 @@ std::span<const unsigned char> bytes_of(std::string_view s) {
   return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
 }
 
-// A signature file by the test key over the first package, made as the
-// minisign tool makes it.
+// Signature files made as the minisign tool makes them.
 struct test_key {
   unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
   unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
-  std::string known_signature;
 
   test_key() {
     if (sodium_init() < 0) std::abort();
     std::array<unsigned char, crypto_sign_SEEDBYTES> seed{};
     for (std::size_t i = 0; i < seed.size(); ++i) seed[i] = static_cast<unsigned char>(i);
     crypto_sign_seed_keypair(public_key, secret_key, seed.data());
-    known_signature = signature_file(signed_packages[1], signed_comments[1]);
   }
 
   std::string sign(std::string_view message) const {
@@ -63,9 +60,9 @@ struct test_key {
     return sig;
   }
 
-  std::string signature_file(std::string_view package, std::string_view comment) const {
+  std::string signature_file(std::string_view package, std::string_view comment, std::string_view id) const {
     const std::string sig = sign(package);
-    return base64("untrusted comment: signature from the test key\n" + base64("Ed" + std::string(key_id) + sig) +
+    return base64("untrusted comment: signature from the test key\n" + base64("Ed" + std::string(id) + sig) +
                   "\ntrusted comment: " + std::string(comment) + "\n" + base64(sign(sig + std::string(comment))) +
                   "\n");
   }
@@ -77,9 +74,14 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// The trusted comment of an accepted signature text: the third line of the
-// decoded file.
-std::optional<std::string> trusted_comment(std::string_view signature) {
+struct signature_facts {
+  std::string key_id;
+  std::string comment;
+};
+
+// The key id (of the second line) and trusted comment (the third line) of
+// an accepted signature text.
+std::optional<signature_facts> read_facts(std::string_view signature) {
   signature = trim(signature);
   std::string file(signature.size(), '\0');
   std::size_t length = 0;
@@ -88,16 +90,24 @@ std::optional<std::string> trusted_comment(std::string_view signature) {
     return std::nullopt;
   }
   std::string_view rest(file.data(), length);
-  for (int line = 0; line < 2; ++line) {
+  std::array<std::string_view, 3> lines;
+  for (auto& line : lines) {
     const std::size_t end = rest.find('\n');
     if (end == std::string_view::npos) return std::nullopt;
+    line = rest.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
     rest.remove_prefix(end + 1);
   }
-  std::string_view comment = rest.substr(0, rest.find('\n'));
-  if (comment.ends_with('\r')) comment.remove_suffix(1);
+  std::string_view sig_line = trim(lines[1]);
+  std::string sig(sig_line.size(), '\0');
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(sig.data()), sig.size(), sig_line.data(), sig_line.size(),
+                        nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+      length < 10) {
+    return std::nullopt;
+  }
   constexpr std::string_view prefix = "trusted comment: ";
-  if (!comment.starts_with(prefix)) return std::nullopt;
-  return std::string(comment.substr(prefix.size()));
+  if (!lines[2].starts_with(prefix)) return std::nullopt;
+  return signature_facts{sig.substr(2, 8), std::string(lines[2].substr(prefix.size()))};
 }
 
 template <std::size_t n>
@@ -129,9 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (verified.error().empty()) std::abort();
     return 0;
   }
-  if (!verify_minisign(bytes_of(signed_packages[1]), key.known_signature, key_text)) std::abort();
   if (!listed(signed_packages, package)) std::abort();
-  auto comment = trusted_comment(signature);
-  if (!comment || !listed(signed_comments, *comment)) std::abort();
+  auto facts = read_facts(signature);
+  if (!facts || !listed(signed_comments, facts->comment)) std::abort();
+  const std::string known = key.signature_file(signed_packages[1], signed_comments[1], facts->key_id);
+  if (!verify_minisign(bytes_of(signed_packages[1]), known, key_text)) std::abort();
   return 0;
 }
