@@ -25,6 +25,7 @@
 #include "shell/core/command_router.hpp"
 #include "shell/core/grants.hpp"
 #include "shell/core/ipc_message.hpp"
+#include "test_app.hpp"
 
 namespace {
 
@@ -176,15 +177,9 @@ result<shell::json_text> decode_row(const row& r, const shell::invocation& call)
   return shell::json_null();
 }
 
-class inline_main : public shell::main_thread {
- public:
-  void post(shell::task work) override { work(); }
-  bool is_current() const override { return true; }
-};
-
 struct harness {
   boost::asio::io_context never_run;
-  shell::app_handle app{std::make_shared<inline_main>(), never_run.get_executor()};
+  shell::app_handle app{std::make_shared<test_support::inline_main_thread>(), never_run.get_executor()};
   shell::command_router router;
 
   harness() {

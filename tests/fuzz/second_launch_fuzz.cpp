@@ -29,15 +29,9 @@ using namespace shell::plugins;
 
 const std::string scheme = "zeva-ai-desktop";
 
-class inline_main : public shell::main_thread {
- public:
-  void post(shell::task work) override { work(); }
-  bool is_current() const override { return true; }
-};
-
 struct harness {
   boost::asio::io_context never_run;
-  shell::app_handle app{std::make_shared<inline_main>(), never_run.get_executor()};
+  shell::app_handle app{std::make_shared<test_support::inline_main_thread>(), never_run.get_executor()};
   std::shared_ptr<deep_link_state> links = std::make_shared<deep_link_state>();
 
   harness() {
