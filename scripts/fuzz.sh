@@ -19,13 +19,19 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 out=$build/fuzz-runs
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Fresh heap pages (their page faults and fill) took most of each execution's
+# time: a 16 MiB quarantine, still far more than one execution allocates, and
+# no fill of new blocks make the targets two to three times faster.
+export ASAN_OPTIONS=quarantine_size_mb=16:max_malloc_fill_size=0
 
 one() {
   local name=$1 dir=$out/$1
   rm -rf "$dir"; mkdir -p "$dir"
   local start=$SECONDS status=0
+  local options
+  mapfile -t options <"$build/tests/fuzz/fuzz_$name.options"
   ZEVA_FUZZ_ARTIFACTS=$dir "$here/tests/fuzz/run_target.sh" "$build/tests/fuzz/fuzz_$name" \
-    "$here/tests/fuzz/corpus/$name" -runs="$runs" >"$dir/log" 2>&1 || status=$?
+    "$here/tests/fuzz/corpus/$name" -runs="$runs" "${options[@]}" >"$dir/log" 2>&1 || status=$?
   echo "$status $((SECONDS - start))" >"$dir/result"
 }
 export -f one

@@ -74,6 +74,7 @@ TEST(update_manifest, reads_the_platform_entry) {
 
   const std::pair<const char*, const char*> bad[] = {
       {"<html>", "The update manifest is not valid JSON: "},
+      {R"({"version":"1.0.0","size":1e999})", "The update manifest is not valid JSON: "},
       {"[1]", "The update manifest is not a JSON object"},
       {R"({"platforms":{}})", "The update manifest lacks the text \"version\""},
       {R"({"version":"next","platforms":{}})", "The update manifest's version next is not a semantic version"},

@@ -25,7 +25,7 @@ result<update_manifest> parse_update_manifest(std::string_view text, std::string
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a parse error, or a number out of range
     return fail("The update manifest is not valid JSON: " + std::string(e.what()));
   }
   if (!doc.is_object()) return fail("The update manifest is not a JSON object");
