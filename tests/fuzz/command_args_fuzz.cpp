@@ -77,11 +77,19 @@ const std::vector<row>& rows() {
 
 // The cause a key's decoder must give, worked out from the JSON alone:
 // nothing when it accepts, the whole cause for a missing key or a bytes
-// payload, else "invalid type: {what was found}, expected {wanted}".
+// payload, else "invalid type: {what was found}, expected {wanted}" ("invalid
+// value: ..." for an integer wider than 32 bits).
 struct expected_cause {
   std::string exact;
   std::string wanted;
+  std::string head = "invalid type: ";
 };
+
+bool fits_i32(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= 2147483647u;
+  const auto n = value.get<std::int64_t>();
+  return n >= -2147483648LL && n <= 2147483647LL;
+}
 
 std::optional<expected_cause> expected_rejection(const shell::invocation& call, const key& k) {
   const std::string name(k.name);
@@ -106,8 +114,9 @@ std::optional<expected_cause> expected_rejection(const shell::invocation& call, 
       if (value->is_boolean()) return std::nullopt;
       return expected_cause{"", "a boolean"};
     case kind::integer:
-      if (value->is_number_integer()) return std::nullopt;
-      return expected_cause{"", "i32"};
+      if (!value->is_number_integer()) return expected_cause{"", "i32"};
+      if (fits_i32(*value)) return std::nullopt;
+      return expected_cause{"", "i32", "invalid value: "};
     case kind::optional_text_list:
       if (!value->is_array()) return expected_cause{"", "a sequence"};
       for (const auto& item : *value) {
@@ -120,7 +129,7 @@ std::optional<expected_cause> expected_rejection(const shell::invocation& call, 
 
 bool cause_matches(std::string_view cause, const expected_cause& expected) {
   if (!expected.exact.empty()) return cause == expected.exact;
-  const std::string_view head = "invalid type: ";
+  const std::string_view head = expected.head;
   const std::string tail = ", expected " + expected.wanted;
   return cause.size() > head.size() + tail.size() && cause.starts_with(head) && cause.ends_with(tail);
 }

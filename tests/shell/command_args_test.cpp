@@ -81,3 +81,31 @@ TEST(CommandArgs, BytesPayloadHasNoKeys) {
 }
 
 }  // namespace
+
+// Integer arguments (event ids, resource ids, exit codes) hold 32 bits: a
+// wider number is refused rather than cut down to another id.
+TEST(CommandArgs, IntegersOutsideThe32BitRangeAreRefused) {
+  const std::string head = "invalid args `eventId` for command `plugin:event|unlisten`: ";
+  struct row {
+    nlohmann::json value;
+    std::string error;  // empty: accepted
+  };
+  const std::vector<row> rows = {
+      {2147483647, ""},
+      {-2147483648LL, ""},
+      {2147483648LL, head + "invalid value: integer `2147483648`, expected i32"},
+      {-2147483649LL, head + "invalid value: integer `-2147483649`, expected i32"},
+      {4294967301ULL, head + "invalid value: integer `4294967301`, expected i32"},
+      {18446744073709551615ULL, head + "invalid value: integer `18446744073709551615`, expected i32"},
+  };
+  for (const auto& r : rows) {
+    auto id = shell::arg_integer(call_with("plugin:event|unlisten", {{"eventId", r.value}}), "eventId");
+    if (r.error.empty()) {
+      ASSERT_TRUE(id.ok()) << r.value;
+      EXPECT_EQ(*id, r.value.get<long long>());
+    } else {
+      ASSERT_FALSE(id.ok()) << r.value;
+      EXPECT_EQ(id.error(), r.error);
+    }
+  }
+}

@@ -1,6 +1,8 @@
 #include "shell/core/command_args.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 namespace shell {
@@ -21,6 +23,21 @@ failure wrong_type(const invocation& call, std::string_view key, const nlohmann:
   return fail(invalid_args(call, key,
                            "invalid type: " + describe_unexpected(found) + ", expected " +
                                std::string(expected)));
+}
+
+// An integer outside the 32-bit range the argument holds.
+failure out_of_range(const invocation& call, std::string_view key, const nlohmann::json& found) {
+  return fail(invalid_args(call, key,
+                           "invalid value: " + describe_unexpected(found) + ", expected i32"));
+}
+
+bool fits_i32(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) {
+    return value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
+  }
+  const auto n = value.get<std::int64_t>();
+  return n >= std::numeric_limits<std::int32_t>::min() &&
+         n <= std::numeric_limits<std::int32_t>::max();
 }
 
 // The value under `key`, nullptr when absent; a bytes payload has no keys.
@@ -115,6 +132,7 @@ result<std::optional<long long>> arg_optional_integer(const invocation& call,
   if (!found) return std::move(found).take_failure();
   if (!*found || (*found)->is_null()) return std::optional<long long>{};
   if (!(*found)->is_number_integer()) return wrong_type(call, key, **found, "i32");
+  if (!fits_i32(**found)) return out_of_range(call, key, **found);
   return std::optional<long long>((*found)->get<long long>());
 }
 
