@@ -28,7 +28,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/local/stream_protocol.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/dynamic_body.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
@@ -105,13 +107,15 @@ reference_answer parse_reference(std::string_view answer) {
   reference_answer out;
   boost::beast::error_code ec;
   http::response_parser<http::empty_body> head;
+  head.body_limit(boost::none);
   head.eager(false);
   out.head_size = head.put(net::buffer(answer.data(), answer.size()), ec);
   out.head_complete = !ec && head.is_header_done();
   if (!out.head_complete) return out;
   out.status = head.get().result_int();
 
-  http::response_parser<http::string_body> whole;
+  // A dynamic body reserves nothing for a claimed length.
+  http::response_parser<http::dynamic_body> whole;
   whole.body_limit(boost::none);
   net::const_buffer rest(answer.data(), answer.size());
   while (!whole.is_done()) {
@@ -127,7 +131,7 @@ reference_answer parse_reference(std::string_view answer) {
     }
   }
   out.complete = true;
-  out.body = whole.get().body();
+  out.body = boost::beast::buffers_to_string(whole.get().body().data());
   return out;
 }
 
