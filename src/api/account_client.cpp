@@ -1,8 +1,8 @@
 #include "api/account_client.hpp"
 
 #include "api/http_transfer.hpp"
+#include "api/login_reply.hpp"
 #include "api/own_thread.hpp"
-#include "api/reply_text.hpp"
 #include "config/settings.hpp"
 #include "security/sign_data.hpp"
 
@@ -46,19 +46,6 @@ http_request logout_request(const EnvConfig& config) {
   };
   request.head_only = true;
   return request;
-}
-
-// The reply of a sign-in: the tokens, or why there are none.
-result<LoginResponse> read_login_reply(const http_reply& reply) {
-  auto envelope = parse_response(decode_reply_text(reply.content_type, reply.body));
-  if (!envelope) return fail("Failed to parse response JSON: " + envelope.error());
-  const bool succeeded = reply.status >= 200 && reply.status <= 299 && envelope->status == 200;
-  if (succeeded) {
-    if (!envelope->data) return fail("Response is missing data field");
-    return std::move(*envelope->data);
-  }
-  if (envelope->message) return fail(std::move(*envelope->message));
-  return fail("Unknown error");
 }
 
 }  // namespace

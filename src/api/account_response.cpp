@@ -131,6 +131,10 @@ result<Response> parse_response(std::string_view text) {
     envelope = json::parse(text.begin(), text.end());
   } catch (const json::parse_error& error) {
     return fail(syntax_error_text(error));
+  } catch (const json::out_of_range&) {
+    // A number beyond the range of a double (1e999): the reader's own text
+    // would quote it.
+    return fail("number out of range");
   }
   if (!envelope.is_object()) return wrong_type(envelope, "struct Response", "");
 

@@ -16,7 +16,10 @@ namespace http = boost::beast::http;
 
 namespace {
 
-constexpr std::size_t piece_size = 1024 * 1024;
+// The body is read in pieces of this size, as the attach reader reads its
+// stream. Most answers are a few hundred bytes; a megabyte buffer for each
+// request cost more to allocate and clear than the whole exchange.
+constexpr std::size_t piece_size = 64 * 1024;
 // An error answer longer than this is cut; its message is all we keep.
 constexpr std::size_t error_body_limit = 64 * 1024;
 

@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,8 @@ la_ssize_t read_piece(struct archive*, void* state, const void** block) {
 
 }  // namespace
 
-result<std::vector<std::uint8_t>> read_first_tar_entry(const archive_pieces& archive) {
+result<std::vector<std::uint8_t>> read_first_tar_entry(const archive_pieces& archive,
+                                                       std::size_t hole_limit) {
   std::unique_ptr<struct archive, archive_closer> reader(archive_read_new());
   if (!reader) return fail("Could not prepare the tar reader");
   archive_read_support_format_tar(reader.get());
@@ -44,6 +46,7 @@ result<std::vector<std::uint8_t>> read_first_tar_entry(const archive_pieces& arc
   if (found != ARCHIVE_OK && found != ARCHIVE_WARN) return fail("Empty TAR file.");
 
   std::vector<std::uint8_t> data;
+  std::size_t holes = 0;
   if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
     std::size_t total = 0;
     for (const auto& piece : archive) total += piece.size();
@@ -59,11 +62,20 @@ result<std::vector<std::uint8_t>> read_first_tar_entry(const archive_pieces& arc
       const char* text = archive_error_string(reader.get());
       return fail(text ? text : "Could not read the archive's first member");
     }
-    // Sparse members leave holes, which read as zeros.
-    auto at = static_cast<std::size_t>(offset);
-    if (data.size() < at) data.resize(at);
+    // A block lands at its offset. Sparse members leave holes before their
+    // blocks (and may end in one), which read as zeros.
+    const auto at = static_cast<std::uint64_t>(offset);
+    if (offset < 0 || (at > data.size() && at - data.size() > hole_limit - holes)) {
+      return fail("The archive's first member has holes of more than " +
+                  std::to_string(hole_limit) + " bytes");
+    }
+    const std::size_t end = static_cast<std::size_t>(at) + size;
+    if (end > data.size()) {
+      if (at > data.size()) holes += static_cast<std::size_t>(at) - data.size();
+      data.resize(end);
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(block);
-    data.insert(data.end(), bytes, bytes + size);
+    std::copy_n(bytes, size, data.begin() + static_cast<std::ptrdiff_t>(at));
   }
 }
 

@@ -59,6 +59,7 @@ TEST(ParseResponse, DescribesWhatIsWrong) {
       {R"({"status":200,"errors":[{"parameter":false}]})",
        "invalid type: boolean, expected a string at `errors[0].parameter`"},
       {"[1,2]", "invalid type: sequence, expected struct Response"},
+      {R"({"status":200,"data":{"accessToken":1e999}})", "number out of range"},
       {"",
        "parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
        "input; expected '[', '{', or a literal"},

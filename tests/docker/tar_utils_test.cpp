@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,57 @@ TEST(TarUtils, DataCutShortFailsWithTheReadersText) {
   ASSERT_FALSE(got.ok());
   EXPECT_NE(got.error(), "Empty TAR file.");
   EXPECT_FALSE(got.error().empty());
+}
+
+// An old GNU sparse member (type 'S'): `data` at `offset` of a file of
+// `real_size` bytes, zeros elsewhere.
+std::vector<std::uint8_t> make_sparse_tar(std::uint64_t real_size, std::uint64_t offset,
+                                          const std::string& data) {
+  std::vector<std::uint8_t> out(512 * 4, 0);  // header, data block, two end blocks
+  auto put = [&](std::size_t at, const std::string& text) {
+    std::copy(text.begin(), text.end(), out.begin() + static_cast<long>(at));
+  };
+  auto octal = [](std::uint64_t value, int digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*llo", digits, static_cast<unsigned long long>(value));
+    return std::string(text);
+  };
+  put(0, "sparse");
+  put(100, octal(0644, 7));
+  put(108, octal(0, 7));
+  put(116, octal(0, 7));
+  put(124, octal(data.size(), 11));
+  put(136, octal(0, 11));
+  out[156] = 'S';
+  put(257, "ustar  ");
+  put(386, octal(offset, 11));
+  put(398, octal(data.size(), 11));
+  put(483, octal(real_size, 11));
+  put(148, "        ");
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < 512; ++i) sum += out[i];
+  put(148, octal(sum, 6));
+  out[154] = 0;
+  put(512, data);
+  return out;
+}
+
+TEST(TarUtils, SparseHolesReadAsZerosUpToTheLimit) {
+  auto small = docker::read_first_tar_entry(in_pieces(make_sparse_tar(1004, 1000, "data")));
+  ASSERT_TRUE(small.ok()) << small.error();
+  ASSERT_EQ(small->size(), 1004u);
+  EXPECT_EQ(text_of(*small), std::string(1000, '\0') + "data");
+
+  auto over = docker::read_first_tar_entry(in_pieces(make_sparse_tar(1004, 1000, "data")), 999);
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error(), "The archive's first member has holes of more than 999 bytes");
+
+  // One header block claims four gigabytes of zeros.
+  const std::uint64_t hole = std::uint64_t{1} << 32;
+  auto huge = docker::read_first_tar_entry(in_pieces(make_sparse_tar(hole + 4, hole, "data")));
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.error(), "The archive's first member has holes of more than " +
+                              std::to_string(docker::default_hole_limit) + " bytes");
 }
 
 }  // namespace
