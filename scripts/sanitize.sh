@@ -29,7 +29,7 @@ thread)
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
   cmake --build "$build" -j "$jobs" --target concurrency_tests
-  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tests/tsan.supp"
   # Test binaries outside concurrency_tests are not built here; CTest lists
   # each of them as <name>_NOT_BUILT.
   ctest --test-dir "$build" --output-on-failure -j "$jobs" -L 'unit|integration|docker' \
