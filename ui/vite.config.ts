@@ -1,13 +1,23 @@
-import { defineConfig } from "vite";
+import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
+import { defineConfig } from "vitest/config";
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), tailwindcss()],
   base: "/",
   build: {
     outDir: "../dist",
     emptyOutDir: true,
     target: "es2021",
+    // Fonts and pictures are files of their own: the page's policy allows
+    // no data: fonts and keeps the scripts small.
+    assetsInlineLimit: 0,
+  },
+  test: {
+    environment: "jsdom",
+    setupFiles: ["./test/setup.ts"],
+    include: ["**/*.test.{ts,tsx}"],
+    exclude: ["node_modules/**", "**/*.integration.test.ts"],
   },
   server: { port: 1420, strictPort: true },
 });
