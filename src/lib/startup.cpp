@@ -14,6 +14,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include "config/env_config.hpp"
+#include "config/page_settings.hpp"
 #include "config/settings.hpp"
 #include "context/app_identity.hpp"
 #include "docker/docker_manager.hpp"
@@ -146,6 +147,7 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   shell::gtk::app_config config;
   config.windows = context.windows;
   config.assets = &context.assets;
+  config.page_scripts.push_back(config::page_settings_script());
   for (const auto& p : plugins) {
     config.page_scripts.insert(config.page_scripts.end(), p.page_scripts.begin(),
                                p.page_scripts.end());

@@ -10,14 +10,12 @@ let answer: (cmd: string) => Promise<unknown> = () => Promise.resolve(null);
 beforeEach(() => {
   calls = [];
   answer = () => Promise.resolve(null);
-  (globalThis as unknown as { window: unknown }).window = {
-    __zeva_ipc: {
-      invoke: (cmd: string, args: unknown) => {
-        calls.push({ cmd, args: JSON.parse(JSON.stringify(args)) });
-        return answer(cmd);
-      },
-      listen: () => Promise.resolve(() => Promise.resolve(null)),
+  window.__zeva_ipc = {
+    invoke: (cmd: string, args: unknown) => {
+      calls.push({ cmd, args: JSON.parse(JSON.stringify(args)) });
+      return answer(cmd);
     },
+    listen: () => Promise.resolve(() => Promise.resolve(null)),
   };
 });
 

@@ -1,0 +1,13 @@
+// Settings of the page that are not part of the environment configuration,
+// placed in the page before it loads.
+#pragma once
+
+#include <string>
+
+namespace config {
+
+// A document-start script that defines the frozen object
+// window.__zeva_settings with the page's settings.
+std::string page_settings_script();
+
+}  // namespace config

@@ -1,0 +1,82 @@
+// The one HTTP client of the network's API: every request is a signed POST
+// with the request envelope, and a 401 signs the member out of the page.
+import axios, { AxiosError, type AxiosResponse, type InternalAxiosRequestConfig } from "axios";
+
+import { currentLanguage } from "../i18n/i18n";
+import { nativeCommands } from "../native/commands";
+import { useAppStore } from "../state/appStore";
+import { secureStore } from "../state/secureStore";
+import { envConfig, pageSettings } from "./config";
+import { appendEnvelope, getLanguage, requestEnvelope, withEnvelope } from "./envelope";
+import { getErrorMessage } from "./errors";
+import { checkTransport } from "./transport";
+
+
+// Time limits of a request (ms). A hung server must never hold the job loop
+// or an update for ever.
+export const requestTimeouts = { request: 30_000, upload: 600_000 };
+
+export interface ApiReply<T = unknown> {
+  data: T;
+  detail?: string;
+  message?: string;
+  [key: string]: unknown;
+}
+
+export const apiClient = axios.create({ timeout: requestTimeouts.request });
+
+async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxiosRequestConfig> {
+  const app = useAppStore.getState();
+  const env = envConfig();
+  if (app.accessToken) config.headers.set("Authorization", `Bearer ${app.accessToken}`);
+  config.baseURL = env.ZEVA_AI_BASE_URL;
+  checkTransport(`${env.ZEVA_AI_BASE_URL}${config.url ?? ""}`);
+  const body: unknown = config.data ?? {};
+  const envelope = requestEnvelope({
+    requestId: crypto.randomUUID(),
+    now: new Date(),
+    language: getLanguage(currentLanguage()),
+    deviceInfo: app.deviceInfo,
+    timezone: Intl.DateTimeFormat().resolvedOptions().timeZone,
+    device: app.device,
+  });
+  if (body instanceof FormData) {
+    appendEnvelope(body, envelope, currentLanguage());
+    config.data = body;
+    config.timeout = requestTimeouts.upload;
+    config.headers.set("Signal", await nativeCommands.generateSignature({ serviceType: "ZEVA_AI", data: "{}" }));
+  } else {
+    const text = JSON.stringify(withEnvelope(body as Record<string, unknown>, envelope));
+    // The body sent is exactly the signed text.
+    config.data = text;
+    config.transformRequest = [(data: unknown) => data];
+    config.headers.set("Content-Type", "application/json");
+    config.headers.set("Signal", await nativeCommands.generateSignature({ serviceType: "ZEVA_AI", data: text }));
+  }
+  config.headers.set("Apikey", env.ZEVA_AI_API_KEY);
+  config.headers.set("Account-Service-Name", env.ACCOUNT_SERVICE_NAME);
+  config.headers.set("appPlatform", "windows");
+  config.headers.set("appVersionNumber", "1");
+  config.headers.set("zeva-ai-network", pageSettings().CLIENT_IDENTIFIER);
+  config.headers.set("appVersion", app.appVersion ?? "0.0.0");
+  return config;
+}
+
+async function failed(error: unknown): Promise<never> {
+  console.error("Error", getErrorMessage(error));
+  if (error instanceof AxiosError && error.response?.status === 401) {
+    useAppStore.getState().clearStore();
+    await secureStore.deleteRecord("accessToken").catch((e) => console.error("error", e));
+  }
+  throw error;
+}
+
+apiClient.interceptors.request.use(prepare);
+apiClient.interceptors.response.use((reply: AxiosResponse) => reply, failed);
+
+// A POST of the network's API; the body defaults to {}. Answers the parsed
+// reply.
+export async function post<T>(path: string, body?: Record<string, unknown> | FormData): Promise<ApiReply<T>> {
+  const reply = await apiClient.post<ApiReply<T>>(path, body ?? {});
+  return reply.data;
+}

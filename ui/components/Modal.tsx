@@ -1,0 +1,58 @@
+import { type ReactNode, useEffect, useState } from "react";
+
+// A centred panel over a dimmed backdrop that fades in and out over 300 ms.
+// Escape or a click outside the panel asks to close it.
+export function Modal({
+  open,
+  onDismiss,
+  children,
+  className = "",
+  layer = "z-40",
+  label,
+}: {
+  open: boolean;
+  onDismiss: () => void;
+  children: ReactNode;
+  className?: string;
+  layer?: string;
+  label?: string;
+}) {
+  // Kept mounted while it fades out.
+  const [shown, setShown] = useState(open);
+  const [visible, setVisible] = useState(false);
+  useEffect(() => {
+    if (open) {
+      setShown(true);
+      const frame = requestAnimationFrame(() => setVisible(true));
+      return () => cancelAnimationFrame(frame);
+    }
+    setVisible(false);
+    const timer = setTimeout(() => setShown(false), 300);
+    return () => clearTimeout(timer);
+  }, [open]);
+
+  useEffect(() => {
+    if (!open) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape") onDismiss();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [open, onDismiss]);
+
+  if (!shown) return null;
+  return (
+    <div
+      className={`fixed inset-0 ${layer} flex items-center justify-center bg-black/64 transition-opacity duration-300 ${
+        visible ? "opacity-100" : "opacity-0"
+      }`}
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) onDismiss();
+      }}
+    >
+      <div role="dialog" aria-modal="true" aria-label={label} className={`rounded-2xl bg-white shadow-xl ${className}`}>
+        {children}
+      </div>
+    </div>
+  );
+}

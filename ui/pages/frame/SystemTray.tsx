@@ -1,0 +1,6 @@
+import { useSystemTray } from "./useSystemTray";
+
+export function SystemTray() {
+  useSystemTray();
+  return null;
+}

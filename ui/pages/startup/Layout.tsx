@@ -1,0 +1,35 @@
+import { useEffect } from "react";
+import { Outlet, useNavigate } from "react-router";
+
+import { mainWindow } from "../../native/shell";
+import { useAppStore } from "../../state/appStore";
+import { LoadingPage } from "../frame/LoadingPage";
+import { usePrepareApp } from "./usePrepareApp";
+
+// The root route: shows the window, prepares the page, then routes by the
+// signed-in member.
+export function Layout() {
+  const navigate = useNavigate();
+  const { isLoading } = usePrepareApp();
+  const memberInfo = useAppStore((state) => state.memberInfo);
+  const device = useAppStore((state) => state.device);
+
+  useEffect(() => {
+    // The window is created hidden: show it at once, focus it 100 ms later.
+    mainWindow.show().catch((e) => console.error("error", e));
+    const focus = setTimeout(() => mainWindow.setFocus().catch((e) => console.error("error", e)), 100);
+    return () => clearTimeout(focus);
+  }, []);
+
+  useEffect(() => {
+    if (isLoading) return;
+    void navigate(memberInfo ? "/main/train-ai" : "/login/qr", { replace: true });
+  }, [isLoading, memberInfo, navigate]);
+
+  useEffect(() => {
+    if (!isLoading && !device) console.log("device", "");
+  }, [isLoading, device]);
+
+  if (isLoading) return <LoadingPage />;
+  return <Outlet />;
+}

@@ -1,0 +1,12 @@
+import { useTranslation } from "react-i18next";
+
+import { FadingWrapper } from "../../components/FadingWrapper";
+
+export function TrainAIPage() {
+  const { t } = useTranslation();
+  return (
+    <FadingWrapper className="p-6">
+      <h1 className="text-lg font-medium text-ink">{t("computer.label.computer_information")}</h1>
+    </FadingWrapper>
+  );
+}
