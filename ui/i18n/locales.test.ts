@@ -11,6 +11,10 @@ function tableOf(code: string): Record<string, unknown> {
   return tables[`./locales/${code}.json`];
 }
 
+function count(text: string, word: string): number {
+  return text.split(word).length - 1;
+}
+
 function placeholders(text: string): string[] {
   return [...text.matchAll(/\{\{\s*([^}\s]+)\s*\}\}/g)].map((match) => match[1]).sort();
 }
@@ -35,7 +39,7 @@ describe("text tables", () => {
     expect(english["tour.label.welcome_to_zeva_ai_pc_description"].split("\n")).toHaveLength(4);
   });
 
-  it.each(translated)("%s has exactly the English keys, placeholders and lines", (code) => {
+  it.each(translated)("%s has exactly the English keys, placeholders, lines and names", (code) => {
     const table = tableOf(code);
     expect(Object.keys(table).sort()).toEqual(Object.keys(english).sort());
     for (const [key, englishText] of Object.entries(english)) {
@@ -43,6 +47,9 @@ describe("text tables", () => {
       expect(typeof text === "string" && text.trim().length > 0, `${code} ${key}`).toBe(true);
       expect(placeholders(text as string), `${code} ${key}`).toEqual(placeholders(englishText));
       expect((text as string).split("\n").length, `${code} ${key}`).toBe(englishText.split("\n").length);
+      for (const name of ["Zeva AI", "ZEVA"]) {
+        expect(count(text as string, name), `${code} ${key} ${name}`).toBe(count(englishText, name));
+      }
     }
   });
 });

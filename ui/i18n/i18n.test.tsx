@@ -1,3 +1,5 @@
+import { act, render } from "@testing-library/react";
+import { useTranslation } from "react-i18next";
 import { beforeAll, describe, expect, it, vi } from "vitest";
 
 type I18nModule = typeof import("./i18n");
@@ -46,5 +48,17 @@ describe("i18n", () => {
     const version = `<b>1.0</b> & "x" 'y'`;
     expect(page.i18n.t("profile.label.version_number", { version })).toBe(`Version ${version}`);
     expect(page.i18n.t("model.label.n_of_m_downloaded", { n: 2, m: 5 })).toBe("2 of 5 downloaded");
+  });
+
+  it("renders a screen again in the new language", async () => {
+    await page.changeLanguage("en-US");
+    function Quit() {
+      const { t } = useTranslation();
+      return <span>{t("tray.label.quit")}</span>;
+    }
+    const { container } = render(<Quit />);
+    expect(container.textContent).toBe("Quit");
+    await act(() => page.changeLanguage("de-DE"));
+    expect(container.textContent).toBe("Beenden");
   });
 });
