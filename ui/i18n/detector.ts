@@ -8,7 +8,7 @@ export const languageStorageKey = "i18nextLng";
 // web view's first preferred language if it is supported; otherwise en-US.
 // A stored value that is not supported gives en-US even when the web view
 // prefers a supported language.
-export function chooseStartLanguage(
+function chooseStartLanguage(
   stored: string | null,
   preferred: readonly string[],
 ): LanguageCode {

@@ -32,7 +32,7 @@ import zhTW from "./locales/zh-TW.json";
 
 // Every table is part of the page: start-up and a change of language load
 // nothing, and every lookup is a synchronous map access.
-export const resources = {
+const resources = {
   "id-ID": { translation: idID },
   "de-DE": { translation: deDE },
   "en-US": { translation: enUS },
