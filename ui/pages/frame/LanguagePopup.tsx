@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 
 import { Modal } from "../../components/Modal";
 import { changeLanguage } from "../../i18n/i18n";
-import { supportedLanguages } from "../../i18n/languages";
+import { isSupportedLanguage, supportedLanguages } from "../../i18n/languages";
 import { appPopups } from "./appPopups";
 import { languagePopupRef } from "./popupRefs";
 
@@ -54,7 +54,7 @@ export function LanguagePopup() {
         <button
           type="button"
           onClick={() => {
-            void changeLanguage(marked);
+            if (isSupportedLanguage(marked)) void changeLanguage(marked);
             appPopups.closeLanguagePopup();
           }}
           className="w-full rounded-lg bg-primary py-2.5 text-sm font-medium text-white hover:opacity-90"
