@@ -10,7 +10,8 @@ app_context build_app_context() {
   shell::window_config main;
   main.label = "main";
   main.title = product + " - " + config::setting("WINDOW_TAGLINE");
-  main.start_path = "/index.html";
+  // The entry document, served at the root: the page routes by path from "/".
+  main.start_path = "/";
   main.width = 1280;
   main.height = 720;
   main.resizable = false;
