@@ -1,7 +1,8 @@
 // Fault switches that tests set per target through the control API.
 // Targets: an HTTP path of the network API ("/v2/api/member/info"),
 // "account:login", "account:logout", "update:manifest", "update:package",
-// "report", "analytics", "socket:job", "socket:login", "registry:blob",
+// "report", "analytics", "socket:job", "socket:login", "registry:blob" (any
+// blob, the image config included), "registry:layer" (layer blobs only),
 // "registry:manifest".
 import type { Response } from "express";
 import type { Socket } from "node:net";

@@ -89,7 +89,7 @@ function images(models: ModelSpec[], base: Layer): Array<{ repo: string; tag: st
 }
 
 // The proxy in front of the registry.
-function proxy(ctx: Context, backendPort: number) {
+function proxy(ctx: Context, backendPort: number, layerDigests: Set<string>) {
   return (req: IncomingMessage, res: ServerResponse) => {
     const path = req.url ?? "/";
     const isBlob = /^\/v2\/.+\/blobs\/sha256:[0-9a-f]{64}$/.test(path.split("?")[0]) && (req.method === "GET" || req.method === "HEAD");
@@ -99,7 +99,12 @@ function proxy(ctx: Context, backendPort: number) {
       headers: [] as Array<[string, string]>, body: "", status: 0, message: "", problems: [] as string[], accountId: null,
     };
     pushBounded(ctx.state.requests, record);
-    const fault = isBlob ? ctx.faults.take("registry:blob") : isManifest ? ctx.faults.take("registry:manifest") : null;
+    const digest = path.split("?")[0].split("/").pop() ?? "";
+    const fault = isBlob
+      ? (layerDigests.has(digest) ? ctx.faults.take("registry:layer") : null) ?? ctx.faults.take("registry:blob")
+      : isManifest
+        ? ctx.faults.take("registry:manifest")
+        : null;
     const go = async () => {
       if (fault?.delayMs) await sleep(fault.delayMs);
       if (fault?.hang) {
@@ -181,12 +186,14 @@ export async function startRegistry(ctx: Context, dir: string, publicPort: numbe
     const base = baseLayer();
     const pushed: string[] = [];
     let first: string | null = null;
-    for (const { repo, tag, image } of images(ctx.state.models, base)) {
+    const all = images(ctx.state.models, base);
+    for (const { repo, tag, image } of all) {
       await pushImage(backend, repo, tag, image, first && first !== repo ? first : null);
       first ??= repo;
       pushed.push(`${repo}:${tag}`);
     }
-    server = createServer(proxy(ctx, backendPort));
+    const layerDigests = new Set(all.flatMap((i) => i.image.layers.map((l) => l.digest)));
+    server = createServer(proxy(ctx, backendPort, layerDigests));
     const port = await new Promise<number>((resolve, reject) => {
       server!.once("error", reject);
       server!.listen(publicPort, "127.0.0.1", () => resolve((server!.address() as AddressInfo).port));
