@@ -8,6 +8,7 @@ own bridge (window.__zeva_ipc), exactly as the page makes them.
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
@@ -113,6 +114,20 @@ BARE_SESSION_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus 
 """
 
 
+def wait_for_exit(pid, timeout):
+    """Whether the process ended (or is only a zombie) within the time."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    return True
+        except OSError:
+            return True
+        time.sleep(0.05)
+    return False
+
+
 def files_containing(root, text):
     """The files under root whose bytes contain text (UTF-8)."""
     needle = text.encode()
@@ -151,10 +166,23 @@ class Keyring:
                                         env=self.env)
         self.process.stdin.write(self.PASSWORD.encode())
         self.process.stdin.close()
-        wait_for(self._default_collection, 10, "the login keyring")
+        try:
+            wait_for(self._default_collection, 10, "the login keyring")
+        except TimeoutError:
+            self.stop()
+            raise
         return self
 
     def _default_collection(self):
+        # Asked only once the daemon owns the name: a call to the unowned name
+        # would have the bus start a keyring of its own from the desktop's
+        # service files.
+        owned = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"],
+            env=self.env, capture_output=True, text=True, timeout=10)
+        if "boolean true" not in owned.stdout:
+            return False
         reply = subprocess.run(
             ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
              "org.freedesktop.Secret.Service.ReadAlias", "string:default"],
@@ -266,7 +294,15 @@ class Client:
         """
         return json.loads(self.execute_async(script, command, {} if args is None else args, timeout=timeout))
 
+    def _client_pids(self):
+        """The client processes the driver started."""
+        if not self.driver:
+            return []
+        found = subprocess.run(["pgrep", "-P", str(self.driver.pid)], capture_output=True, text=True)
+        return [int(p) for p in found.stdout.split()]
+
     def _stop_client(self):
+        clients = self._client_pids()
         if self.session:
             try:
                 self._request("DELETE", f"/session/{self.session}", timeout=10)
@@ -281,6 +317,12 @@ class Client:
                 self.driver.kill()
             self.driver = None
             self.log.close()
+        # A client that outlived its driver would take the next start for a
+        # second launch and hand it over.
+        for pid in clients:
+            if not wait_for_exit(pid, 10):
+                os.kill(pid, signal.SIGTERM)
+                wait_for_exit(pid, 10)
 
     def restart(self, timeout=30):
         """Ends the client and starts it again; the home and the keyring stay."""

@@ -143,8 +143,10 @@ TEST_F(store_commands, reject_bad_arguments_with_their_texts) {
     const char* text;
   } cases[] = {
       {"plugin:secure-store|get", nlohmann::json::object(),
+       "invalid args `key` for command `plugin:secure-store|get`: "
        "command plugin:secure-store|get missing required key key"},
       {"plugin:secure-store|insert", {{"key", "device"}},
+       "invalid args `value` for command `plugin:secure-store|insert`: "
        "command plugin:secure-store|insert missing required key value"},
       {"plugin:secure-store|get", {{"key", ""}}, "Invalid record key: the key is empty"},
       {"plugin:secure-store|insert", {{"key", ""}, {"value", "x"}}, "Invalid record key: the key is empty"},
