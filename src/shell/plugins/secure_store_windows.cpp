@@ -2,11 +2,11 @@
 // file per key under %LOCALAPPDATA%\{application}\records, its value sealed
 // with DPAPI for the signed-in user, with the application and the key as
 // extra entropy so a sealed value cannot be moved to another key.
+#include "shell/plugins/secure_store.hpp"
+
 #include <windows.h>
 #include <dpapi.h>
 #include <shlobj.h>
-
-#include "shell/plugins/secure_store.hpp"
 
 namespace shell::plugins {
 namespace {
