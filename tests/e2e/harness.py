@@ -146,7 +146,8 @@ def files_containing(root, text):
 
 class Keyring:
     """gnome-keyring-daemon's Secret Service on a given session bus, with the
-    login keyring created and unlocked under the given home.
+    login keyring created and unlocked under the given home (unlock=False:
+    an existing login keyring stays locked).
 
     The keyring gets a password: with an empty one gnome-keyring makes no
     login keyring, and a keyring without a password would be kept in clear.
@@ -154,17 +155,21 @@ class Keyring:
 
     PASSWORD = "e2e-keyring-password"
 
-    def __init__(self, env):
+    def __init__(self, env, unlock=True):
+        self.unlock = unlock
         self.env = {k: env[k] for k in ("HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS",
                                         "PATH") if k in env}
         self.process = None
 
     def start(self):
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
-        self.process = subprocess.Popen(["gnome-keyring-daemon", "--unlock", "--components=secrets", "--foreground"],
-                                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                        env=self.env)
-        self.process.stdin.write(self.PASSWORD.encode())
+        command = ["gnome-keyring-daemon", "--components=secrets", "--foreground"]
+        if self.unlock:
+            command.append("--unlock")
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, env=self.env)
+        if self.unlock:
+            self.process.stdin.write(self.PASSWORD.encode())
         self.process.stdin.close()
         try:
             wait_for(self._default_collection, 10, "the login keyring")

@@ -73,6 +73,15 @@ class WithKeyring(unittest.TestCase):
         self.assertEqual(self.desktop.run("delete:device", "delete:device", "get:device"), ["done", "done", "(null)"])
         self.assertEqual(self.desktop.run("get:device", "get:accessToken"), ["(null)", "a"])
 
+    def test_a_keyring_that_stays_locked_counts_as_none(self):
+        self.desktop.run("insert:device=device-1")
+        self.desktop.keyring.stop()
+        self.desktop.keyring = Keyring(self.desktop.env, unlock=False).start()
+        # Nobody can answer the unlock prompt here, so it is dismissed.
+        self.assertEqual(self.desktop.run("init", "get:device", "insert:device=device-2", "get:device"),
+                         ["memory", "(null)", "done", "device-2"])
+        self.assertEqual(files_containing(self.desktop.home, "device-2"), [])
+
     def test_an_empty_key_is_refused(self):
         self.assertEqual(self.desktop.run("insert:=x", "get:"),
                          ["error: Invalid record key: the key is empty"] * 2)
