@@ -81,7 +81,7 @@ fi
 
 echo "Starting localnet (the local stand-in of the network) ..."
 "$here/localnet/bin/localnet" --dir "$work/localnet" --env-out "$work/client.env" --info-file "$work/info.json" \
-  --order-every 45 --quiet >"$work/localnet.log" 2>&1 &
+  --order-every 45 --exit-with-parent --quiet >"$work/localnet.log" 2>&1 &
 localnet_pid=$!
 for _ in $(seq 1 900); do
   [ -f "$work/info.json" ] && break

@@ -18,6 +18,7 @@ export type CliOptions = {
   tokenTtlSeconds: number;
   updateVersion: string;
   updatePackage: string | null;
+  exitWithParent: boolean;
   quiet: boolean;
   help: boolean;
 };
@@ -61,6 +62,7 @@ Options:
   --update-package FILE   the file served as the update package (an ELF
                           executable; default: none until set through the
                           control API)
+  --exit-with-parent      stop when the process that started localnet ends
   --quiet                 print only the client environment
   --help                  this text
 
@@ -93,6 +95,7 @@ export function parseCli(argv: string[]): CliOptions {
     tokenTtlSeconds: 86400,
     updateVersion: "0.2.2",
     updatePackage: null,
+    exitWithParent: false,
     quiet: false,
     help: false,
   };
@@ -129,6 +132,7 @@ export function parseCli(argv: string[]): CliOptions {
       }
       case "--update-version": o.updateVersion = value(); break;
       case "--update-package": o.updatePackage = value(); break;
+      case "--exit-with-parent": o.exitWithParent = true; break;
       case "--quiet": o.quiet = true; break;
       case "--help": case "-h": o.help = true; break;
       default: throw new Error(`unknown option ${arg} (see --help)`);

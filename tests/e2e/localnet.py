@@ -62,7 +62,7 @@ class Localnet:
         env = dict(os.environ)
         env.update(self.extra_env)
         self.process = subprocess.Popen(
-            [LOCALNET, "--dir", os.path.join(self.dir, "work"), "--info-file", info_file, "--quiet", *self.args],
+            [LOCALNET, "--dir", os.path.join(self.dir, "work"), "--info-file", info_file, "--quiet", "--exit-with-parent", *self.args],
             stdout=self.log, stderr=subprocess.STDOUT, env=env, start_new_session=True)
         deadline = time.monotonic() + timeout
         while not os.path.exists(info_file):
@@ -84,13 +84,19 @@ class Localnet:
             return ""
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
+        if self.process:
+            if self.process.poll() is None:
+                self.process.send_signal(signal.SIGTERM)
+                try:
+                    self.process.wait(20)
+                except subprocess.TimeoutExpired:
+                    self.process.kill()
+                    self.process.wait(10)
+            # Its own process group: whatever it started and left goes too.
             try:
-                self.process.wait(20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(10)
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
         self.process = None
         if self.dir:
             self.log.close()
