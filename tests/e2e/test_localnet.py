@@ -6,6 +6,7 @@ updater reads localnet's signed manifest."""
 import json
 import os
 import shutil
+import subprocess
 import unittest
 
 import harness
@@ -106,6 +107,18 @@ class AgainstLocalnet(unittest.TestCase):
         self.assertEqual((offered["ok"]["version"], offered["ok"]["body"]), ("0.2.3", "From localnet"))
         self.net.publish_update("0.2.2")
         self.assertEqual(self.client.invoke("plugin:updater|check"), {"ok": None})
+
+    def test_a_fatal_start_up_error_reaches_the_report_collector(self):
+        env = dict(os.environ)
+        env.update(self.net.env)
+        env.update({"DISPLAY": ":9999", "WAYLAND_DISPLAY": "", "HOME": os.path.join(self.net.dir, "home")})
+        before = len(self.net.reports())
+        done = subprocess.run([harness.CLIENT], env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 101, done.stderr)
+        [report] = self.net.reports(since=before)
+        self.assertEqual((report["project"], report["endpoint"], report["keyValid"]), ("1", "envelope", True))
+        self.assertEqual(report["items"][0]["header"]["type"], "event")
+        self.assertIn("cannot open the display", json.dumps(report["items"][0]["payload"]))
 
 
 if __name__ == "__main__":
