@@ -27,6 +27,7 @@ export const HELP = `localnet: the local stand-in of every outside service of th
 
 Usage: localnet/bin/localnet [options]
        localnet/bin/localnet scan --url http://127.0.0.1:PORT [--member WHO] [--code CODE]
+       localnet/bin/localnet settings > FILE
 
 Starts the network's HTTP API, its job and login sockets, the account API
 over HTTPS (own test CA), the update service, the crash-report and analytics
@@ -65,6 +66,9 @@ Options:
   --exit-with-parent      stop when the process that started localnet ends
   --quiet                 print only the client environment
   --help                  this text
+
+The settings command prints random shared settings in their real forms, for
+--settings FILE (so that several starts share them).
 
 The scan command plays a member's phone scanning the latest QR code (or
 CODE): the login socket answers "login_qr_response" with a fresh token.
