@@ -33,6 +33,22 @@ window.__zeva_ipc.invoke("generate_signature", { serviceType: "ZEVA_AI", data: b
   .catch((error) => done(JSON.stringify({ error: String(error) })));
 """
 
+# The Engine.IO long-polling handshake of a Socket.IO client, with the job
+# socket's extra headers: open, connect packet with the authentication
+# object, then the server's answer to it.
+SOCKET_HANDSHAKE = """
+const [url, auth, done] = arguments;
+const headers = { "my-platform": "windows", "identifier-for-vendor": "e2e-id", "device-token": auth.deviceToken || "",
+                  "app-version": "0.2.2" };
+const base = url + "/socket.io/?EIO=4&transport=polling";
+fetch(base, { headers }).then((r) => r.text()).then((open) => {
+  const sid = JSON.parse(open.slice(1)).sid;
+  return fetch(base + "&sid=" + sid, { method: "POST", headers: { ...headers, "Content-Type": "text/plain;charset=UTF-8" },
+                                       body: "40" + JSON.stringify(auth) })
+    .then(() => fetch(base + "&sid=" + sid, { headers }).then((r) => r.text()));
+}).then((answer) => done(answer), (error) => done("failed: " + error));
+"""
+
 
 class AgainstLocalnet(unittest.TestCase):
     @classmethod
@@ -99,6 +115,18 @@ class AgainstLocalnet(unittest.TestCase):
         self.assertTrue(answer["reply"]["data"]["aboutUsWebviewUrl"]["tabAboutUs"].startswith(self.net.url))
         refused = self.page_request("/v2/api/member/balance")
         self.assertEqual((refused["status"], refused["reply"]["message"]), (401, "Missing access token"))
+
+    def test_the_job_socket_accepts_the_page_origin_with_its_headers(self):
+        s = self.net.settings
+        auth = {"service": s["ACCOUNT_SERVICE_NAME"], "username": s["JOB_LOG_SOCKET_USERNAME"],
+                "password": s["JOB_LOG_SOCKET_PASSWORD"], "deviceToken": "dev_e2e"}
+        accepted = self.client.execute_async(SOCKET_HANDSHAKE, self.net.env["JOB_LOG_SOCKET_URL"], auth, timeout=30)
+        self.assertTrue(accepted.startswith('40{"sid":'), accepted)
+        [connection] = [c for c in self.net.sockets("job") if c["deviceToken"] == "dev_e2e"]
+        self.assertEqual(connection["headers"]["my-platform"], "windows")
+        refused = self.client.execute_async(SOCKET_HANDSHAKE, self.net.env["JOB_LOG_SOCKET_URL"],
+                                            {**auth, "password": "wrong"}, timeout=30)
+        self.assertTrue(refused.startswith("44"), refused)
 
     def test_the_updater_reads_the_signed_manifest(self):
         self.net.publish_update("0.2.3", package=harness.CLIENT, notes="From localnet")
