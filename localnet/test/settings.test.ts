@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
@@ -30,4 +30,5 @@ test("the file wins over the environment, and what neither gives is generated", 
   assert.equal(s.APP_SOCKET_PASSWORD, "env-pass");
   assert.equal(s.CLIENT_IDENTIFIER, "abcdefabcdefabcdef", "an empty value in the file counts as not given");
   assert.match(s.SIGNING_KEY_ACCOUNT_PRODUCTION, /^[A-Z0-9-]{53}$/);
+  rmSync(dir, { recursive: true, force: true });
 });

@@ -52,6 +52,7 @@ class Localnet:
             self.args.append("--no-registry")
         self.extra_env = env or {}
         self.process = None
+        self.process_status = None
         self.dir = None
         self.info = None
 
@@ -67,10 +68,13 @@ class Localnet:
         deadline = time.monotonic() + timeout
         while not os.path.exists(info_file):
             if self.process.poll() is not None:
-                raise RuntimeError(f"localnet ended with {self.process.returncode}: {self.read_log()}")
-            if time.monotonic() > deadline:
+                log = self.read_log()
                 self.stop()
-                raise TimeoutError("localnet did not start in time")
+                raise RuntimeError(f"localnet ended with {self.process_status}: {log}")
+            if time.monotonic() > deadline:
+                log = self.read_log()
+                self.stop()
+                raise TimeoutError(f"localnet did not start in time: {log}")
             time.sleep(0.05)
         with open(info_file) as f:
             self.info = json.load(f)
@@ -85,6 +89,7 @@ class Localnet:
 
     def stop(self):
         if self.process:
+            self.process_status = self.process.poll()
             if self.process.poll() is None:
                 self.process.send_signal(signal.SIGTERM)
                 try:
