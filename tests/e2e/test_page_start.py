@@ -60,7 +60,8 @@ class PageStart(unittest.TestCase):
         self.assertEqual(len(member), 1)
         self.assertEqual([(r["status"], r["problems"], r["accountId"]) for r in member],
                          [(200, [], self.net.members[0]["accountId"])])
-        self.assertEqual(c.execute("return document.querySelector('nav img[alt=\"Demo Member\"]') !== null"), True)
+        wait_for(lambda: c.execute("return document.querySelector('nav img[alt=\"Demo Member\"]') !== null"), 10,
+                 "the member's avatar")
 
         storage = c.execute("return JSON.stringify(Object.assign({}, localStorage))")
         for secret in (token, device):
@@ -115,9 +116,11 @@ class PageStart(unittest.TestCase):
         wait_for(lambda: not visible(), 10, "the window hidden")
         c.invoke("plugin:window|show")
         ask()
-        c.execute("document.querySelector('[data-answer=close]').click()")
-        with self.assertRaises(Exception):
-            wait_for(lambda: c.execute("return 1") is None, 10, "the client gone")
+        try:
+            c.execute("document.querySelector('[data-answer=close]').click()")
+        except RuntimeError:
+            pass  # the client may end before the click's answer
+        wait_for(lambda: not c._client_pids(), 10, "the client to end")
 
 
 if __name__ == "__main__":
