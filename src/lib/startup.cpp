@@ -147,7 +147,7 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   shell::gtk::app_config config;
   config.windows = context.windows;
   config.assets = &context.assets;
-  config.page_scripts.push_back(config::page_settings_script());
+  config.page_scripts.push_back(config::page_settings_script(has_flag(argc, argv, automation_flag)));
   for (const auto& p : plugins) {
     config.page_scripts.insert(config.page_scripts.end(), p.page_scripts.begin(),
                                p.page_scripts.end());

@@ -44,3 +44,8 @@ export function disableGpuFor(models: JobModel[], image: string): boolean {
   if (model.vramTotal === undefined) throw `The model of ${image} states no GPU requirement`;
   return model.vramTotal === 0;
 }
+
+// The installed models and whether the model list has loaded.
+export function useJobModels(): { models: JobModel[]; listLoaded: boolean } {
+  return { models: jobModels(), listLoaded: true };
+}
