@@ -7,6 +7,7 @@ import { Sidebar } from "../pages/frame/Sidebar";
 import { useAppStore } from "../state/appStore";
 import { useJobStore } from "../state/jobStore";
 import { MainPageContext } from "./MainPageContext";
+import { exposeJobLoopToAutomation } from "./automationView";
 import { installDockerLogs, removeDockerLogs } from "./dockerLogs";
 import { enabledModelTypes, isDefaultModelReady, useJobModels } from "./jobModels";
 import { applyTestPeriods } from "./testPeriods";
@@ -16,6 +17,7 @@ import { useStartJobPoll } from "./useStartJobPoll";
 import { useUpdateHoldLine } from "./useUpdateHoldLine";
 
 applyTestPeriods();
+exposeJobLoopToAutomation();
 
 function defaultModelId(): string {
   try {

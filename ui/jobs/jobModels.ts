@@ -1,4 +1,8 @@
 // What the job loop needs to know of the installed models.
+import { skipToken, useQuery } from "@tanstack/react-query";
+import { useMemo } from "react";
+
+import { type ModelRecord, useModelStore } from "../state/modelStore";
 
 // A model as the job loop reads it.
 export interface JobModel {
@@ -16,7 +20,20 @@ export interface JobModel {
 // The query of the network's model list and the local images.
 export const modelListQueryKey = ["list-model"];
 
-let source: () => JobModel[] = () => [];
+export function jobModelOf(record: ModelRecord): JobModel {
+  return {
+    id: record.id,
+    type: record.type,
+    dockerName: record.dockerName,
+    hasLocalImage: record.localImage !== undefined && record.localImage !== null,
+    isEnabled: record.isEnabled,
+    isOutOfDate: record.isOutOfDate,
+    isDiscontinued: record.isDiscontinued,
+    vramTotal: typeof record.config?.gpu?.vram?.total === "number" ? record.config.gpu.vram.total : undefined,
+  };
+}
+
+let source: () => JobModel[] = () => useModelStore.getState().allModels.map(jobModelOf);
 
 export function setJobModelSource(read: () => JobModel[]): void {
   source = read;
@@ -45,7 +62,10 @@ export function disableGpuFor(models: JobModel[], image: string): boolean {
   return model.vramTotal === 0;
 }
 
-// The installed models and whether the model list has loaded.
+// The models and whether the model list has loaded.
 export function useJobModels(): { models: JobModel[]; listLoaded: boolean } {
-  return { models: jobModels(), listLoaded: true };
+  const records = useModelStore((s) => s.allModels);
+  const list = useQuery({ queryKey: modelListQueryKey, queryFn: skipToken });
+  const models = useMemo(() => records.map(jobModelOf), [records]);
+  return { models, listLoaded: list.isSuccess };
 }
