@@ -9,6 +9,7 @@ namespace config {
 std::string page_settings_script() {
   nlohmann::ordered_json values = {
       {"CLIENT_IDENTIFIER", setting("CLIENT_IDENTIFIER")},
+      {"DEFAULT_MODEL_ID", setting("DEFAULT_MODEL_ID")},
   };
   return "Object.defineProperty(window, \"__zeva_settings\", {value: Object.freeze(" +
          values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +

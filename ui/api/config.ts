@@ -20,6 +20,9 @@ export interface EnvConfig {
 // page by the shell before it loads.
 export interface PageSettings {
   CLIENT_IDENTIFIER: string;
+  // The id of the default model: the one the start-job poll serves and the
+  // first-install tour installs.
+  DEFAULT_MODEL_ID: string;
 }
 
 declare global {
