@@ -2,7 +2,8 @@ import { useLayoutEffect, useMemo } from "react";
 import { Navigate, Outlet } from "react-router";
 
 import { useGetMemberBalance } from "../api/memberBalance";
-import { pageSettings } from "../api/config";
+import { DockerPullingLogs } from "../models/DockerPullingLogs";
+import { defaultModelId } from "../models/defaultModel";
 import { Sidebar } from "../pages/frame/Sidebar";
 import { useAppStore } from "../state/appStore";
 import { useJobStore } from "../state/jobStore";
@@ -18,14 +19,6 @@ import { useUpdateHoldLine } from "./useUpdateHoldLine";
 
 applyTestPeriods();
 exposeJobLoopToAutomation();
-
-function defaultModelId(): string {
-  try {
-    return pageSettings().DEFAULT_MODEL_ID ?? "";
-  } catch {
-    return "";
-  }
-}
 
 // The frame of every signed-in page; while it is shown it supervises Docker
 // and keeps the job queue supplied from the job socket and the start-job
@@ -57,6 +50,7 @@ function JobLoopFrame() {
           <Outlet />
         </main>
       </div>
+      <DockerPullingLogs />
     </MainPageContext.Provider>
   );
 }

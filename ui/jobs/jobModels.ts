@@ -1,7 +1,7 @@
 // What the job loop needs to know of the installed models.
-import { skipToken, useQuery } from "@tanstack/react-query";
 import { useMemo } from "react";
 
+import { modelKeys, useListModel } from "../models/listModel";
 import { type ModelRecord, useModelStore } from "../state/modelStore";
 
 // A model as the job loop reads it.
@@ -18,7 +18,7 @@ export interface JobModel {
 }
 
 // The query of the network's model list and the local images.
-export const modelListQueryKey = ["list-model"];
+export const modelListQueryKey = modelKeys.list;
 
 export function jobModelOf(record: ModelRecord): JobModel {
   return {
@@ -62,10 +62,11 @@ export function disableGpuFor(models: JobModel[], image: string): boolean {
   return model.vramTotal === 0;
 }
 
-// The models and whether the model list has loaded.
+// The models and whether the model list has loaded; observing the list
+// keeps it loaded and fresh on every signed-in page.
 export function useJobModels(): { models: JobModel[]; listLoaded: boolean } {
   const records = useModelStore((s) => s.allModels);
-  const list = useQuery({ queryKey: modelListQueryKey, queryFn: skipToken });
+  const list = useListModel();
   const models = useMemo(() => records.map(jobModelOf), [records]);
   return { models, listLoaded: list.isSuccess };
 }
