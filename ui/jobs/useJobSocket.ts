@@ -7,24 +7,11 @@ import { useAppStore } from "../state/appStore";
 import { useJobStore } from "../state/jobStore";
 import type { CloudComputingStatus } from "./MainPageContext";
 import { SocketClient } from "./SocketClient";
+import { jobSocketHeaders, registration } from "./jobSocketMessages";
 import { receiveOrder } from "./newOrder";
 
 const log = (message: string, level: "info" | "warning" | "error") =>
   useJobStore.getState().addLog({ message: `[WS] ${message}`, level });
-
-export function jobSocketHeaders(device: string | null, identifierForVendor: string | undefined, appVersion: string | null) {
-  return {
-    "my-platform": "windows",
-    "identifier-for-vendor": identifierForVendor ?? "",
-    "device-token": device ?? "",
-    "app-version": appVersion ?? "0.0.0",
-  };
-}
-
-// The "register" payload and its log line.
-export function registration(types: string[]): { payload: string; line: string } {
-  return { payload: JSON.stringify({ models: types }), line: `Enabled ${types.length} models: ${types.join(", ")}` };
-}
 
 function register(client: SocketClient, types: string[]): void {
   const { payload, line } = registration(types);
