@@ -22,7 +22,7 @@ function queueJob(job: JobOrder): void {
   }
 }
 
-function takeLateJob(job: JobOrder, stillReceiving: boolean, askedFor: string | null): void {
+export function takeLateJob(job: JobOrder, stillReceiving: boolean, askedFor: string | null): void {
   if (stillReceiving && useAppStore.getState().accessToken === askedFor) queueJob(job);
   else log(`Job ${job.id} from the start-job request was not taken: jobs are no longer received`, "warning");
 }
