@@ -113,7 +113,7 @@ class JobLoop(unittest.TestCase):
         [completion] = self.completions_of(job_id)
         self.assertEqual((completion["path"], completion["status"], completion["accountId"]),
                          ("/api/v6/prompt-app/complete-job", 200, self.member))
-        [upload] = [u for u in self.net.uploads() if u["name"] == f"{job_id}-out.png"]
+        [upload] = [u for u in self.net.uploads() if u["name"].endswith(f"-{job_id}-out.png")]
         self.assertEqual(upload["contentType"], "image/png")
         image = self.net.model("mdl-image-studio")["dockerName"]
         original = subprocess.run(["docker", "run", "--rm", "--entrypoint", "cat", image, "/assets/result.png"],
@@ -241,12 +241,14 @@ class JobLoop(unittest.TestCase):
         running = self.send(kind="inline", steps=6, stepMs=250)
         waiting = self.send(kind="inline", steps=1, stepMs=50)
         self.wait_line(f"Performing job {running}")
+        since = max([r["seq"] for r in self.net.requests()] or [0])
         self.net.expire_token(self.token)
-        wait_for(lambda: self.completions_of(running), 60, "the refused completion")
+        refused = lambda: self.net.requests(path="/api/v3/ai/complete-job", since=since)  # noqa: E731
+        wait_for(refused, 60, "the refused completion")
         wait_for(lambda: self.client.execute("return location.pathname") == "/login/qr", 30, "the sign-in page")
-        [refused] = self.completions_of(running)
-        self.assertEqual(refused["status"], 401)
-        self.assertIsNone(refused["credited"])
+        self.assertEqual([r["status"] for r in refused()], [401])
+        self.wait_line("(Code: COMPLETE_JOB_FAILED)")
+        self.assertEqual(self.completions_of(running), [])
         self.assertEqual(self.completions_of(waiting), [])
         self.assertEqual(self.state()["pendingJobs"], [])
         self.assertNotIn(f"info: \nPerforming job {waiting}", self.new_lines())

@@ -27,6 +27,7 @@ import {
   parseContainerResult,
   resultKind,
 } from "./jobResult";
+import { markJobStep } from "./jobMarks";
 import { jobTimings, sleep } from "./jobTimings";
 
 const log = (message: string, level: "info" | "success" | "warning" | "error") =>
@@ -169,12 +170,14 @@ export class JobConsumer {
     this.containerInitialized = true;
     try {
       const disableGpu = disableGpuFor(jobModels(), job.dockerConfig.image);
+      markJobStep(job.id, "run");
       const answer = await nativeCommands.docker.runContainer({
         image: job.dockerConfig.image,
         name: this.containerName,
         env: job.dockerConfig.env ?? [],
         disableGpu,
       });
+      markJobStep(job.id, "result");
       return parseContainerResult(answer);
     } catch (e) {
       console.error("Error running container", e);
@@ -210,6 +213,7 @@ export class JobConsumer {
   private async completeJob(body: CompletionBody): Promise<number | null> {
     updateStatus("Completing job", 50);
     try {
+      markJobStep(this.job.id, "complete");
       const answer = await completeOrderJob(body, this.memberToken);
       if (answer === null || answer === undefined) throw "The network answered the completion with nothing";
       const reward = creditedReward(answer.reward);
