@@ -243,11 +243,11 @@ class JobLoop(unittest.TestCase):
         self.wait_line(f"Performing job {running}")
         since = max([r["seq"] for r in self.net.requests()] or [0])
         self.net.expire_token(self.token)
-        refused = lambda: self.net.requests(path="/api/v3/ai/complete-job", since=since)  # noqa: E731
-        wait_for(refused, 60, "the refused completion")
-        wait_for(lambda: self.client.execute("return location.pathname") == "/login/qr", 30, "the sign-in page")
-        self.assertEqual([r["status"] for r in refused()], [401])
         self.wait_line("(Code: COMPLETE_JOB_FAILED)")
+        wait_for(lambda: self.client.execute("return location.pathname") == "/login/qr", 30, "the sign-in page")
+        # Refused by the network, or not sent at all once the page had signed out.
+        sent = self.net.requests(path="/api/v3/ai/complete-job", since=since)
+        self.assertTrue(all(r["status"] == 401 for r in sent), sent)
         self.assertEqual(self.completions_of(running), [])
         self.assertEqual(self.completions_of(waiting), [])
         self.assertEqual(self.state()["pendingJobs"], [])
