@@ -20,7 +20,7 @@ from harness import Client, wait_for
 from localnet import Localnet
 
 ENGINE = os.environ.get("DOCKER_HOST", "")
-PERIODS = "ping=300,poll=400,pause=100,success=50,request=2500"
+PERIODS = "ping=300,poll=400,pause=100,success=50,request=2500,upload=2500"
 NO_PROXY = {"https_proxy": "", "HTTPS_PROXY": "", "http_proxy": "", "HTTP_PROXY": "",
             "all_proxy": "", "ALL_PROXY": "", "no_proxy": "127.0.0.1"}
 
@@ -196,6 +196,17 @@ class JobLoop(unittest.TestCase):
         self.assertEqual([c for c in self.completions_of(first) if c["credited"]], [])
         self.assert_clean([first, second])
 
+    def test_07b_upload_hung_past_its_time_out(self):
+        self.net.set_fault("/api/v5/model/upload", hang=True, times=1)
+        job_id = self.send(kind="file", steps=1, stepMs=50)
+        self.wait_line("(Code: UPLOAD_FILE_TO_CDN_FAILED)", timeout=30)
+        self.wait_idle()
+        [failure] = [line for line in self.new_lines() if "UPLOAD_FILE_TO_CDN_FAILED" in line]
+        self.assertTrue(failure.startswith("error: Failed to upload result: "), failure)
+        self.assertNotIn("Unknown error", failure)
+        self.assertEqual(self.completions_of(job_id), [])
+        self.assert_clean([job_id])
+
     def test_08_socket_dropped_mid_job(self):
         job_id = self.send(kind="inline", steps=6, stepMs=250)
         self.wait_line(f"Performing job {job_id}")
@@ -250,8 +261,10 @@ class JobLoop(unittest.TestCase):
         self.assertTrue(all(r["status"] == 401 for r in sent), sent)
         self.assertEqual(self.completions_of(running), [])
         self.assertEqual(self.completions_of(waiting), [])
-        self.assertEqual(self.state()["pendingJobs"], [])
-        self.assertNotIn(f"info: \nPerforming job {waiting}", self.new_lines())
+        self.wait_idle()
+        lines = self.new_lines()
+        self.assertNotIn(f"info: \nPerforming job {waiting}", lines)
+        self.assertIn("warning: Signed out: 1 waiting job(s) dropped", lines)
         wait_for(lambda: job_containers() == [], 30, "no job container left")
         self.sign_in()
 
