@@ -6,10 +6,13 @@
 
 namespace config {
 
-std::string page_settings_script() {
+std::string page_settings_script(bool automation) {
   nlohmann::ordered_json values = {
       {"CLIENT_IDENTIFIER", setting("CLIENT_IDENTIFIER")},
+      {"DEFAULT_MODEL_ID", setting("DEFAULT_MODEL_ID")},
   };
+  // Shortened periods of the job loop, for tests only.
+  if (automation) values["TEST_JOB_LOOP_PERIODS"] = setting("TEST_JOB_LOOP_PERIODS");
   return "Object.defineProperty(window, \"__zeva_settings\", {value: Object.freeze(" +
          values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
          "), configurable: false, writable: false});";
