@@ -1,6 +1,7 @@
 import { Outlet } from "react-router";
 
 import { DockerPullingLogs } from "../models/DockerPullingLogs";
+import { FirstInstallTour } from "../models/tour/FirstInstallTour";
 import { Sidebar } from "../pages/frame/Sidebar";
 
 // The main area: the menu column and the page chosen in it.
@@ -12,6 +13,7 @@ export function MainPageLayout() {
       <main className="min-w-0 flex-1 overflow-auto bg-surface">
         <Outlet />
       </main>
+      <FirstInstallTour />
     </div>
   );
 }

@@ -10,8 +10,10 @@ import { i18n } from "../i18n/i18n";
 import { AskPopup } from "../pages/frame/AskPopup";
 import { DockerPullingLogs } from "./DockerPullingLogs";
 
-export function renderModels(ui: ReactNode, path = "/main/manage-models") {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false }, mutations: { retry: false } } });
+export const testQueryClient = () =>
+  new QueryClient({ defaultOptions: { queries: { retry: false }, mutations: { retry: false } } });
+
+export function renderModels(ui: ReactNode, path = "/main/manage-models", client = testQueryClient()) {
   return render(
     <I18nextProvider i18n={i18n}>
       <QueryClientProvider client={client}>
