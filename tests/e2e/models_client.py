@@ -42,13 +42,15 @@ def client_env(net):
 class ModelsClient:
     """One signed-in client. skip_tour: the welcome counts as already shown."""
 
-    def __init__(self, net, skip_tour=True):
+    def __init__(self, net, skip_tour=True, client=None):
         self.net = net
         self.skip_tour = skip_tour
-        self.client = Client(env=client_env(net))
+        self.own_client = client is None
+        self.client = client or Client(env=client_env(net))
 
     def start(self):
-        self.client.start()
+        if self.own_client:
+            self.client.start()
         token = self.net.issue_token()["accessToken"]
         stored = self.client.invoke("plugin:secure-store|insert", {"key": "accessToken", "value": token})
         if "ok" not in stored:
@@ -62,7 +64,8 @@ class ModelsClient:
         return self
 
     def stop(self):
-        self.client.stop()
+        if self.own_client:
+            self.client.stop()
 
     def js(self, script, *args):
         return self.client.execute(script, *args)
@@ -73,17 +76,20 @@ class ModelsClient:
     def wait(self, script, what, timeout=30, *args):
         return wait_for(lambda: self.js(script, *args), timeout, what)
 
-    def click(self, selector, within=None):
-        """Clicks the first element matching selector (inside the element with id `within`)."""
-        done = self.js("""
+    def click(self, selector, within=None, timeout=10):
+        """Clicks the first element matching selector (inside the element with
+        id `within`), waiting for it to appear."""
+        script = """
             const [selector, within] = arguments;
             const root = within ? document.getElementById(within) : document;
             const el = root && root.querySelector(selector);
             if (!el) return false;
             el.click();
-            return true;""", selector, within)
-        if not done:
-            raise AssertionError(f"nothing to click at {selector} in {within}")
+            return true;"""
+        try:
+            wait_for(lambda: self.js(script, selector, within), timeout, f"{selector} in {within}")
+        except TimeoutError:
+            raise AssertionError(f"nothing to click at {selector} in {within}") from None
 
     def open_models(self):
         """Opens the model page afresh (each opening merges the catalogue again)."""

@@ -13,8 +13,14 @@ DEFAULT = "mdl-text-runner"
 
 
 def ensure_absent(*references):
-    for reference in references:
-        docker("rmi", "-f", reference, check=False)
+    """Removes the images of these references, and the same images under any
+    registry address (localnet's port changes from run to run; an engine
+    that still holds the content would only re-tag it)."""
+    paths = {r.split("/", 1)[1].rsplit(":", 1)[0] for r in references}
+    listed = docker("image", "ls", "--format", "{{.Repository}} {{.ID}}").stdout.split("\n")
+    ids = {line.split()[1] for line in listed if line.strip() and line.split()[0].split("/", 1)[-1] in paths}
+    for image in ids:
+        docker("rmi", "-f", image, check=False)
 
 
 @unittest.skipUnless(os.environ.get("DOCKER_HOST"), "needs the test engine (DOCKER_HOST)")
@@ -154,9 +160,12 @@ class Models(unittest.TestCase):
         model = self.model(DEFAULT)
         ensure_absent(model["dockerName"])
         self.page.open_models()
-        self.net.set_fault("registry:layer", blob404=True, times=1)
+        # The engine asks again after one 404, so the registry fails every
+        # layer until it is mended.
+        self.net.set_fault("registry:layer", blob404=True)
         self.page.click("[data-install-state=install]", within=model["id"])
         self.page.wait_notice("error", "Text Runner installed failed")
+        self.net.clear_faults()
         state = self.page.card_state(model["id"])
         self.assertEqual(state, {"install": "install", "disabled": False, "failed": True, "enabled": None})
         self.assertNotIn(model["dockerName"], local_tags())
