@@ -3,7 +3,7 @@
 export type CliOptions = {
   dir: string | null;
   infoFile: string | null;
-  envFile: string | null;
+  envOut: string | null;
   settingsFile: string | null;
   seedFile: string | null;
   httpPort: number;
@@ -39,7 +39,7 @@ Options:
   --info-file FILE        write everything about the running instance as JSON
                           (ports, addresses, client env, settings, members)
                           once it is ready
-  --env-file FILE         write the client's environment as NAME=value lines
+  --env-out FILE          write the client's environment as NAME=value lines
   --settings FILE         take the shared settings from this env file
                           (otherwise from the environment; missing ones are
                           generated at random)
@@ -78,7 +78,7 @@ export function parseCli(argv: string[]): CliOptions {
   const o: CliOptions = {
     dir: null,
     infoFile: null,
-    envFile: null,
+    envOut: null,
     settingsFile: null,
     seedFile: null,
     httpPort: 0,
@@ -106,7 +106,7 @@ export function parseCli(argv: string[]): CliOptions {
     switch (arg) {
       case "--dir": o.dir = value(); break;
       case "--info-file": o.infoFile = value(); break;
-      case "--env-file": o.envFile = value(); break;
+      case "--env-out": o.envOut = value(); break;
       case "--settings": o.settingsFile = value(); break;
       case "--seed": o.seedFile = value(); break;
       case "--http-port": o.httpPort = portOf(value(), arg); break;

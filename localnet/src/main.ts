@@ -65,7 +65,7 @@ async function main(): Promise<void> {
   }
   const running = await startLocalnet(options, process.env);
   const info = running.info;
-  if (options.envFile) writeAtomically(options.envFile, envLines(info.env));
+  if (options.envOut) writeAtomically(options.envOut, envLines(info.env));
   if (options.infoFile) writeAtomically(options.infoFile, JSON.stringify(info, null, 2) + "\n");
   if (!options.quiet) process.stdout.write(summary(info));
   process.stdout.write(envLines(info.env));
