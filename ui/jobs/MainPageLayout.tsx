@@ -1,6 +1,7 @@
 import { Outlet } from "react-router";
 
 import { Sidebar } from "../pages/frame/Sidebar";
+import { ProfilePopup } from "../pages/profile/ProfilePopup";
 
 // The main area: the menu column and the page chosen in it.
 export function MainPageLayout() {
@@ -10,6 +11,7 @@ export function MainPageLayout() {
       <main className="min-w-0 flex-1 overflow-auto bg-surface">
         <Outlet />
       </main>
+      <ProfilePopup />
     </div>
   );
 }
