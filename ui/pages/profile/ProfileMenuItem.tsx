@@ -26,7 +26,7 @@ export function ProfileMenuItem({
         <span role="img" aria-label={label} className="flex h-6 w-6 shrink-0 items-center justify-center text-ink">
           {icon}
         </span>
-        <span className="truncate text-sm text-ink">{label}</span>
+        <span className="text-sm leading-5 text-ink">{label}</span>
       </span>
       {rightItem}
     </div>
