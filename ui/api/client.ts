@@ -23,7 +23,7 @@ export interface ApiReply<T = unknown> {
   [key: string]: unknown;
 }
 
-export const apiClient = axios.create({ timeout: requestTimeouts.request });
+export const apiClient = axios.create();
 
 async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxiosRequestConfig> {
   const app = useAppStore.getState();
@@ -32,6 +32,7 @@ async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxio
   config.baseURL = env.ZEVA_AI_BASE_URL;
   checkTransport(`${env.ZEVA_AI_BASE_URL}${config.url ?? ""}`);
   const body: unknown = config.data ?? {};
+  config.timeout = body instanceof FormData ? requestTimeouts.upload : requestTimeouts.request;
   const envelope = requestEnvelope({
     requestId: crypto.randomUUID(),
     now: new Date(),
@@ -43,7 +44,6 @@ async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxio
   if (body instanceof FormData) {
     appendEnvelope(body, envelope, currentLanguage());
     config.data = body;
-    config.timeout = requestTimeouts.upload;
     config.headers.set("Signal", await nativeCommands.generateSignature({ serviceType: "ZEVA_AI", data: "{}" }));
   } else {
     const text = JSON.stringify(withEnvelope(body as Record<string, unknown>, envelope));
