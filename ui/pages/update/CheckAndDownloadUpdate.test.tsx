@@ -137,7 +137,7 @@ describe("self-update", () => {
     expect(await screen.findByTestId("update-now")).toBeInTheDocument();
   });
 
-  it.each([
+  it.each<[boolean, ...[number, number][]]>([
     [false, [1_499, 0], [1, 1], [180_000, 2]],
     [true, [1_499, 0], [1, 0], [180_000, 0]],
   ])("checks 1.5 s after mount and every 3 minutes (Store installation: %s)", async (msix, ...steps) => {
@@ -146,7 +146,7 @@ describe("self-update", () => {
     const { order } = bridgeWith({ found: null });
     useAppStore.setState({ isMSIX: msix });
     renderUpdater();
-    for (const [advance, checks] of steps as [number, number][]) {
+    for (const [advance, checks] of steps) {
       await act(async () => vi.advanceTimersByTimeAsync(advance));
       expect(order.filter((o) => o === "check")).toHaveLength(checks);
     }
