@@ -28,7 +28,7 @@ from datetime import datetime
 from PIL import ImageGrab
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from harness import CLIENT, Display, SessionBus  # noqa: E402
+from harness import CLIENT, Display, Keyring, SessionBus  # noqa: E402
 from localnet import Localnet  # noqa: E402
 
 RUNS = int(os.environ.get("SIGNIN_RUNS", "6"))
@@ -83,11 +83,20 @@ class Screen:
             seen = time.monotonic()
             if test(lambda xy: image.getpixel((self.origin[0] + xy[0], self.origin[1] + xy[1]))[:3]):
                 return seen
-        raise TimeoutError("the screen did not show what was awaited")
+        ImageGrab.grab(xdisplay=self.display).save(os.path.join(tempfile.gettempdir(), "signin-bench-timeout.png"))
+        raise TimeoutError("the screen did not show what was awaited (its last picture: signin-bench-timeout.png)")
 
 
 def xdotool(env, *args):
     subprocess.run(["xdotool", *args], env=env, check=True, timeout=20, stdout=subprocess.DEVNULL)
+
+
+KEYSYMS = {"@": "at", "-": "minus", ".": "period", "_": "underscore", "+": "plus"}
+
+
+def type_text(env, text):
+    """Types key by key by keysym name: the display's keymap knows them all."""
+    xdotool(env, "key", "--delay", "60", *(KEYSYMS.get(c, c) for c in text))
 
 
 def click(env, origin, xy):
@@ -114,12 +123,15 @@ def one_run(net):
                 "NO_AT_BRIDGE": "1", "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "no_proxy": "127.0.0.1",
                 "https_proxy": "", "http_proxy": "", "HTTPS_PROXY": "", "HTTP_PROXY": ""})
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    # A desktop with its credential store running, as a user's has.
+    keyring = Keyring(env).start()
     started = time.monotonic()
     client = subprocess.Popen([CLIENT], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         screen = Screen(env["DISPLAY"], window_origin(env))
+        mapped = time.monotonic()
         painted = screen.wait(lambda px: purple(px(CORNER_TAB)))
-        result = {"start_to_signin_ms": (painted - started) * 1000}
+        result = {"start_to_window_ms": (mapped - started) * 1000, "start_to_signin_ms": (painted - started) * 1000}
         clicked = time.monotonic()
         click(env, screen.origin, CORNER_TAB)
         qr = screen.wait(lambda px: black(px(QR_FINDER)) and white(px(QR_MARGIN)))
@@ -130,9 +142,9 @@ def one_run(net):
         time.sleep(0.5)
         member = net.members[0]
         click(env, screen.origin, EMAIL_FIELD)
-        xdotool(env, "type", "--delay", "5", member["email"])
+        type_text(env, member["email"])
         click(env, screen.origin, PASSWORD_FIELD)
-        xdotool(env, "type", "--delay", "5", member["password"])
+        type_text(env, member["password"])
         time.sleep(0.3)
         since = net.requests()[-1]["seq"]
         submitted = time.monotonic()
@@ -147,6 +159,7 @@ def one_run(net):
             client.wait(10)
         except subprocess.TimeoutExpired:
             client.kill()
+        keyring.stop()
         display.stop()
         bus.stop()
         subprocess.run(["rm", "-rf", home])

@@ -32,6 +32,13 @@ export function LoginPage() {
     if (memberInfo) void navigate("/main/train-ai", { replace: true });
   }, [memberInfo, navigate]);
 
+  // The job page's scripts load while the user signs in, so that signing
+  // in does not wait for them.
+  useEffect(() => {
+    void import("../../jobs/MainPageLayout").catch((e) => console.error("error", e));
+    void import("../train/TrainAIPage").catch((e) => console.error("error", e));
+  }, []);
+
   const language = supportedLanguages.find((entry) => entry.code === i18n.language)?.name ?? t("language");
   const otherMode = mode === "qr" ? t("login.label.login_with_account") : t("login.label.login_with_qr_code");
 
