@@ -3,6 +3,7 @@ import { Outlet } from "react-router";
 import { DockerPullingLogs } from "../models/DockerPullingLogs";
 import { FirstInstallTour } from "../models/tour/FirstInstallTour";
 import { Sidebar } from "../pages/frame/Sidebar";
+import { ProfilePopup } from "../pages/profile/ProfilePopup";
 
 // The main area: the menu column and the page chosen in it.
 export function MainPageLayout() {
@@ -14,6 +15,7 @@ export function MainPageLayout() {
         <Outlet />
       </main>
       <FirstInstallTour />
+      <ProfilePopup />
     </div>
   );
 }

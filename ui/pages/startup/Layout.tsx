@@ -4,6 +4,7 @@ import { Outlet, useNavigate } from "react-router";
 import { mainWindow } from "../../native/shell";
 import { useAppStore } from "../../state/appStore";
 import { LoadingPage } from "../frame/LoadingPage";
+import { CheckAndDownloadUpdate } from "../update/CheckAndDownloadUpdate";
 import { usePrepareApp } from "./usePrepareApp";
 
 // The root route: shows the window, prepares the page, then routes by the
@@ -35,5 +36,10 @@ export function Layout() {
   }, [isLoading, device]);
 
   if (isLoading) return <LoadingPage />;
-  return <Outlet />;
+  return (
+    <>
+      <Outlet />
+      <CheckAndDownloadUpdate />
+    </>
+  );
 }
