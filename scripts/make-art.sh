@@ -6,3 +6,7 @@ art=$here/ui/art
 out=$here/ui/public/assets
 rsvg-convert -w 512 -h 512 "$art/logo.svg" -o "$out/logo-Bh5g7Y7M.png"
 rsvg-convert -w 128 -h 128 "$art/default-avatar.svg" -o "$out/default-avatar-CcgEy0_5.png"
+rsvg-convert -w 148 -h 148 "$art/logo-with-bg-rounded.svg" -o "$out/logo-with-bg-rouned-CAH6JUPP.png"
+rsvg-convert -w 1920 -h 1080 "$art/background-login-page.svg" -o "$out/images/background/background-login-page.png"
+rsvg-convert -w 686 -h 200 "$art/background-profile-balance.svg" -o "$out/images/background/background-profile-balance.png"
+cp "$art/version.svg" "$out/version-Cs6vtcLy.svg"

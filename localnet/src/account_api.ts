@@ -2,7 +2,8 @@
 // sends them. Sign-in checks the "ACCOUNT" signature (Base64 HMAC-SHA256 of
 // the raw body), the client headers and the body's keys, and answers the
 // member's tokens; the access token is a bearer token of the network API.
-import express, { type Request, type Router } from "express";
+import express, { type Request, type Response, type Router } from "express";
+import { timeAnswer } from "./answer_time.ts";
 import type { Context } from "./context.ts";
 import { playHttpFault, playTakeover, sleep, takesOver } from "./faults.ts";
 import { pairs } from "./network_api.ts";
@@ -94,17 +95,18 @@ function signIn(ctx: Context, req: Request, raw: Buffer): Verdict {
 export function accountRouter(ctx: Context): Router {
   const router = express.Router();
   const raw = express.raw({ type: () => true, limit: "1mb" });
-  const record = (req: Request, path: string, body: string): RequestRecord => {
+  const record = (req: Request, res: Response, path: string, body: string): RequestRecord => {
     const r: RequestRecord = {
       seq: nextSeq(ctx.state), at: new Date().toISOString(), service: "account", method: req.method, path,
       headers: pairs(req.rawHeaders), body, status: 0, message: "", problems: [], accountId: null,
     };
     pushBounded(ctx.state.requests, r);
+    timeAnswer(r, res);
     return r;
   };
   router.post("/v2/api/account/login", raw, async (req, res) => {
     const bytes: Buffer = Buffer.isBuffer(req.body) ? req.body : Buffer.alloc(0);
-    const r = record(req, "/v2/api/account/login", bytes.toString("utf8"));
+    const r = record(req, res, "/v2/api/account/login", bytes.toString("utf8"));
     const fault = ctx.faults.take("account:login");
     if (fault?.delayMs) await sleep(fault.delayMs);
     if (takesOver(fault) && !fault.afterProcessing) {
@@ -120,7 +122,7 @@ export function accountRouter(ctx: Context): Router {
     res.status(verdict.http).json(verdict.body);
   });
   router.get("/v2/api/account/logout", async (req, res) => {
-    const r = record(req, "/v2/api/account/logout", "");
+    const r = record(req, res, "/v2/api/account/logout", "");
     r.problems = headerProblems(req, ctx, false);
     r.status = r.problems.length ? 400 : 200;
     if (await playHttpFault(ctx.faults.take("account:logout"), res, ctx.faults)) return;

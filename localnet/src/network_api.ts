@@ -2,6 +2,7 @@
 // real network checks it (headers, signature, envelope, bearer token), then
 // answered from the state. Every request is recorded with its verdict.
 import express, { type Request, type Response, type Router } from "express";
+import { timeAnswer } from "./answer_time.ts";
 import type { Context } from "./context.ts";
 import { checkEnvelope, isAnything, isExactly, isNonEmptyText, isText, type CallerKey, type Fields } from "./envelope_checks.ts";
 import { playTakeover, sleep, takesOver } from "./faults.ts";
@@ -117,6 +118,7 @@ async function serve(endpoint: Endpoint, ctx: Context, req: Request, res: Respon
     accountId: null,
   };
   pushBounded(ctx.state.requests, record);
+  timeAnswer(record, res);
   const fault = ctx.faults.take(endpoint.path);
   if (fault) record.problems.push(`fault ${JSON.stringify({ ...fault, hits: undefined })}`);
   if (fault?.delayMs) await sleep(fault.delayMs);

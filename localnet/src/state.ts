@@ -42,6 +42,8 @@ export type RequestRecord = {
   message: string;
   problems: string[];
   accountId: string | null;
+  // Set once the answer has gone out (answer_time.ts).
+  durationMs?: number;
 };
 
 export type Qr = { code: string; device: string | null; at: string; scanned: boolean };

@@ -47,11 +47,19 @@ export function CloseIcon(props: IconProps) {
   );
 }
 
-export function SearchIcon(props: IconProps) {
+export function GlobeIcon(props: IconProps) {
   return (
     <Icon {...props}>
-      <circle cx="11" cy="11" r="6.5" />
-      <path d="m20 20-4.2-4.2" />
+      <circle cx="12" cy="12" r="9" />
+      <path d="M3 12h18M12 3c2.5 2.6 3.8 5.6 3.8 9s-1.3 6.4-3.8 9c-2.5-2.6-3.8-5.6-3.8-9S9.5 5.6 12 3z" />
+    </Icon>
+  );
+}
+
+export function ChevronDownIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <path d="m6 9 6 6 6-6" />
     </Icon>
   );
 }
@@ -59,7 +67,75 @@ export function SearchIcon(props: IconProps) {
 export function ChevronRightIcon(props: IconProps) {
   return (
     <Icon {...props}>
-      <path d="m9 5 7 7-7 7" />
+      <path d="m9 6 6 6-6 6" />
+    </Icon>
+  );
+}
+
+export function RetryIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <path d="M20 11a8 8 0 1 0-2.3 5.7" />
+      <path d="M20 4v7h-7" />
+    </Icon>
+  );
+}
+
+// The QR pictogram of the sign-in card's corner tab.
+export function QrCodeIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <rect x="3.5" y="3.5" width="6.5" height="6.5" rx="1" />
+      <rect x="14" y="3.5" width="6.5" height="6.5" rx="1" />
+      <rect x="3.5" y="14" width="6.5" height="6.5" rx="1" />
+      <path d="M14 14h2.5v2.5H14zM18 18h2.5v2.5H18zM14 18.5v2M18.5 14h2" />
+    </Icon>
+  );
+}
+
+// The account pictogram of the sign-in card's corner tab.
+export function AccountIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <rect x="3" y="4.5" width="18" height="15" rx="2.5" />
+      <circle cx="9" cy="10.5" r="2.3" />
+      <path d="M5.5 16.5c.6-1.9 2-2.9 3.5-2.9s2.9 1 3.5 2.9M14.5 9.5h4M14.5 13h3" />
+    </Icon>
+  );
+}
+
+export function UserIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <circle cx="12" cy="8" r="4" />
+      <path d="M4.5 20.5c1-3.8 4-5.5 7.5-5.5s6.5 1.7 7.5 5.5" />
+    </Icon>
+  );
+}
+
+export function RefreshCircleIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <path d="M19.5 8.5A8 8 0 0 0 4.7 9M4.5 15.5A8 8 0 0 0 19.3 15" />
+      <path d="M19.8 4.5v4h-4M4.2 19.5v-4h4" />
+    </Icon>
+  );
+}
+
+export function PowerIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <path d="M12 3v8" />
+      <path d="M7 5.8a8 8 0 1 0 10 0" />
+    </Icon>
+  );
+}
+
+export function LogoutIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <path d="M14 4h4a2 2 0 0 1 2 2v12a2 2 0 0 1-2 2h-4" />
+      <path d="M10 16.5 5.5 12 10 7.5M5.5 12H15" />
     </Icon>
   );
 }
@@ -69,6 +145,66 @@ export function WarningIcon(props: IconProps) {
     <Icon {...props}>
       <path d="M12 3.5 21.5 20h-19z" />
       <path d="M12 10v4.5M12 17.2v.1" />
+    </Icon>
+  );
+}
+
+// The network's coin: a filled disc, drawn in its own colours.
+export function CoinIcon({ size = 24, ...props }: IconProps & { size?: number }) {
+  return (
+    <svg viewBox="0 0 24 24" width={size} height={size} aria-hidden="true" {...props}>
+      <defs>
+        <linearGradient id="coin-face" x1="0" y1="0" x2="1" y2="1">
+          <stop offset="0" stopColor="#FFD66B" />
+          <stop offset="1" stopColor="#F59E0B" />
+        </linearGradient>
+      </defs>
+      <circle cx="12" cy="12" r="11" fill="#E08A00" />
+      <circle cx="12" cy="11.4" r="10" fill="url(#coin-face)" />
+      <circle cx="12" cy="11.4" r="7.2" fill="none" stroke="#FFF3C4" strokeOpacity="0.7" strokeWidth="1.2" />
+      <path d="M8.6 7.8h6.8l-5 6.9h5v1.5H8.6l5-6.9h-5z" fill="#8A4B00" />
+    </svg>
+  );
+}
+
+// Follow-us marks: simple filled drawings in the current colour.
+export function FacebookMark(props: IconProps) {
+  return (
+    <svg viewBox="0 0 24 24" width={24} height={24} fill="currentColor" aria-hidden="true" {...props}>
+      <path d="M12 2a10 10 0 0 0-1.6 19.9v-7H7.9V12h2.5V9.8c0-2.5 1.5-3.9 3.8-3.9 1.1 0 2.2.2 2.2.2v2.5h-1.3c-1.2 0-1.6.8-1.6 1.6V12h2.8l-.4 2.9h-2.4v7A10 10 0 0 0 12 2z" />
+    </svg>
+  );
+}
+
+export function XMark(props: IconProps) {
+  return (
+    <svg viewBox="0 0 24 24" width={24} height={24} fill="currentColor" aria-hidden="true" {...props}>
+      <path d="M4 3.5h4.6l4 5.6 4.7-5.6h2.2l-5.9 6.9 6.9 9.6h-4.6l-4.4-6.1-5.2 6.1H4.1l6.4-7.4z" />
+    </svg>
+  );
+}
+
+export function YoutubeMark(props: IconProps) {
+  return (
+    <svg viewBox="0 0 24 24" width={24} height={24} fill="currentColor" aria-hidden="true" {...props}>
+      <path d="M21.6 7.2a2.6 2.6 0 0 0-1.8-1.8C18.2 5 12 5 12 5s-6.2 0-7.8.4A2.6 2.6 0 0 0 2.4 7.2 27 27 0 0 0 2 12a27 27 0 0 0 .4 4.8 2.6 2.6 0 0 0 1.8 1.8C5.8 19 12 19 12 19s6.2 0 7.8-.4a2.6 2.6 0 0 0 1.8-1.8A27 27 0 0 0 22 12a27 27 0 0 0-.4-4.8zM10 15V9l5.2 3z" />
+    </svg>
+  );
+}
+
+export function TelegramMark(props: IconProps) {
+  return (
+    <svg viewBox="0 0 24 24" width={24} height={24} fill="currentColor" aria-hidden="true" {...props}>
+      <path d="M12 2a10 10 0 1 0 0 20 10 10 0 0 0 0-20zm4.6 6.8-1.6 7.7c-.1.5-.5.7-1 .4l-2.6-1.9-1.3 1.2c-.1.1-.3.3-.6.3l.2-2.7 4.9-4.4c.2-.2 0-.3-.3-.1l-6 3.8-2.6-.8c-.6-.2-.6-.6.1-.8l10.1-3.9c.5-.2.9.1.7.8z" />
+    </svg>
+  );
+}
+
+export function SearchIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <circle cx="11" cy="11" r="6.5" />
+      <path d="m20 20-4.2-4.2" />
     </Icon>
   );
 }

@@ -4,7 +4,9 @@ import { Navigate, Outlet } from "react-router";
 import { useGetMemberBalance } from "../api/memberBalance";
 import { DockerPullingLogs } from "../models/DockerPullingLogs";
 import { defaultModelId } from "../models/defaultModel";
+import { FirstInstallTour } from "../models/tour/FirstInstallTour";
 import { Sidebar } from "../pages/frame/Sidebar";
+import { ProfilePopup } from "../pages/profile/ProfilePopup";
 import { useAppStore } from "../state/appStore";
 import { useJobStore } from "../state/jobStore";
 import { MainPageContext } from "./MainPageContext";
@@ -51,6 +53,8 @@ function JobLoopFrame() {
         </main>
       </div>
       <DockerPullingLogs />
+      <FirstInstallTour />
+      <ProfilePopup />
     </MainPageContext.Provider>
   );
 }

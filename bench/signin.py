@@ -1,0 +1,181 @@
+"""Sign-in screen and sign-in times, read off the screen as painted.
+
+The client runs without an automation session in a private Xvfb against one
+localnet, a fresh home each run (the first run is cold). The screen is
+grabbed in a tight loop and a few known pixels tell what is painted:
+
+- start -> sign-in screen: from spawning the process to the sign-in card's
+  corner tab painted;
+- toggle -> QR code: from clicking the corner tab to a QR code from localnet
+  painted with no layer over it (so start -> QR code is the sum, plus the
+  moment the bench needs to click);
+- submit -> job page: from clicking "Login" with a valid e-mail and password
+  to the job page's menu column painted. localnet's own part (the sign-in and
+  member requests, as logged by localnet) is reported beside it.
+
+Environment: SIGNIN_RUNS (default 6). Run with /usr/bin/python3 (needs PIL).
+"""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from datetime import datetime
+
+from PIL import ImageGrab
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+from harness import CLIENT, Display, Keyring, SessionBus  # noqa: E402
+from localnet import Localnet  # noqa: E402
+
+RUNS = int(os.environ.get("SIGNIN_RUNS", "6"))
+WINDOW = "^Zeva AI - "
+
+# Window coordinates of what is looked at (1280 x 720).
+CORNER_TAB = (1200, 130)
+QR_FINDER = (984, 343)  # inside the top-left finder pattern
+QR_MARGIN = (976, 334)  # the white margin of the code's box
+EMAIL_FIELD = (1055, 321)
+PASSWORD_FIELD = (1055, 403)
+LOGIN_BUTTON = (1055, 491)
+SIDEBAR = (30, 400)
+CONTENT = (640, 400)
+
+
+def window_origin(env):
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", WINDOW], env=env,
+                           capture_output=True, text=True, timeout=60, check=True).stdout.split()[0]
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found], env=env, capture_output=True,
+                              text=True, timeout=10).stdout
+    values = dict(line.split("=", 1) for line in geometry.split())
+    return int(values["X"]), int(values["Y"])
+
+
+def purple(p):
+    return p[2] > 200 and p[1] < 120 and p[0] > 100
+
+
+def black(p):
+    return max(p) < 40
+
+
+def white(p):
+    return min(p) > 245
+
+
+def surface(p):
+    return all(abs(a - b) < 6 for a, b in zip(p, (243, 243, 245)))
+
+
+class Screen:
+    def __init__(self, display, origin):
+        self.display = display
+        self.origin = origin
+
+    def wait(self, test, timeout=30):
+        """Seconds (monotonic) at the first grab where test(pixel) holds."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            image = ImageGrab.grab(xdisplay=self.display)
+            seen = time.monotonic()
+            if test(lambda xy: image.getpixel((self.origin[0] + xy[0], self.origin[1] + xy[1]))[:3]):
+                return seen
+        ImageGrab.grab(xdisplay=self.display).save(os.path.join(tempfile.gettempdir(), "signin-bench-timeout.png"))
+        raise TimeoutError("the screen did not show what was awaited (its last picture: signin-bench-timeout.png)")
+
+
+def xdotool(env, *args):
+    subprocess.run(["xdotool", *args], env=env, check=True, timeout=20, stdout=subprocess.DEVNULL)
+
+
+KEYSYMS = {"@": "at", "-": "minus", ".": "period", "_": "underscore", "+": "plus"}
+
+
+def type_text(env, text):
+    """Types key by key by keysym name: the display's keymap knows them all."""
+    xdotool(env, "key", "--delay", "60", *(KEYSYMS.get(c, c) for c in text))
+
+
+def click(env, origin, xy):
+    xdotool(env, "mousemove", str(origin[0] + xy[0]), str(origin[1] + xy[1]), "click", "1")
+
+
+def localnet_ms(net, since):
+    """localnet's own time for the sign-in's requests: from each request's
+    arrival to its answer as logged, summed."""
+    total = 0.0
+    for r in net.requests(since=since):
+        if r["path"] in ("/v2/api/account/login", "/v2/api/member/info") and r.get("durationMs") is not None:
+            total += r["durationMs"]
+    return total
+
+
+def one_run(net):
+    home = tempfile.mkdtemp(prefix="zeva-bench-")
+    display, bus = Display(), SessionBus()
+    env = dict(os.environ)
+    env.update(net.env)
+    env.update({"DISPLAY": display.start(), "DBUS_SESSION_BUS_ADDRESS": bus.start(), "HOME": home,
+                "XDG_RUNTIME_DIR": os.path.join(home, "run"), "GSETTINGS_BACKEND": "memory",
+                "NO_AT_BRIDGE": "1", "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "no_proxy": "127.0.0.1",
+                "https_proxy": "", "http_proxy": "", "HTTPS_PROXY": "", "HTTP_PROXY": ""})
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    # A desktop with its credential store running, as a user's has.
+    keyring = Keyring(env).start()
+    started = time.monotonic()
+    client = subprocess.Popen([CLIENT], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        screen = Screen(env["DISPLAY"], window_origin(env))
+        mapped = time.monotonic()
+        painted = screen.wait(lambda px: purple(px(CORNER_TAB)))
+        result = {"start_to_window_ms": (mapped - started) * 1000, "start_to_signin_ms": (painted - started) * 1000}
+        clicked = time.monotonic()
+        click(env, screen.origin, CORNER_TAB)
+        qr = screen.wait(lambda px: black(px(QR_FINDER)) and white(px(QR_MARGIN)))
+        result["toggle_to_qr_ms"] = (qr - clicked) * 1000
+        result["start_to_qr_ms"] = (qr - started) * 1000
+
+        click(env, screen.origin, CORNER_TAB)
+        time.sleep(0.5)
+        member = net.members[0]
+        click(env, screen.origin, EMAIL_FIELD)
+        type_text(env, member["email"])
+        click(env, screen.origin, PASSWORD_FIELD)
+        type_text(env, member["password"])
+        time.sleep(0.3)
+        since = net.requests()[-1]["seq"]
+        submitted = time.monotonic()
+        click(env, screen.origin, LOGIN_BUTTON)
+        shown = screen.wait(lambda px: white(px(SIDEBAR)) and surface(px(CONTENT)))
+        result["submit_to_job_page_ms"] = (shown - submitted) * 1000
+        result["localnet_ms"] = localnet_ms(net, since)
+        return result
+    finally:
+        client.terminate()
+        try:
+            client.wait(10)
+        except subprocess.TimeoutExpired:
+            client.kill()
+        keyring.stop()
+        display.stop()
+        bus.stop()
+        subprocess.run(["rm", "-rf", home])
+
+
+def main():
+    with Localnet(registry=False) as net:
+        runs = [one_run(net) for _ in range(RUNS)]
+    warm = runs[1:] or runs
+    summary = {"runs": RUNS, "cold": {k: round(v) for k, v in runs[0].items()}}
+    for key in runs[0]:
+        summary[f"warm_{key}_median"] = round(statistics.median(r[key] for r in warm))
+    summary["warm_submit_beyond_localnet_median_ms"] = round(
+        statistics.median(r["submit_to_job_page_ms"] - r["localnet_ms"] for r in warm))
+    print(json.dumps(summary))
+
+
+if __name__ == "__main__":
+    main()

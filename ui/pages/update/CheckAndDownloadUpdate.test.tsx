@@ -1,0 +1,155 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import "../../i18n/i18n";
+import { useAppStore, initialAppState } from "../../state/appStore";
+import { initialJobState, useJobStore } from "../../state/jobStore";
+import { useNotifications } from "../../state/notifications";
+import { sampleJob } from "../../test/jobOrders";
+import { installBridge } from "../../test/nativeBridge";
+import { NotificationArea } from "../frame/NotificationArea";
+import { checkUpdateRef } from "../frame/popupRefs";
+import { CheckAndDownloadUpdate, updateTimings } from "./CheckAndDownloadUpdate";
+
+const offered = { rid: 7, version: "0.2.3", currentVersion: "0.2.2", body: "\nNew things\n" };
+const defaults = { ...updateTimings };
+
+// A bridge whose updater offers `found`, downloads in two pieces and
+// records installs and restarts; `installFails` makes the install refuse.
+function bridgeWith({ found = offered as unknown, installFails = false } = {}) {
+  const order: string[] = [];
+  const bridge = installBridge({
+    "plugin:updater|check": () => {
+      order.push("check");
+      return found;
+    },
+    "plugin:updater|download": (args) => {
+      order.push("download");
+      const channel = args.onEvent as string;
+      bridge.emit(channel, { event: "Started", data: { contentLength: 200 } });
+      bridge.emit(channel, { event: "Progress", data: { chunkLength: 120 } });
+      bridge.emit(channel, { event: "Progress", data: { chunkLength: 80 } });
+      bridge.emit(channel, { event: "Finished" });
+      return null;
+    },
+    "plugin:updater|install": () => {
+      order.push(`install (queue ${useJobStore.getState().pendingJobs.length})`);
+      if (installFails) throw "Failed to install the update: cannot replace the executable";
+      return null;
+    },
+    "plugin:process|restart": () => {
+      order.push("restart");
+      return null;
+    },
+  });
+  return { bridge, order };
+}
+
+function renderUpdater() {
+  return render(
+    <>
+      <CheckAndDownloadUpdate />
+      <NotificationArea />
+    </>,
+  );
+}
+
+async function offerAndUpdateNow() {
+  act(() => checkUpdateRef.current?.check(true));
+  fireEvent.click(await screen.findByTestId("update-now"));
+}
+
+describe("self-update", () => {
+  beforeEach(() => {
+    useAppStore.setState({ ...initialAppState, hasUpdate: undefined });
+    useJobStore.setState(initialJobState());
+    useNotifications.setState({ notices: [] });
+    Object.assign(updateTimings, { firstCheckMs: 3_600_000, intervalMs: 3_600_000, installPauseMs: 30 });
+  });
+  afterEach(() => {
+    cleanup();
+    Object.assign(updateTimings, defaults);
+    vi.useRealTimers();
+  });
+
+  it("with an empty queue pauses the job sources, then installs and restarts", async () => {
+    const { order } = bridgeWith();
+    renderUpdater();
+    await offerAndUpdateNow();
+    await waitFor(() => expect(useAppStore.getState().hasPendingUpdateInstall?.version).toBe("0.2.3"));
+    expect(order).toEqual(["check", "download"]);
+    await waitFor(() => expect(order).toEqual(["check", "download", "install (queue 0)", "restart"]));
+    expect(screen.queryByTestId("pending-update-banner")).toBeNull();
+  });
+
+  it("a job that arrives during the pause holds the install until the queue empties", async () => {
+    const { order } = bridgeWith();
+    renderUpdater();
+    await offerAndUpdateNow();
+    await waitFor(() => expect(useAppStore.getState().hasPendingUpdateInstall).not.toBeNull());
+    act(() => useJobStore.setState({ pendingJobs: [sampleJob("late")] }));
+    await screen.findByTestId("pending-update-banner");
+    await waitFor(() => expect(screen.queryByTestId("update-title")).toBeNull());
+    expect(order).toEqual(["check", "download"]);
+    act(() => useJobStore.getState().clearAllJobs());
+    await waitFor(() => expect(order).toEqual(["check", "download", "install (queue 0)", "restart"]));
+  });
+
+  it("a failed install of the pending update clears the marks and says so", async () => {
+    const { order } = bridgeWith({ installFails: true });
+    useJobStore.setState({ pendingJobs: [sampleJob("running")] });
+    renderUpdater();
+    await offerAndUpdateNow();
+    await screen.findByTestId("pending-update-banner");
+    act(() => useJobStore.getState().clearAllJobs());
+    await screen.findByText("The update could not be installed: Failed to install the update: cannot replace the executable");
+    expect(useAppStore.getState().hasPendingUpdateInstall).toBeNull();
+    expect(screen.queryByTestId("pending-update-banner")).toBeNull();
+    expect(order).toEqual(["check", "download", "install (queue 0)"]);
+    // The next queued job no longer starts an install.
+    act(() => useJobStore.setState({ pendingJobs: [sampleJob("next")] }));
+    act(() => useJobStore.getState().clearAllJobs());
+    expect(order).toHaveLength(3);
+  });
+
+  it("shows the download's progress and the notes without their outer line breaks", async () => {
+    const { order } = bridgeWith();
+    renderUpdater();
+    act(() => checkUpdateRef.current?.check(true));
+    expect(await screen.findByTestId("update-notes")).toHaveTextContent(/^New things$/);
+    expect(screen.getByTestId("update-title")).toHaveTextContent("New version available 0.2.3");
+    fireEvent.click(screen.getByTestId("update-now"));
+    await waitFor(() => expect(screen.getByRole("progressbar")).toHaveAttribute("aria-valuenow", "100"));
+    expect(screen.getByTestId("update-title")).toHaveTextContent("Update in progress...");
+    await waitFor(() => expect(order).toContain("restart"));
+  });
+
+  it("\"Later\" keeps periodic checks quiet for that version; a forced check offers it again", async () => {
+    const { order } = bridgeWith();
+    renderUpdater();
+    act(() => checkUpdateRef.current?.check(false));
+    fireEvent.click(await screen.findByTestId("update-later"));
+    await waitFor(() => expect(screen.queryByTestId("update-title")).toBeNull());
+    await act(async () => checkUpdateRef.current?.check(false));
+    await waitFor(() => expect(order).toEqual(["check", "check"]));
+    expect(screen.queryByTestId("update-title")).toBeNull();
+    act(() => checkUpdateRef.current?.check(true));
+    expect(await screen.findByTestId("update-now")).toBeInTheDocument();
+  });
+
+  it.each<[boolean, ...[number, number][]]>([
+    [false, [1_499, 0], [1, 1], [180_000, 2]],
+    [true, [1_499, 0], [1, 0], [180_000, 0]],
+  ])("checks 1.5 s after mount and every 3 minutes (Store installation: %s)", async (msix, ...steps) => {
+    vi.useFakeTimers();
+    Object.assign(updateTimings, defaults);
+    const { order } = bridgeWith({ found: null });
+    useAppStore.setState({ isMSIX: msix });
+    renderUpdater();
+    for (const [advance, checks] of steps) {
+      await act(async () => vi.advanceTimersByTimeAsync(advance));
+      expect(order.filter((o) => o === "check")).toHaveLength(checks);
+    }
+    expect(useAppStore.getState().hasUpdate).toBe(msix ? undefined : false);
+  });
+});

@@ -1,0 +1,45 @@
+// The self-update's rules: what a check's answer leads to, the notes as
+// shown and the progress bar's fill.
+import type { Update } from "../../native/updater";
+
+export type Offer = "none" | "pending-notice" | "offer-held" | "offer-found";
+
+export interface OfferState {
+  // The version waiting for the job queue to empty.
+  pendingVersion: string | null;
+  // The version offered in the dialog (kept after "Later" or a dismissal).
+  heldVersion: string | null;
+  // The version the user chose "Later" for.
+  putOffVersion: string | null;
+}
+
+export function isNewVersion(found: Update | null): found is Update {
+  return found !== null && found.version !== found.currentVersion;
+}
+
+export function decideOffer(found: Update | null, state: OfferState, force: boolean): Offer {
+  if (!isNewVersion(found)) return "none";
+  if (state.pendingVersion === found.version) return "pending-notice";
+  if (force) return state.heldVersion === found.version ? "offer-held" : "offer-found";
+  if (found.version === state.putOffVersion || found.version === state.heldVersion) return "none";
+  return "offer-found";
+}
+
+// One line break taken from the start and one from the end.
+export function notesAsShown(body: string | null | undefined): string {
+  if (!body) return "";
+  return body.replace(/^\r?\n/, "").replace(/\r?\n$/, "");
+}
+
+export function progressPercent(current: number, total: number): number {
+  if (!(total > 0)) return 0;
+  return Math.min(100, Math.max(0, (current / total) * 100));
+}
+
+export type AfterDownload = "install" | "hold";
+
+// After the pause that follows the download: install only while no job
+// runs or waits.
+export function afterDownload(queuedJobs: number): AfterDownload {
+  return queuedJobs === 0 ? "install" : "hold";
+}
