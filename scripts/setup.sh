@@ -33,3 +33,6 @@ fi
 if [ ! -d "$here/ui/node_modules" ] || [ "$here/ui/package-lock.json" -nt "$here/ui/node_modules/.package-lock.json" ]; then
   (cd "$here/ui" && npm ci --no-audit --no-fund)
 fi
+if [ ! -d "$here/localnet/node_modules" ] || [ "$here/localnet/package-lock.json" -nt "$here/localnet/node_modules/.package-lock.json" ]; then
+  (cd "$here/localnet" && npm ci --no-audit --no-fund)
+fi

@@ -1,0 +1,201 @@
+// The control API for tests and the person running the demo, under
+// /__localnet on the HTTP port. JSON in, JSON out; errors are 4xx with
+// `message`.
+import express, { type Request, type Response, type Router } from "express";
+import type { Context } from "./context.ts";
+import { validateFault, type FaultSpec } from "./faults.ts";
+import { makeOrder, type JobKind } from "./jobs.ts";
+import { recordJob } from "./network_handlers.ts";
+import type { SocketServices } from "./sockets.ts";
+import { findMember, issueToken, newState } from "./state.ts";
+
+export type ControlHooks = {
+  info: () => unknown;
+  sockets: SocketServices;
+  // Extra parts register their own control routes (update, registry).
+  extend?: (router: Router) => void;
+};
+
+function since(req: Request): number {
+  const value = Number(req.query.since ?? 0);
+  return Number.isFinite(value) ? value : 0;
+}
+
+function fail(res: Response, status: number, message: string): void {
+  res.status(status).json({ message });
+}
+
+const JOB_KINDS = ["inline", "file", "fail"];
+
+export function controlRouter(ctx: Context, hooks: ControlHooks): Router {
+  const router = express.Router();
+  router.use(express.json({ limit: "4mb" }));
+
+  router.get("/info", (_req, res) => {
+    res.json(hooks.info());
+  });
+
+  router.post("/reset", (_req, res) => {
+    ctx.state = newState(ctx.seed, ctx.settings.DEFAULT_MODEL_ID, ctx.options.benchModel);
+    ctx.faults.clear();
+    ctx.faults.releaseHeld();
+    if (_req.body?.disconnectSockets === true) hooks.sockets.disconnectAll();
+    res.json({ ok: true });
+  });
+
+  router.get("/requests", (req, res) => {
+    const service = req.query.service;
+    const path = req.query.path;
+    res.json(
+      ctx.state.requests.filter(
+        (r) => r.seq > since(req) && (service === undefined || r.service === service) && (path === undefined || r.path === path),
+      ),
+    );
+  });
+
+  router.get("/sockets", (req, res) => {
+    const kind = req.query.kind === "job" || req.query.kind === "login" ? req.query.kind : undefined;
+    res.json(hooks.sockets.list(kind));
+  });
+
+  router.get("/socket-events", (req, res) => {
+    const { socket, event } = req.query;
+    res.json(
+      ctx.state.socketEvents.filter(
+        (e) => e.seq > since(req) && (socket === undefined || e.socket === socket) && (event === undefined || e.event === event),
+      ),
+    );
+  });
+
+  router.get("/registers", (req, res) => {
+    res.json(ctx.state.socketEvents.filter((e) => e.event === "register" && e.seq > since(req)));
+  });
+
+  router.post("/orders", (req, res) => {
+    const body = req.body ?? {};
+    if (body.kind !== undefined && !JOB_KINDS.includes(body.kind)) return fail(res, 400, "kind must be inline, file or fail");
+    const sent = hooks.sockets.sendOrder(body);
+    if (typeof sent === "string") return fail(res, 404, sent);
+    res.json(sent);
+  });
+
+  router.post("/socket-error", (req, res) => {
+    const message = typeof req.body?.message === "string" ? req.body.message : "Something went wrong";
+    res.json({ deliveredTo: hooks.sockets.sendJobError(message, req.body?.socketId) });
+  });
+
+  router.post("/jobs", (req, res) => {
+    const body = req.body ?? {};
+    const kind: JobKind = body.kind ?? "inline";
+    if (!JOB_KINDS.includes(kind)) return fail(res, 400, "kind must be inline, file or fail");
+    const modelId = body.model ?? (kind === "file" ? "mdl-image-studio" : ctx.settings.DEFAULT_MODEL_ID);
+    const model = ctx.state.models.find((m) => m.id === modelId);
+    if (!model) return fail(res, 404, `no model ${modelId}`);
+    const order = makeOrder({ kind, model, registry: ctx.urls.registry, base: ctx.urls.http, reward: body.reward, steps: body.steps, stepMs: body.stepMs, id: body.id });
+    if (typeof body.image === "string") order.dockerConfig.image = body.image;
+    recordJob(ctx, { order, kind, via: "poll" });
+    ctx.state.pollQueue.push(order.id);
+    res.json({ order });
+  });
+
+  router.get("/jobs", (_req, res) => {
+    res.json([...ctx.state.jobs.values()]);
+  });
+
+  router.post("/qr/scan", (req, res) => {
+    const scanned = hooks.sockets.scan(req.body?.code, req.body?.member);
+    if (typeof scanned === "string") return fail(res, 404, scanned);
+    res.json(scanned);
+  });
+
+  router.get("/qr", (_req, res) => {
+    res.json(ctx.state.qrCodes);
+  });
+
+  router.get("/uploads", (_req, res) => {
+    res.json(ctx.state.uploads.map(({ bytes: _b, ...meta }) => meta));
+  });
+
+  router.get("/uploads/:name", (req, res) => {
+    const upload = ctx.state.uploads.find((u) => u.name === req.params.name);
+    if (!upload) return fail(res, 404, "no such upload");
+    res.type(upload.contentType || "application/octet-stream").send(upload.bytes);
+  });
+
+  router.get("/completions", (_req, res) => {
+    res.json(ctx.state.completions);
+  });
+
+  router.get("/reports", (req, res) => {
+    res.json(ctx.state.reports.slice(since(req)));
+  });
+
+  router.get("/events", (req, res) => {
+    res.json(ctx.state.analytics.slice(since(req)));
+  });
+
+  router.get("/devices", (_req, res) => {
+    res.json([...ctx.state.devices.values()]);
+  });
+
+  router.get("/members", (_req, res) => {
+    res.json(ctx.state.members.map(({ history: _h, ...m }) => m));
+  });
+
+  router.get("/members/:who/balance", (req, res) => {
+    const member = findMember(ctx.state, req.params.who);
+    if (!member) return fail(res, 404, `no member ${req.params.who}`);
+    res.json({ accountId: member.accountId, balance: member.balance });
+  });
+
+  router.post("/members/:who/balance", (req, res) => {
+    const member = findMember(ctx.state, req.params.who);
+    if (!member) return fail(res, 404, `no member ${req.params.who}`);
+    if (typeof req.body?.balance !== "number") return fail(res, 400, "balance must be a number");
+    member.balance = req.body.balance;
+    res.json({ accountId: member.accountId, balance: member.balance });
+  });
+
+  router.post("/tokens", (req, res) => {
+    const member = findMember(ctx.state, req.body?.member ?? ctx.state.members[0]?.accountId ?? "");
+    if (!member) return fail(res, 404, `no member ${req.body?.member}`);
+    const ttl = typeof req.body?.ttlMs === "number" ? req.body.ttlMs : ctx.options.tokenTtlMs;
+    res.json(issueToken(ctx.state, member.accountId, ttl));
+  });
+
+  router.post("/tokens/expire", (req, res) => {
+    const token = ctx.state.tokens.get(req.body?.token);
+    if (!token) return fail(res, 404, "no such token");
+    token.expiresAt = Date.now() - 1;
+    res.json({ ok: true });
+  });
+
+  router.get("/faults", (_req, res) => {
+    res.json(ctx.faults.list());
+  });
+
+  router.put("/faults", (req, res) => {
+    const body = (req.body ?? {}) as Record<string, unknown>;
+    if (typeof body.target !== "string" || body.target === "") return fail(res, 400, "target is required");
+    const problem = validateFault(body);
+    if (problem) return fail(res, 400, problem);
+    const { target, ...spec } = body;
+    res.json(ctx.faults.set(target, spec as FaultSpec));
+  });
+
+  router.delete("/faults", (req, res) => {
+    ctx.faults.clear(typeof req.query.target === "string" ? req.query.target : undefined);
+    ctx.faults.releaseHeld();
+    res.json({ ok: true });
+  });
+
+  router.post("/models/:id", (req, res) => {
+    const model = ctx.state.models.find((m) => m.id === req.params.id);
+    if (!model) return fail(res, 404, `no model ${req.params.id}`);
+    if (typeof req.body?.listed === "boolean") model.listed = req.body.listed;
+    res.json(model);
+  });
+
+  hooks.extend?.(router);
+  return router;
+}

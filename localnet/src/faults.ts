@@ -1,0 +1,122 @@
+// Fault switches that tests set per target through the control API.
+// Targets: an HTTP path of the network API ("/v2/api/member/info"),
+// "account:login", "account:logout", "update:manifest", "update:package",
+// "report", "analytics", "socket:job", "socket:login", "registry:blob" (any
+// blob, the image config included), "registry:layer" (layer blobs only),
+// "registry:manifest".
+import type { Response } from "express";
+import type { Socket } from "node:net";
+
+export type FaultSpec = {
+  // HTTP: answer this status with an ApiReply carrying `detail`/`message`.
+  status?: number;
+  detail?: string;
+  message?: string;
+  // Wait this long first; then the other switches (or the normal answer).
+  delayMs?: number;
+  // Never answer (the connection stays open until localnet stops or resets).
+  hang?: boolean;
+  // Close the connection without an answer.
+  drop?: boolean;
+  // Answer 200 with a body that is not JSON.
+  malformed?: boolean;
+  // Sockets: refuse the connect packet; close the socket after connecting;
+  // send orders that fail validation; send every order twice.
+  refuseAuth?: boolean;
+  dropSocket?: boolean;
+  malformedOrder?: boolean;
+  duplicateOrder?: boolean;
+  // Registry: answer blobs 404; cut the connection halfway through a blob.
+  blob404?: boolean;
+  dropMidBlob?: boolean;
+  // How many times it applies (absent: until cleared).
+  times?: number;
+};
+
+export type Fault = FaultSpec & { target: string; hits: number };
+
+const KNOWN_KEYS = new Set([
+  "status", "detail", "message", "delayMs", "hang", "drop", "malformed", "refuseAuth", "dropSocket",
+  "malformedOrder", "duplicateOrder", "blob404", "dropMidBlob", "times",
+]);
+
+export function validateFault(spec: Record<string, unknown>): string | null {
+  for (const key of Object.keys(spec)) if (key !== "target" && !KNOWN_KEYS.has(key)) return `unknown fault switch ${key}`;
+  if (spec.status !== undefined && (!Number.isInteger(spec.status) || (spec.status as number) < 100 || (spec.status as number) > 599)) {
+    return "status must be an HTTP status";
+  }
+  if (spec.delayMs !== undefined && (typeof spec.delayMs !== "number" || spec.delayMs < 0 || spec.delayMs > 600000)) {
+    return "delayMs must be 0 to 600000";
+  }
+  if (spec.times !== undefined && (!Number.isInteger(spec.times) || (spec.times as number) < 1)) return "times must be at least 1";
+  return null;
+}
+
+export class Faults {
+  private readonly active = new Map<string, Fault>();
+  private readonly held = new Set<Socket>();
+
+  set(target: string, spec: FaultSpec): Fault {
+    const fault = { ...spec, target, hits: 0 };
+    this.active.set(target, fault);
+    return fault;
+  }
+
+  clear(target?: string): void {
+    if (target === undefined) this.active.clear();
+    else this.active.delete(target);
+  }
+
+  list(): Fault[] {
+    return [...this.active.values()];
+  }
+
+  // The fault for this target, counted as used once.
+  take(target: string): Fault | null {
+    const fault = this.active.get(target);
+    if (!fault) return null;
+    fault.hits += 1;
+    if (fault.times !== undefined && fault.hits >= fault.times) this.active.delete(target);
+    return fault;
+  }
+
+  // Hung connections are ended when localnet resets or stops.
+  hold(socket: Socket): void {
+    this.held.add(socket);
+    socket.once("close", () => this.held.delete(socket));
+  }
+
+  releaseHeld(): void {
+    for (const socket of this.held) socket.destroy();
+    this.held.clear();
+  }
+}
+
+export const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+// Plays an HTTP fault. Answers true when the fault took over the reply.
+export async function playHttpFault(fault: Fault | null, res: Response, faults: Faults): Promise<boolean> {
+  if (!fault) return false;
+  if (fault.delayMs) await sleep(fault.delayMs);
+  if (fault.hang) {
+    faults.hold(res.req.socket);
+    return true;
+  }
+  if (fault.drop) {
+    res.req.socket.destroy();
+    return true;
+  }
+  if (fault.malformed) {
+    res.status(200).type("application/json").send('{"status":200,"data":{"oops"');
+    return true;
+  }
+  if (fault.status !== undefined) {
+    const body: Record<string, unknown> = { status: fault.status };
+    if (fault.detail !== undefined) body.detail = fault.detail;
+    if (fault.message !== undefined) body.message = fault.message;
+    body.data = null;
+    res.status(fault.status).json(body);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,141 @@
+// The demo world localnet starts with: members, their reward history, the
+// app configuration and the model list.
+
+export type Member = {
+  accountId: string;
+  fullName: string;
+  email: string;
+  phone: string;
+  password: string;
+  avatar: string;
+  balance: number;
+  history: HistoryEntry[];
+};
+
+export type HistoryEntry = {
+  id: string;
+  createdAt: string;
+  modelType: string;
+  type: string;
+  trainTime: number;
+  amount: number;
+};
+
+export type HistoryType = { key: string; label: string; color: string; type: string };
+
+export const HISTORY_TYPES: HistoryType[] = [
+  { key: "text", label: "Text generation", color: "#4F7CFF", type: "TEXT_GENERATION" },
+  { key: "image", label: "Image generation", color: "#22C3A6", type: "IMAGE_GENERATION" },
+  { key: "audio", label: "Audio enhancement", color: "#F5A524", type: "AUDIO_ENHANCE" },
+  { key: "upscale", label: "Upscaling", color: "#E5484D", type: "UPSCALE" },
+];
+
+const MODEL_TYPE_OF: Record<string, string> = {
+  TEXT_GENERATION: "Text Runner",
+  IMAGE_GENERATION: "Image Studio",
+  AUDIO_ENHANCE: "Audio Clean",
+  UPSCALE: "Legacy Upscaler",
+};
+
+export type SeedMember = Omit<Member, "history" | "balance">;
+
+export const SEED_MEMBERS: SeedMember[] = [
+  {
+    accountId: "acc-demo-0001",
+    fullName: "Demo Member",
+    email: "demo@localnet.test",
+    phone: "0123456789",
+    password: "demo-pass-1",
+    avatar: "",
+  },
+  {
+    accountId: "acc-second-0002",
+    fullName: "Second Member",
+    email: "second@localnet.test",
+    phone: "0987654321",
+    password: "second-pass-2",
+    avatar: "/assets/avatar.png",
+  },
+];
+
+// A small deterministic generator, so the demo history is the same every start.
+function generator(seed: number): () => number {
+  let state = seed >>> 0;
+  return () => {
+    state = (state * 1664525 + 1013904223) >>> 0;
+    return state / 2 ** 32;
+  };
+}
+
+// Rewarded jobs over the last 14 days, today included, newest first.
+export function makeHistory(seed: number, now: Date): HistoryEntry[] {
+  const random = generator(seed);
+  const entries: HistoryEntry[] = [];
+  const today = new Date(Date.UTC(now.getUTCFullYear(), now.getUTCMonth(), now.getUTCDate()));
+  for (let day = 13; day >= 0; day--) {
+    const count = day === 0 ? 3 : 1 + Math.floor(random() * 5);
+    for (let i = 0; i < count; i++) {
+      const type = HISTORY_TYPES[Math.floor(random() * HISTORY_TYPES.length)].type;
+      const at = new Date(today.getTime() - day * 86400000 + Math.floor(random() * 86400000));
+      const when = at.getTime() > now.getTime() ? new Date(now.getTime() - (i + 1) * 60000) : at;
+      entries.push({
+        id: `hist-${seed}-${day}-${i}`,
+        createdAt: when.toISOString(),
+        modelType: MODEL_TYPE_OF[type],
+        type,
+        trainTime: 20 + Math.floor(random() * 400),
+        amount: Math.round((0.4 + random() * 2.6) * 100) / 100,
+      });
+    }
+  }
+  return entries.sort((a, b) => b.createdAt.localeCompare(a.createdAt));
+}
+
+function dayLabel(date: Date): string {
+  const dd = String(date.getUTCDate()).padStart(2, "0");
+  const mm = String(date.getUTCMonth() + 1).padStart(2, "0");
+  return `${dd}/${mm}`;
+}
+
+const round2 = (n: number) => Math.round(n * 100) / 100;
+
+// The history record the page reads: total, types, one chart point per day
+// (oldest first) and the entries.
+export function trainingHistory(entries: HistoryEntry[], now: Date) {
+  const today = Date.UTC(now.getUTCFullYear(), now.getUTCMonth(), now.getUTCDate());
+  const chart = [];
+  for (let day = 13; day >= 0; day--) {
+    const start = today - day * 86400000;
+    const point: Record<string, string | number> = { date: dayLabel(new Date(start)) };
+    for (const t of HISTORY_TYPES) {
+      const sum = entries
+        .filter((e) => e.type === t.type)
+        .filter((e) => {
+          const at = Date.parse(e.createdAt);
+          return at >= start && at < start + 86400000;
+        })
+        .reduce((s, e) => s + e.amount, 0);
+      point[t.key] = round2(sum);
+    }
+    chart.push(point);
+  }
+  return {
+    totalAmount: round2(entries.reduce((s, e) => s + e.amount, 0)),
+    types: HISTORY_TYPES,
+    chart,
+    histories: entries,
+  };
+}
+
+export function appConfig(base: string) {
+  return {
+    aboutUsWebviewUrl: { tabAboutUs: `${base}/pages/about-us` },
+    information: {
+      facebook: `${base}/pages/facebook`,
+      x: `${base}/pages/x`,
+      youtube: `${base}/pages/youtube`,
+      telegramGlobalChannel: `${base}/pages/telegram`,
+    },
+    supportEmail: "support@localnet.test",
+  };
+}
