@@ -7,10 +7,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libboost1.81-dev nlohmann-json3-dev libbrotli-dev libarchive-dev
-  libsodium-dev libcurl4-openssl-dev libssl-dev
+  libsodium-dev libcurl4-openssl-dev libssl-dev libsecret-1-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool
+  xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool gnome-keyring libsecret-tools
   docker.io docker-registry busybox-static minisign
   openssl curl python3 procps
 )

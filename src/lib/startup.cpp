@@ -13,6 +13,7 @@
 
 #include <boost/asio/thread_pool.hpp>
 
+#include "config/content_policy.hpp"
 #include "config/env_config.hpp"
 #include "config/page_settings.hpp"
 #include "config/settings.hpp"
@@ -28,6 +29,7 @@
 #include "shell/gtk/gtk_main_thread.hpp"
 #include "lib/executable_path.hpp"
 #include "shell/core/grants.hpp"
+#include "shell/core/inline_styles.hpp"
 #include "shell/plugins/app.hpp"
 #include "shell/plugins/autostart.hpp"
 #include "shell/plugins/deep_link.hpp"
@@ -40,6 +42,7 @@
 #include "shell/plugins/process.hpp"
 #include "shell/plugins/resources.hpp"
 #include "shell/plugins/second_launch.hpp"
+#include "shell/plugins/secure_store.hpp"
 #include "shell/plugins/single_instance.hpp"
 #include "shell/plugins/tray.hpp"
 #include "shell/plugins/updater.hpp"
@@ -95,6 +98,7 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   plugins.push_back(sp::os_plugin());
   plugins.push_back(sp::opener_plugin(shell::resolved_grants().opener));
   plugins.push_back(sp::autostart_plugin({app_identity::product_name, executable, sp::default_autostart_directory()}));
+  plugins.push_back(sp::secure_store_plugin([identifier] { return sp::open_system_vault(identifier); }));
   // The shell's own parts; resources first, since the others hand out handles.
   plugins.push_back(sp::resources_plugin());
   plugins.push_back(sp::app_plugin({app_identity::product_name, app_identity::version, identifier}));
@@ -144,10 +148,18 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
     return fail("error while running application: cannot open the display");
   }
 
+  // Read once: the policy's host list borrows them.
+  const std::string report_dsn = config::setting("REPORT_DSN");
+  const std::string analytics_script = config::setting("ANALYTICS_SCRIPT_URL");
   shell::gtk::app_config config;
   config.windows = context.windows;
   config.assets = &context.assets;
   config.page_scripts.push_back(config::page_settings_script());
+  config.document_policy = [hosts = config::policy_hosts_of(app.state<EnvConfig>(), report_dsn, analytics_script)](
+                               std::string_view document) {
+    auto styles = shell::inline_style_hashes(document);
+    return config::content_security_policy(hosts, styles);
+  };
   for (const auto& p : plugins) {
     config.page_scripts.insert(config.page_scripts.end(), p.page_scripts.begin(),
                                p.page_scripts.end());

@@ -8,6 +8,7 @@ own bridge (window.__zeva_ipc), exactly as the page makes them.
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
@@ -63,14 +64,28 @@ class Display:
 
 
 class SessionBus:
-    """A private D-Bus session bus, so nothing launches one of its own."""
+    """A private D-Bus session bus, so nothing launches one of its own.
 
-    def __init__(self):
+    With activation=False the bus starts no services on demand (the desktop's
+    service files are not read), so a name nobody owns stays unowned: a
+    desktop without a credential store.
+    """
+
+    def __init__(self, activation=True):
         self.process = None
+        self.activation = activation
+        self.config = None
 
     def start(self):
-        self.process = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        command = ["dbus-daemon", "--nofork", "--print-address=1"]
+        if self.activation:
+            command.append("--session")
+        else:
+            self.config = tempfile.NamedTemporaryFile("w", prefix="zeva-bus-", suffix=".conf", delete=False)
+            self.config.write(BARE_SESSION_BUS)
+            self.config.close()
+            command.append(f"--config-file={self.config.name}")
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         address = self.process.stdout.readline().strip()
         if not address:
             raise RuntimeError("dbus-daemon did not start")
@@ -80,20 +95,135 @@ class SessionBus:
         if self.process:
             self.process.terminate()
             self.process.wait(10)
+        if self.config:
+            os.unlink(self.config.name)
+
+
+BARE_SESSION_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def wait_for_exit(pid, timeout):
+    """Whether the process ended (or is only a zombie) within the time."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    return True
+        except OSError:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def files_containing(root, text):
+    """The files under root whose bytes contain text (UTF-8)."""
+    needle = text.encode()
+    found = []
+    for folder, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
+            try:
+                with open(path, "rb") as f:
+                    if needle in f.read():
+                        found.append(path)
+            except OSError:
+                pass
+    return found
+
+
+class Keyring:
+    """gnome-keyring-daemon's Secret Service on a given session bus, with the
+    login keyring created and unlocked under the given home (unlock=False:
+    an existing login keyring stays locked).
+
+    The keyring gets a password: with an empty one gnome-keyring makes no
+    login keyring, and a keyring without a password would be kept in clear.
+    """
+
+    PASSWORD = "e2e-keyring-password"
+
+    def __init__(self, env, unlock=True):
+        self.unlock = unlock
+        self.env = {k: env[k] for k in ("HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS",
+                                        "PATH") if k in env}
+        self.process = None
+
+    def start(self):
+        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        command = ["gnome-keyring-daemon", "--components=secrets", "--foreground"]
+        if self.unlock:
+            command.append("--unlock")
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, env=self.env)
+        if self.unlock:
+            self.process.stdin.write(self.PASSWORD.encode())
+        self.process.stdin.close()
+        try:
+            wait_for(self._default_collection, 10, "the login keyring")
+        except TimeoutError:
+            self.stop()
+            raise
+        return self
+
+    def _default_collection(self):
+        # Asked only once the daemon owns the name: a call to the unowned name
+        # would have the bus start a keyring of its own from the desktop's
+        # service files.
+        owned = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"],
+            env=self.env, capture_output=True, text=True, timeout=10)
+        if "boolean true" not in owned.stdout:
+            return False
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
+             "org.freedesktop.Secret.Service.ReadAlias", "string:default"],
+            env=self.env, capture_output=True, text=True, timeout=10)
+        return reply.returncode == 0 and "/org/freedesktop/secrets/collection/" in reply.stdout
+
+    def stop(self):
+        if self.process:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+            self.process = None
 
 
 class Client:
-    """One running client with an automation session on its main window."""
+    """One running client with an automation session on its main window.
 
-    def __init__(self, env=None, args=None):
+    keyring=True starts gnome-keyring's Secret Service, unlocked, on the
+    client's private session bus before the client starts; keyring=False
+    (the default) leaves the bus as it is. restart() ends the client and
+    starts it again in the same home, display, bus and keyring.
+    """
+
+    def __init__(self, env=None, args=None, keyring=False):
         self.extra_env = env or {}
         self.extra_args = args or []
         self.home = tempfile.mkdtemp(prefix="zeva-e2e-")
         self.display = Display()
         self.bus = SessionBus()
+        self.keyring = Keyring if keyring else None
         self.driver = None
         self.session = None
         self.port = None
+        self._env = None
 
     def environment(self):
         env = dict(os.environ)
@@ -114,9 +244,13 @@ class Client:
         return env
 
     def start(self, timeout=30):
+        if self._env is None:
+            self._env = self.environment()
+            if self.keyring:
+                self.keyring = self.keyring(self._env).start()
         self.port = free_port()
-        self.log = open(os.path.join(self.home, "driver.log"), "w")
-        self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], env=self.environment(),
+        self.log = open(os.path.join(self.home, "driver.log"), "a")
+        self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], env=self._env,
                                        stdout=self.log, stderr=subprocess.STDOUT)
         wait_for(self._driver_ready, 10, "WebKitWebDriver")
         capabilities = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
@@ -165,18 +299,45 @@ class Client:
         """
         return json.loads(self.execute_async(script, command, {} if args is None else args, timeout=timeout))
 
-    def stop(self):
+    def _client_pids(self):
+        """The client processes the driver started."""
+        if not self.driver:
+            return []
+        found = subprocess.run(["pgrep", "-P", str(self.driver.pid)], capture_output=True, text=True)
+        return [int(p) for p in found.stdout.split()]
+
+    def _stop_client(self):
+        clients = self._client_pids()
         if self.session:
             try:
                 self._request("DELETE", f"/session/{self.session}", timeout=10)
             except Exception:
                 pass
+            self.session = None
         if self.driver:
             self.driver.terminate()
             try:
                 self.driver.wait(10)
             except subprocess.TimeoutExpired:
                 self.driver.kill()
+            self.driver = None
+            self.log.close()
+        # A client that outlived its driver would take the next start for a
+        # second launch and hand it over.
+        for pid in clients:
+            if not wait_for_exit(pid, 10):
+                os.kill(pid, signal.SIGTERM)
+                wait_for_exit(pid, 10)
+
+    def restart(self, timeout=30):
+        """Ends the client and starts it again; the home and the keyring stay."""
+        self._stop_client()
+        return self.start(timeout)
+
+    def stop(self):
+        self._stop_client()
+        if self.keyring and not isinstance(self.keyring, type):
+            self.keyring.stop()
         self.display.stop()
         self.bus.stop()
         shutil.rmtree(self.home, ignore_errors=True)

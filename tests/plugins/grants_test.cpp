@@ -28,6 +28,7 @@ const char* const expected_identifiers[][2] = {
     {"resources", "close"},
     {"secret-store", "create_client execute_procedure get_client get_store_record load_client "
                      "remove_store_record save save_store_record"},
+    {"secure-store", "delete get init insert"},
     {"tray", "get_by_id new remove_by_id set_icon set_icon_as_template set_menu set_show_menu_on_left_click "
              "set_temp_dir_path set_title set_tooltip set_visible"},
     {"updater", "check download download_and_install install"},
@@ -48,13 +49,13 @@ std::vector<std::string> expected_list() {
   return ids;
 }
 
-TEST(grant_table, holds_the_129_identifiers_in_order) {
+TEST(grant_table, holds_the_133_identifiers_in_order) {
   std::vector<std::string> distinct;
   for (const auto& row : resolved_grants().allowed) {
     if (distinct.empty() || distinct.back() != row.identifier) distinct.emplace_back(row.identifier);
   }
   auto expected = expected_list();
-  ASSERT_EQ(expected.size(), 129u);
+  ASSERT_EQ(expected.size(), 133u);
   EXPECT_EQ(distinct, expected);
   EXPECT_TRUE(std::is_sorted(distinct.begin(), distinct.end()));
 }
@@ -127,7 +128,7 @@ struct access_case {
 };
 
 TEST(access_check, applies_the_rules_in_order_with_their_texts) {
-  std::set<std::string> registered = {"window", "event", "prevent-default", "opener", "dialog"};
+  std::set<std::string> registered = {"window", "event", "prevent-default", "opener", "dialog", "secure-store"};
   auto is_registered = [&](std::string_view name) { return registered.count(std::string(name)) != 0; };
   const access_case cases[] = {
       {"plugin:window|show", "main", ""},
@@ -144,6 +145,11 @@ TEST(access_check, applies_the_rules_in_order_with_their_texts) {
       {"plugin:nothing|here", "main", "Command plugin:nothing|here not allowed by ACL"},
       {"plugin:window", "main", "Command plugin:window not allowed by ACL"},
       {"plugin:dialog|ask", "main", ""},
+      {"plugin:secure-store|get", "main", ""},
+      {"plugin:secure-store|insert", "main", ""},
+      {"plugin:secure-store|init", "other", "Command plugin:secure-store|init not allowed by ACL"},
+      {"plugin:secure-store|delete", "other", "Command plugin:secure-store|delete not allowed by ACL"},
+      {"plugin:secure-store|clear", "main", "Command plugin:secure-store|clear not allowed by ACL"},
   };
   for (const auto& c : cases) {
     auto answer = shell::check_access(resolved_grants(), c.command, {c.window, c.window, true}, is_registered);

@@ -66,6 +66,7 @@ class backend {
   app_handle& m_app;
   const command_router& m_router;
   app_config m_config;
+  asset_source m_assets;  // what the asset scheme serves, for the context's life
   std::string m_token;
   WebKitWebContext* m_context = nullptr;
   std::vector<std::unique_ptr<window_binding>> m_bindings;
@@ -199,7 +200,8 @@ status backend::open_windows() {
       m_config.cache_directory.c_str(), nullptr);
   m_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
   g_object_unref(data);
-  register_asset_scheme(m_context, *m_config.assets);
+  m_assets = {m_config.assets, m_config.document_policy};
+  register_asset_scheme(m_context, m_assets);
   if (m_config.automation) {
     webkit_web_context_set_automation_allowed(m_context, TRUE);
     g_signal_connect(m_context, "automation-started", G_CALLBACK(on_automation_started), this);

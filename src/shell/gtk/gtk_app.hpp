@@ -3,8 +3,10 @@
 // the event loop.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "result.hpp"
@@ -18,6 +20,9 @@ namespace shell::gtk {
 struct app_config {
   std::vector<window_config> windows;
   const asset_table* assets = nullptr;
+  // The Content-Security-Policy of the page's HTML documents, from the
+  // document's text; unset: none.
+  std::function<std::string(std::string_view document)> document_policy;
   // Scripts placed at document start in every page and frame.
   std::vector<std::string> page_scripts;
   // Where the web view keeps local storage and caches.

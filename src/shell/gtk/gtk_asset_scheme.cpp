@@ -10,15 +10,17 @@ namespace {
 void free_body(gpointer body) { delete static_cast<std::string*>(body); }
 
 void answer(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& assets = *static_cast<const asset_table*>(data);
+  const auto& source = *static_cast<const asset_source*>(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  auto served = serve_asset(assets, path ? path : "");
+  auto served = serve_asset(*source.assets, path ? path : "");
   if (!served) {
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, served.error().c_str());
     webkit_uri_scheme_request_finish_error(request, error);
     g_error_free(error);
     return;
   }
+  std::string policy;
+  if (served->mime.starts_with("text/html") && source.document_policy) policy = source.document_policy(served->body);
   auto* body = new std::string(std::move(served->body));
   const auto size = static_cast<gint64>(body->size());
   GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(), free_body, body);
@@ -29,15 +31,20 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   const std::string mime(served->mime);
   webkit_uri_scheme_response_set_content_type(response, mime.c_str());
   webkit_uri_scheme_response_set_status(response, 200, "OK");
+  if (!policy.empty()) {
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+    soup_message_headers_append(headers, "Content-Type", mime.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  }
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
 }
 
 }  // namespace
 
-void register_asset_scheme(WebKitWebContext* context, const asset_table& assets) {
-  webkit_web_context_register_uri_scheme(context, "app", answer,
-                                         const_cast<asset_table*>(&assets), nullptr);
+void register_asset_scheme(WebKitWebContext* context, const asset_source& source) {
+  webkit_web_context_register_uri_scheme(context, "app", answer, const_cast<asset_source*>(&source), nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "app");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");

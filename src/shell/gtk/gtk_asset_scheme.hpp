@@ -3,11 +3,23 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "shell/core/asset_table.hpp"
 
 namespace shell::gtk {
 
+struct asset_source {
+  const asset_table* assets = nullptr;
+  // The Content-Security-Policy header of an HTML document, given its text;
+  // unset or empty: no header.
+  std::function<std::string(std::string_view document)> document_policy;
+};
+
 // Registers the scheme once, before any web view, as secure and CORS-enabled.
-void register_asset_scheme(WebKitWebContext* context, const asset_table& assets);
+// `source` outlives the context.
+void register_asset_scheme(WebKitWebContext* context, const asset_source& source);
 
 }  // namespace shell::gtk
