@@ -20,6 +20,8 @@ export interface EnvConfig {
 // page by the shell before it loads.
 export interface PageSettings {
   CLIENT_IDENTIFIER: string;
+  // Docker's documentation site, the home of the installation guides.
+  DOCKER_DOCS_URL: string;
 }
 
 declare global {
