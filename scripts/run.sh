@@ -1,13 +1,123 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the client; under Xvfb when there
 # is no display.
+#
+# With settings/settings.env the client runs against the services it names
+# and nothing else is started. Without it, the client runs against localnet
+# (the local stand-in of the network, localnet/) on 127.0.0.1: localnet and
+# its registry are started first, the demo member's sign-in is printed, and a
+# private Docker engine is started when none answers and this user may start
+# one. Everything started here is stopped when the client exits.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh"
 client=${ZEVA_BUILD_DIR:-$here/build}/src/ZEVA_AI
 export NO_AT_BRIDGE=1
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x900x24" "$client" "$@"
+
+run_client() {
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1600x900x24" "$client" "$@"
+  else
+    "$client" "$@"
+  fi
+}
+
+if [ -f "$here/settings/settings.env" ]; then
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1600x900x24" "$client" "$@"
+  fi
+  exec "$client" "$@"
 fi
-exec "$client" "$@"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zeva-run-XXXXXX")
+localnet_pid=""
+engine_dir=""
+cleanup() {
+  if [ -n "$localnet_pid" ] && kill -0 "$localnet_pid" 2>/dev/null; then
+    kill -TERM "$localnet_pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do kill -0 "$localnet_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$localnet_pid" 2>/dev/null || true
+  fi
+  if [ -n "$engine_dir" ]; then
+    sh "$here/tests/docker/dockerd_fixture.sh" stop "$engine_dir" || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+engine_answers() {
+  local host=${DOCKER_HOST:-unix:///var/run/docker.sock}
+  case "$host" in
+    unix://*) curl -fsS --max-time 2 --unix-socket "${host#unix://}" http://engine/_ping >/dev/null 2>&1 ;;
+    tcp://*) curl -fsS --max-time 2 "http://${host#tcp://}/_ping" >/dev/null 2>&1 ;;
+    *) return 1 ;;
+  esac
+}
+
+if engine_answers; then
+  echo "Docker engine: ${DOCKER_HOST:-unix:///var/run/docker.sock}"
+elif [ "$(id -u)" -eq 0 ] && command -v dockerd >/dev/null; then
+  engine_dir="$work/engine"
+  echo "No Docker engine answers; starting a private one in $engine_dir ..."
+  if sh "$here/tests/docker/dockerd_fixture.sh" start "$engine_dir"; then
+    export DOCKER_HOST="unix://$engine_dir/docker.sock"
+    export DOCKER_API_VERSION=${DOCKER_API_VERSION:-1.41}
+  else
+    engine_dir=""
+    echo "The private Docker engine did not start; the client starts without one." >&2
+  fi
+else
+  cat >&2 <<'HOW'
+No Docker engine answers at DOCKER_HOST (default unix:///var/run/docker.sock).
+Start one, for example as root:
+  dockerd --bridge=none --iptables=false &
+or point DOCKER_HOST at a running engine. The client starts anyway; jobs and
+model installs wait for the engine.
+HOW
+fi
+
+echo "Starting localnet (the local stand-in of the network) ..."
+"$here/localnet/bin/localnet" --dir "$work/localnet" --env-file "$work/client.env" --info-file "$work/info.json" \
+  --order-every 45 --quiet >"$work/localnet.log" 2>&1 &
+localnet_pid=$!
+for _ in $(seq 1 900); do
+  [ -f "$work/info.json" ] && break
+  if ! kill -0 "$localnet_pid" 2>/dev/null; then
+    echo "localnet did not start; its log:" >&2
+    cat "$work/localnet.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if [ ! -f "$work/info.json" ]; then
+  echo "localnet did not start within 90 s; its log:" >&2
+  cat "$work/localnet.log" >&2
+  exit 1
+fi
+
+python3 - "$work/info.json" <<'PY'
+import json, sys
+info = json.load(open(sys.argv[1]))
+member = info["members"][0]
+control = info["urls"]["control"]
+print(f"""
+localnet is running on 127.0.0.1 (network API {info["urls"]["http"]}).
+Sign in with e-mail {member["email"]} or phone {member["phone"]}, password {member["password"]}.
+To sign in by QR code instead, show the code and then run:
+  curl -s -X POST {control}/qr/scan
+Job orders arrive every 45 s once a model is installed and auto-run is on.
+""")
+PY
+
+while IFS= read -r line; do
+  [ -n "$line" ] && export "${line?}"
+done <"$work/client.env"
+
+set +e
+run_client "$@"
+status=$?
+set -e
+exit "$status"

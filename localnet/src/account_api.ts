@@ -4,7 +4,7 @@
 // member's tokens; the access token is a bearer token of the network API.
 import express, { type Request, type Router } from "express";
 import type { Context } from "./context.ts";
-import { playHttpFault } from "./faults.ts";
+import { playHttpFault, playTakeover, sleep, takesOver } from "./faults.ts";
 import { pairs } from "./network_api.ts";
 import { sameText, signBase64 } from "./signature.ts";
 import { issueToken, nextSeq, pushBounded, type RequestRecord } from "./state.ts";
@@ -105,11 +105,18 @@ export function accountRouter(ctx: Context): Router {
   router.post("/v2/api/account/login", raw, async (req, res) => {
     const bytes: Buffer = Buffer.isBuffer(req.body) ? req.body : Buffer.alloc(0);
     const r = record(req, "/v2/api/account/login", bytes.toString("utf8"));
+    const fault = ctx.faults.take("account:login");
+    if (fault?.delayMs) await sleep(fault.delayMs);
+    if (takesOver(fault) && !fault.afterProcessing) {
+      r.message = "fault";
+      playTakeover(fault, res, ctx.faults);
+      return;
+    }
     const verdict = signIn(ctx, req, bytes);
     r.problems = verdict.problems;
     r.status = verdict.http;
     r.message = String(verdict.body.message);
-    if (await playHttpFault(ctx.faults.take("account:login"), res, ctx.faults)) return;
+    if (takesOver(fault)) return void playTakeover(fault, res, ctx.faults);
     res.status(verdict.http).json(verdict.body);
   });
   router.get("/v2/api/account/logout", async (req, res) => {

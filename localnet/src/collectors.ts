@@ -124,7 +124,7 @@ export function tagScript(base: string, measurementId: string): string {
     var all = Object.assign({}, config, params || {});
     Object.keys(all).forEach(function (k) {
       var v = all[k];
-      if (v === undefined || v === null) return;
+      if (v === undefined || v === null || k === "send_page_view") return;
       if (k === "client_id") q.set("cid", String(v));
       else if (k === "user_id") q.set("uid", String(v));
       else if (typeof v === "number") q.set("epn." + k, String(v));

@@ -20,6 +20,10 @@ export type FaultSpec = {
   drop?: boolean;
   // Answer 200 with a body that is not JSON.
   malformed?: boolean;
+  // Network API and sign-in: do the request's work first (a job is credited,
+  // a token issued) and only then play status/hang/drop/malformed, as when
+  // a reply is lost. Otherwise the fault takes the place of the work.
+  afterProcessing?: boolean;
   // Sockets: refuse the connect packet; close the socket after connecting;
   // send orders that fail validation; send every order twice.
   refuseAuth?: boolean;
@@ -36,7 +40,7 @@ export type FaultSpec = {
 export type Fault = FaultSpec & { target: string; hits: number };
 
 const KNOWN_KEYS = new Set([
-  "status", "detail", "message", "delayMs", "hang", "drop", "malformed", "refuseAuth", "dropSocket",
+  "status", "detail", "message", "delayMs", "hang", "drop", "malformed", "afterProcessing", "refuseAuth", "dropSocket",
   "malformedOrder", "duplicateOrder", "blob404", "dropMidBlob", "times",
 ]);
 
@@ -94,10 +98,20 @@ export class Faults {
 
 export const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
-// Plays an HTTP fault. Answers true when the fault took over the reply.
+// Whether the fault answers in place of the normal reply.
+export function takesOver(fault: Fault | null): fault is Fault {
+  return !!fault && (!!fault.hang || !!fault.drop || !!fault.malformed || fault.status !== undefined);
+}
+
+// Plays an HTTP fault: its delay, then the reply it stands for. Answers true
+// when the fault took over the reply.
 export async function playHttpFault(fault: Fault | null, res: Response, faults: Faults): Promise<boolean> {
   if (!fault) return false;
   if (fault.delayMs) await sleep(fault.delayMs);
+  return playTakeover(fault, res, faults);
+}
+
+export function playTakeover(fault: Fault, res: Response, faults: Faults): boolean {
   if (fault.hang) {
     faults.hold(res.req.socket);
     return true;

@@ -4,7 +4,7 @@
 import express, { type Request, type Response, type Router } from "express";
 import type { Context } from "./context.ts";
 import { checkEnvelope, isAnything, isExactly, isNonEmptyText, isText, type CallerKey, type Fields } from "./envelope_checks.ts";
-import { playHttpFault } from "./faults.ts";
+import { playTakeover, sleep, takesOver } from "./faults.ts";
 import { bearerToken, checkHeaders } from "./header_checks.ts";
 import { readMultipart } from "./multipart.ts";
 import * as handlers from "./network_handlers.ts";
@@ -117,16 +117,23 @@ async function serve(endpoint: Endpoint, ctx: Context, req: Request, res: Respon
     accountId: null,
   };
   pushBounded(ctx.state.requests, record);
-  const verdict = await judge(endpoint, ctx, req, raw, record);
   const fault = ctx.faults.take(endpoint.path);
   if (fault) record.problems.push(`fault ${JSON.stringify({ ...fault, hits: undefined })}`);
-  if (await playHttpFault(fault, res, ctx.faults)) {
-    record.status = fault?.status ?? (fault?.malformed ? 200 : -1);
+  if (fault?.delayMs) await sleep(fault.delayMs);
+  if (takesOver(fault) && !fault.afterProcessing) {
+    record.status = fault.status ?? (fault.malformed ? 200 : -1);
     record.message = "fault";
+    playTakeover(fault, res, ctx.faults);
     return;
   }
+  const verdict = await judge(endpoint, ctx, req, raw, record);
   record.status = verdict.status;
   record.message = verdict.message ?? "Success";
+  if (takesOver(fault)) {
+    record.message = `fault after ${record.status} ${record.message}`;
+    playTakeover(fault, res, ctx.faults);
+    return;
+  }
   send(res, verdict);
 }
 

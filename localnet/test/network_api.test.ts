@@ -269,6 +269,23 @@ describe("endpoints", () => {
     assert.deepEqual(completions.filter((c: any) => c.jobId === order.id).map((c: any) => c.credited), [2, null]);
   });
 
+  test("a failing completion credits nothing; a lost reply after the work credits once", async () => {
+    const token = (await control("POST", "/tokens", {})).accessToken;
+    const balance = async () => (await control("GET", "/members/acc-demo-0001/balance")).balance;
+    const start = await balance();
+    const { order } = await control("POST", "/jobs", { kind: "inline", reward: 3 });
+    const complete = () => post(base, s(), "/api/v3/ai/complete-job", { id: order.id, payload: "x" }, { token }).catch((e: Error) => e);
+    await control("PUT", "/faults", { target: "/api/v3/ai/complete-job", status: 500, message: "db down", times: 1 });
+    const failed = await complete();
+    assert.ok(!(failed instanceof Error) && failed.status === 500 && failed.body.message === "db down");
+    assert.equal(await balance(), start);
+    await control("PUT", "/faults", { target: "/api/v3/ai/complete-job", drop: true, afterProcessing: true, times: 1 });
+    assert.ok((await complete()) instanceof Error);
+    assert.equal(await balance(), Math.round((start + 3) * 100) / 100);
+    const again = await complete();
+    assert.ok(!(again instanceof Error) && again.status === 409);
+  });
+
   test("an upload signed over its form instead of {} is refused", async () => {
     const token = (await control("POST", "/tokens", {})).accessToken;
     const form = new FormData();

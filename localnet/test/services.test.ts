@@ -6,6 +6,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { request } from "node:https";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
+import { runInNewContext } from "node:vm";
 import { gzipSync } from "node:zlib";
 import { parseCli } from "../src/cli.ts";
 import { startLocalnet, type Running } from "../src/server.ts";
@@ -207,10 +208,31 @@ describe("collectors", () => {
     assert.equal(wrong.status, 401);
   });
 
-  test("the tag script defines gtag, and collect hits are recorded", async () => {
+  test("the tag script turns queued and later gtag calls into collect hits", async () => {
     const script = await (await fetch(`${net.info.env.ANALYTICS_SCRIPT_URL}?id=${net.info.measurementId}`)).text();
-    assert.match(script, /window\.gtag/);
-    assert.match(script, /\/g\/collect/);
+    const sent: string[] = [];
+    const window: Record<string, any> = { dataLayer: [] };
+    const gtag = function (..._args: unknown[]) {
+      // eslint-disable-next-line prefer-rest-params
+      window.dataLayer.push(arguments);
+    };
+    gtag("js", new Date());
+    gtag("config", net.info.measurementId, { user_id: "acc-1", client_id: "device-1", send_page_view: false });
+    runInNewContext(script, { window, URLSearchParams, fetch: (url: string) => sent.push(url) });
+    window.gtag = gtag;
+    gtag("event", "Install Model", { event_category: "Model Manager", event_label: "Text Runner", non_interaction: true });
+    assert.equal(sent.length, 1);
+    const hit = new URL(sent[0]);
+    assert.equal(hit.origin + hit.pathname, `${net.ctx.urls.http}/g/collect`);
+    assert.equal(hit.searchParams.get("tid"), net.info.measurementId);
+    assert.equal(hit.searchParams.get("en"), "Install Model");
+    assert.equal(hit.searchParams.get("uid"), "acc-1");
+    assert.equal(hit.searchParams.get("cid"), "device-1");
+    assert.equal(hit.searchParams.get("ep.event_label"), "Text Runner");
+    assert.equal(hit.searchParams.get("ep.non_interaction"), "true");
+  });
+
+  test("collect hits are recorded", async () => {
     const hit = new URLSearchParams({ v: "2", tid: net.info.measurementId, en: "Heartbeat", "ep.event_category": "User Engagement" });
     const res = await fetch(`${net.ctx.urls.http}/g/collect?${hit}`, { method: "POST", body: "" });
     assert.equal(res.status, 204);
