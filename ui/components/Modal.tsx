@@ -9,6 +9,8 @@ export function Modal({
   className = "",
   layer = "z-40",
   label,
+  backdrop = "bg-black/64",
+  surface = "bg-white",
 }: {
   open: boolean;
   onDismiss: () => void;
@@ -16,6 +18,8 @@ export function Modal({
   className?: string;
   layer?: string;
   label?: string;
+  backdrop?: string;
+  surface?: string;
 }) {
   // Kept mounted while it fades out.
   const [shown, setShown] = useState(open);
@@ -43,14 +47,14 @@ export function Modal({
   if (!shown) return null;
   return (
     <div
-      className={`fixed inset-0 ${layer} flex items-center justify-center bg-black/64 transition-opacity duration-300 ${
+      className={`fixed inset-0 ${layer} flex items-center justify-center ${backdrop} transition-opacity duration-300 ${
         visible ? "opacity-100" : "opacity-0"
       }`}
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) onDismiss();
       }}
     >
-      <div role="dialog" aria-modal="true" aria-label={label} className={`rounded-2xl bg-white shadow-xl ${className}`}>
+      <div role="dialog" aria-modal="true" aria-label={label} className={`rounded-2xl ${surface} shadow-xl ${className}`}>
         {children}
       </div>
     </div>

@@ -1,5 +1,6 @@
 import { Outlet } from "react-router";
 
+import { ErrorDiagnosis } from "../pages/diagnosis/ErrorDiagnosis";
 import { Sidebar } from "../pages/frame/Sidebar";
 
 // The main area: the menu column and the page chosen in it.
@@ -10,6 +11,7 @@ export function MainPageLayout() {
       <main className="min-w-0 flex-1 overflow-auto bg-surface">
         <Outlet />
       </main>
+      <ErrorDiagnosis />
     </div>
   );
 }

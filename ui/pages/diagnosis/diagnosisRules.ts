@@ -1,7 +1,6 @@
 // Why the computer cannot take jobs: three checks in a fixed order, and the
 // flags behind them.
-
-export type DockerStatus = "loading" | "ready" | "error";
+import type { DockerStatus } from "../../jobs/MainPageContext";
 
 export interface DiagnosisFlags {
   online: boolean;

@@ -24,13 +24,13 @@ describe("queue", () => {
   });
 
   it.each([
-    ["no model, auto-run on", 0, [], true, "install-model"],
-    ["no model, auto-run off", 0, [], false, "install-model"],
-    ["models, auto-run off", 0, ["LLM"], false, "auto-run-off"],
-    ["models, auto-run on", 0, ["LLM"], true, "row"],
-    ["a queued job, no model", 1, [], false, "row"],
-  ] as const)("%s: %s", (_, n, types, autoRun, view) => {
-    expect(queueView(n, types, autoRun)).toBe(view);
+    ["no model, auto-run on", 0, 0, true, "install-model"],
+    ["no model, auto-run off", 0, 0, false, "install-model"],
+    ["models, auto-run off", 0, 2, false, "auto-run-off"],
+    ["models, auto-run on", 0, 1, true, "row"],
+    ["a queued job, no model", 1, 0, false, "row"],
+  ] as const)("%s: %s", (_, n, models, autoRun, view) => {
+    expect(queueView(n, models, autoRun)).toBe(view);
   });
 });
 

@@ -11,9 +11,9 @@ export type QueueView = "install-model" | "auto-run-off" | "row";
 
 // An empty queue explains why, in this order: no model installed, then
 // auto-run off; otherwise the row with its placeholders.
-export function queueView(queueLength: number, installedModelTypes: readonly string[], autoRun: boolean): QueueView {
+export function queueView(queueLength: number, installedModelCount: number, autoRun: boolean): QueueView {
   if (queueLength > 0) return "row";
-  if (installedModelTypes.length === 0) return "install-model";
+  if (installedModelCount <= 0) return "install-model";
   if (!autoRun) return "auto-run-off";
   return "row";
 }
