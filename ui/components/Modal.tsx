@@ -1,7 +1,9 @@
 import { type ReactNode, useEffect, useState } from "react";
+import { createPortal } from "react-dom";
 
 // A centred panel over a dimmed backdrop that fades in and out over 300 ms.
-// Escape or a click outside the panel asks to close it.
+// Escape or a click outside the panel asks to close it. It is drawn at the
+// end of the document, so no page's own layers can cover it.
 export function Modal({
   open,
   onDismiss,
@@ -45,7 +47,7 @@ export function Modal({
   }, [open, onDismiss]);
 
   if (!shown) return null;
-  return (
+  return createPortal(
     <div
       className={`fixed inset-0 ${layer} flex items-center justify-center ${backdrop} transition-opacity duration-300 ${
         visible ? "opacity-100" : "opacity-0"
@@ -57,6 +59,7 @@ export function Modal({
       <div role="dialog" aria-modal="true" aria-label={label} className={`rounded-2xl ${surface} shadow-xl ${className}`}>
         {children}
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

@@ -38,7 +38,7 @@ export function ErrorDiagnosis() {
           onClick={open}
           className="fixed right-2 bottom-2 z-30 flex h-14 w-14 items-center justify-center"
         >
-          <span className="absolute inset-0 animate-ping rounded-full bg-[#FFAB00]/40" />
+          <span className="animate-ring absolute inset-0 rounded-full border-4 border-[#FFAB00]" />
           <span className="relative flex h-14 w-14 items-center justify-center rounded-full bg-[#FFAB00] text-white shadow-lg">
             <WarningIcon width={26} height={26} />
           </span>

@@ -18,7 +18,10 @@ export function SettingsPage() {
       <div className="flex flex-col gap-2 p-6">
         <div className="flex items-center justify-between gap-4 rounded-xl bg-white/5 px-5 py-4 text-sm">
           <span>{label}</span>
-          <Switch checked={enabled} onChange={() => void toggle()} label={label} />
+          {/* A light bed under the track keeps the switch visible when off on the dark ground. */}
+          <span className="inline-flex rounded-full bg-white/25">
+            <Switch checked={enabled} onChange={() => void toggle()} label={label} />
+          </span>
         </div>
         <div className="flex items-center justify-between gap-4 rounded-xl bg-white/5 px-5 py-4 text-sm">
           <span>Device ID</span>

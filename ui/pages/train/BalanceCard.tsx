@@ -9,7 +9,7 @@ export function BalanceCard() {
     <div className="rounded-xl bg-gradient-to-br from-primary via-white to-[#01cfe7] p-px shadow-sm">
       <div className="flex items-center gap-2 rounded-[11px] bg-white p-4">
         <WalletIcon width={20} height={20} className="text-primary" />
-        <span data-testid="member-balance" className="text-base font-bold text-ink tabular-nums">
+        <span data-testid="member-balance" className="text-lg leading-6 font-bold text-ink tabular-nums">
           {formatBalance(balance)}
         </span>
         <ZevaCoinIcon width={18} height={18} />

@@ -22,7 +22,7 @@ export function TrainAIPage() {
         style={{ backgroundImage: "url(/assets/images/background/background-train-page.png)" }}
       >
         <div className="min-h-0 p-4 pr-0">
-          <div className="flex h-full flex-col gap-3 overflow-hidden rounded-2xl bg-white/45 p-3 shadow-[0_2px_16px_rgba(141,56,253,0.08)] backdrop-blur-sm">
+          <div className="flex max-h-full flex-col gap-3 overflow-hidden rounded-2xl bg-white/45 p-3 shadow-[0_2px_16px_rgba(141,56,253,0.08)] backdrop-blur-sm">
             <BalanceCard />
             <ComputerInfo />
           </div>
