@@ -13,6 +13,7 @@ packages=(
   xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool gnome-keyring libsecret-tools
   docker.io docker-registry busybox-static minisign
   openssl curl python3 procps
+  gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-gl ffmpeg python3-pil
 )
 
 missing=()

@@ -10,6 +10,7 @@ std::string page_settings_script(bool automation) {
   nlohmann::ordered_json values = {
       {"CLIENT_IDENTIFIER", setting("CLIENT_IDENTIFIER")},
       {"DEFAULT_MODEL_ID", setting("DEFAULT_MODEL_ID")},
+      {"DOCKER_DOCS_URL", setting("DOCKER_DOCS_URL")},
   };
   // Shortened periods of the job loop, for tests only.
   if (automation) values["TEST_JOB_LOOP_PERIODS"] = setting("TEST_JOB_LOOP_PERIODS");

@@ -26,6 +26,8 @@ export interface PageSettings {
   // Tests only (the shell sets it only under test automation): shortened
   // periods of the job loop, "ping=200,poll=300,...".
   TEST_JOB_LOOP_PERIODS?: string;
+  // Docker's documentation site, the home of the installation guides.
+  DOCKER_DOCS_URL: string;
 }
 
 declare global {

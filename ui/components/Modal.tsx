@@ -1,7 +1,9 @@
 import { type ReactNode, useEffect, useState } from "react";
+import { createPortal } from "react-dom";
 
 // A centred panel over a dimmed backdrop that fades in and out over 300 ms.
-// Escape or a click outside the panel asks to close it.
+// Escape or a click outside the panel asks to close it. It is drawn at the
+// end of the document, so no page's own layers can cover it.
 export function Modal({
   open,
   onDismiss,
@@ -9,6 +11,8 @@ export function Modal({
   className = "",
   layer = "z-40",
   label,
+  backdrop = "bg-black/64",
+  surface = "bg-white",
 }: {
   open: boolean;
   onDismiss: () => void;
@@ -16,6 +20,8 @@ export function Modal({
   className?: string;
   layer?: string;
   label?: string;
+  backdrop?: string;
+  surface?: string;
 }) {
   // Kept mounted while it fades out.
   const [shown, setShown] = useState(open);
@@ -41,18 +47,19 @@ export function Modal({
   }, [open, onDismiss]);
 
   if (!shown) return null;
-  return (
+  return createPortal(
     <div
-      className={`fixed inset-0 ${layer} flex items-center justify-center bg-black/64 transition-opacity duration-300 ${
+      className={`fixed inset-0 ${layer} flex items-center justify-center ${backdrop} transition-opacity duration-300 ${
         visible ? "opacity-100" : "opacity-0"
       }`}
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) onDismiss();
       }}
     >
-      <div role="dialog" aria-modal="true" aria-label={label} className={`rounded-2xl bg-white shadow-xl ${className}`}>
+      <div role="dialog" aria-modal="true" aria-label={label} className={`rounded-2xl ${surface} shadow-xl ${className}`}>
         {children}
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

@@ -1,4 +1,5 @@
-// What the main layout shares with the pages inside it.
+// What the main area shares with the pages inside it: the Docker state from
+// its ping and the state of the job socket.
 import { createContext, useContext } from "react";
 
 export type DockerStatus = "loading" | "ready" | "error";

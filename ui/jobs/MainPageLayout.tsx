@@ -5,6 +5,7 @@ import { useGetMemberBalance } from "../api/memberBalance";
 import { DockerPullingLogs } from "../models/DockerPullingLogs";
 import { defaultModelId } from "../models/defaultModel";
 import { FirstInstallTour } from "../models/tour/FirstInstallTour";
+import { ErrorDiagnosis } from "../pages/diagnosis/ErrorDiagnosis";
 import { Sidebar } from "../pages/frame/Sidebar";
 import { ProfilePopup } from "../pages/profile/ProfilePopup";
 import { useAppStore } from "../state/appStore";
@@ -55,6 +56,7 @@ function JobLoopFrame() {
       <DockerPullingLogs />
       <FirstInstallTour />
       <ProfilePopup />
+      <ErrorDiagnosis />
     </MainPageContext.Provider>
   );
 }

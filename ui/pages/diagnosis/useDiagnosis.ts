@@ -1,0 +1,67 @@
+// The diagnosis' flags: the web view's network state, the Docker-installed
+// answer (at mount, every 10 s, and at once after each change of the Docker
+// state) and the start of Docker with its starting flag.
+import { useEffect, useReducer, useRef } from "react";
+
+import type { DockerStatus } from "../../jobs/MainPageContext";
+import { nativeCommands } from "../../native/commands";
+import { initialFlags, nextFlags } from "./diagnosisRules";
+
+export const diagnosisTimes = { installedCheck: 10_000, startSettle: 5_000 };
+
+export function useDiagnosis(dockerStatus: DockerStatus) {
+  const [flags, dispatch] = useReducer(nextFlags, navigator.onLine, initialFlags);
+  const mounted = useRef(true);
+  const settleTimer = useRef<ReturnType<typeof setTimeout>>();
+
+  useEffect(() => {
+    mounted.current = true;
+    const online = () => dispatch({ type: "online", value: true });
+    const offline = () => dispatch({ type: "online", value: false });
+    window.addEventListener("online", online);
+    window.addEventListener("offline", offline);
+    return () => {
+      mounted.current = false;
+      clearTimeout(settleTimer.current);
+      window.removeEventListener("online", online);
+      window.removeEventListener("offline", offline);
+    };
+  }, []);
+
+  useEffect(() => {
+    dispatch({ type: "docker-status", status: dockerStatus });
+    let live = true;
+    const check = () =>
+      nativeCommands.docker.isInstalled().then(
+        (value) => {
+          if (live) dispatch({ type: "installed", value: value === true });
+        },
+        // A failed check leaves the flag as it was.
+        () => {},
+      );
+    void check();
+    const timer = setInterval(() => void check(), diagnosisTimes.installedCheck);
+    return () => {
+      live = false;
+      clearInterval(timer);
+    };
+  }, [dockerStatus]);
+
+  // A failure is left to reach the report client; the native side has put
+  // its text into the job log.
+  const startDocker = async () => {
+    dispatch({ type: "start-pressed" });
+    await nativeCommands.docker.configAndStart();
+    clearTimeout(settleTimer.current);
+    settleTimer.current = setTimeout(() => {
+      if (mounted.current) dispatch({ type: "start-settled" });
+    }, diagnosisTimes.startSettle);
+  };
+
+  return {
+    flags,
+    open: () => dispatch({ type: "open" }),
+    close: () => dispatch({ type: "close" }),
+    startDocker,
+  };
+}
