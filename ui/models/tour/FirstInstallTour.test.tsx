@@ -38,7 +38,7 @@ const intro = () => screen.queryByRole("dialog", { name: "Welcome to Zeva AI PC"
 afterEach(cleanup);
 beforeEach(() => {
   window.localStorage.clear();
-  window.__zeva_settings = { CLIENT_IDENTIFIER: "000000000000000000", DEFAULT_MODEL_ID: D };
+  window.__zeva_settings = { CLIENT_IDENTIFIER: "000000000000000000", DEFAULT_MODEL_ID: D, DOCKER_DOCS_URL: "" };
   useAppStore.setState(initialAppState);
   useModelStore.setState(initialModelState);
   installBridge(systemFacts());
