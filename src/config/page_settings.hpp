@@ -7,7 +7,8 @@
 namespace config {
 
 // A document-start script that defines the frozen object
-// window.__zeva_settings with the page's settings.
-std::string page_settings_script();
+// window.__zeva_settings with the page's settings; the test-only settings
+// only when the client runs under test automation.
+std::string page_settings_script(bool test_automation);
 
 }  // namespace config

@@ -20,6 +20,15 @@ export interface EnvConfig {
 // page by the shell before it loads.
 export interface PageSettings {
   CLIENT_IDENTIFIER: string;
+  // The crash-report service address (empty: no reports).
+  REPORT_DSN: string;
+  // Google Analytics 4: the measurement id and the tag script's address
+  // (either empty: no analytics).
+  ANALYTICS_MEASUREMENT_ID: string;
+  ANALYTICS_SCRIPT_URL: string;
+  // Present only when the client runs under test automation: a shorter
+  // heartbeat period in milliseconds.
+  TEST_HEARTBEAT_MS?: string;
 }
 
 declare global {
