@@ -7,8 +7,9 @@
 namespace config {
 
 // A document-start script that defines the frozen object
-// window.__zeva_settings with the page's settings; the test-only settings
-// only when the client runs under test automation.
-std::string page_settings_script(bool test_automation);
+// window.__zeva_settings with the page's settings. Under test automation it
+// also carries the test-only settings TEST_JOB_LOOP_PERIODS and
+// TEST_HEARTBEAT_MS.
+std::string page_settings_script(bool automation);
 
 }  // namespace config

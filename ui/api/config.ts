@@ -20,6 +20,12 @@ export interface EnvConfig {
 // page by the shell before it loads.
 export interface PageSettings {
   CLIENT_IDENTIFIER: string;
+  // The id of the default model: the one the start-job poll serves and the
+  // first-install tour installs.
+  DEFAULT_MODEL_ID: string;
+  // Tests only (the shell sets it only under test automation): shortened
+  // periods of the job loop, "ping=200,poll=300,...".
+  TEST_JOB_LOOP_PERIODS?: string;
   // The crash-report service address (empty: no reports).
   REPORT_DSN: string;
   // Google Analytics 4: the measurement id and the tag script's address

@@ -31,8 +31,8 @@ describe("text tables", () => {
     expect(files).toEqual(expected);
   });
 
-  it("holds the 177 English texts", () => {
-    expect(Object.keys(english)).toHaveLength(177);
+  it("holds the 178 English texts", () => {
+    expect(Object.keys(english)).toHaveLength(178);
     for (const [key, text] of Object.entries(english)) {
       expect(typeof text === "string" && text.trim().length > 0, key).toBe(true);
     }

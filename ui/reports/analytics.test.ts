@@ -10,6 +10,7 @@ import { reportSettings } from "./reportSettings";
 function settings(s: Partial<PageSettings>) {
   window.__zeva_settings = {
     CLIENT_IDENTIFIER: "c",
+    DEFAULT_MODEL_ID: "mdl-test",
     REPORT_DSN: "",
     ANALYTICS_MEASUREMENT_ID: "G-TEST",
     ANALYTICS_SCRIPT_URL: "http://127.0.0.1:4000/gtag/js",

@@ -10,6 +10,7 @@ export const TEST_DSN = "http://0123456789abcdef0123456789abcdef@127.0.0.1:9/1";
 export function startTestReports(settings: Partial<PageSettings> = {}) {
   window.__zeva_settings = {
     CLIENT_IDENTIFIER: "client",
+    DEFAULT_MODEL_ID: "mdl-test",
     REPORT_DSN: TEST_DSN,
     ANALYTICS_MEASUREMENT_ID: "G-TEST",
     ANALYTICS_SCRIPT_URL: "http://127.0.0.1:4000/gtag/js",

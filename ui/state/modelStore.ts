@@ -1,0 +1,160 @@
+// The model catalogue: the network's models joined with what this computer
+// holds, kept in memory and in local storage as "model-store".
+import { create } from "zustand";
+import { createJSONStorage, persist, type StateStorage } from "zustand/middleware";
+
+import type { ImageSummary } from "../native/commands";
+import type { ImagePullProgress } from "../native/pullProgress";
+import { filterModels, type FilteredModels, installedModelTypes } from "../models/modelState";
+import { recordPullProgress } from "../models/pullProgress";
+
+// Minimum requirements of a model; sizes in MiB.
+export interface ModelConfig {
+  gpu: { vram: { total: number } };
+  ram: { total: number };
+  disk: { total: number };
+  cpu: { model: string };
+}
+
+export interface ModelRange {
+  from?: number;
+  to?: number;
+}
+
+export interface DownloadInfoItem extends ImagePullProgress {
+  downloadedSize?: number;
+  totalSize?: number;
+}
+
+// The fields of a model as the network lists it; fields the page does not
+// read travel with the record.
+export interface NetworkModel {
+  id: string;
+  name: string;
+  dockerName: string;
+  type: string;
+  description: string;
+  icon: string;
+  topics: string;
+  updatedAt: string;
+  totalDownload: number;
+  estimate: { secondPerJob?: ModelRange; zevaPerJob?: ModelRange };
+  config: ModelConfig;
+  [key: string]: unknown;
+}
+
+export interface ModelRecord extends NetworkModel {
+  localImage?: ImageSummary;
+  prevDockerName: string | null;
+  isDownloading: boolean;
+  downloadInfo: DownloadInfoItem[];
+  isEnabled: boolean;
+  isOutOfDate: boolean;
+  isDiscontinued: boolean;
+  // The reason of the last failed pull, shown on the card until the next
+  // pull starts; never stored.
+  downloadError?: string;
+}
+
+export interface ModelState {
+  allModels: ModelRecord[];
+}
+
+export interface ModelActions {
+  setAllModels: (models: ModelRecord[]) => void;
+  getInstalledModels: () => ModelRecord[];
+  getFilteredModels: () => FilteredModels;
+  toggleModelEnabled: (id: string) => void;
+  updateDownloadInfo: (item: ImagePullProgress) => void;
+  setIsDownloading: (dockerName: string, value: boolean) => void;
+  // A pull of the reference ended in an error: no record stays downloading
+  // or shows a finished-looking progress, and the reason is kept for the card.
+  setDownloadFailed: (dockerName: string, reason: string) => void;
+  getInstalledModelTypes: (onlyEnabled?: boolean) => string[];
+}
+
+export const MODEL_STORE_KEY = "model-store";
+export const MODEL_STORE_VERSION = 1.7;
+
+export const initialModelState: ModelState = { allModels: [] };
+
+// The stored form: no progress, nothing downloading.
+export function storedModels(models: ModelRecord[]): ModelRecord[] {
+  return models.map((model) => {
+    const { downloadInfo: _progress, downloadError: _error, ...rest } = model;
+    return { ...rest, isDownloading: false } as ModelRecord;
+  });
+}
+
+// A stored list read back; anything that is not a list of records with ids
+// counts as no list.
+function readStoredModels(value: unknown): ModelRecord[] | null {
+  const list = (value as { allModels?: unknown } | null)?.allModels;
+  if (!Array.isArray(list)) return null;
+  if (!list.every((m) => typeof m === "object" && m !== null && typeof (m as ModelRecord).id === "string")) return null;
+  return list.map((m: ModelRecord) => ({ ...m, isDownloading: false, downloadInfo: [] }));
+}
+
+// Local storage whose unreadable text counts as nothing stored.
+const tolerantStorage: StateStorage = {
+  getItem: (name) => {
+    const text = window.localStorage.getItem(name);
+    if (text === null) return null;
+    try {
+      JSON.parse(text);
+      return text;
+    } catch {
+      console.error(`The stored ${name} is not readable; the catalogue starts empty`);
+      return null;
+    }
+  },
+  setItem: (name, value) => window.localStorage.setItem(name, value),
+  removeItem: (name) => window.localStorage.removeItem(name),
+};
+
+const mapByDockerName = (models: ModelRecord[], dockerName: string, change: (m: ModelRecord) => ModelRecord) =>
+  models.map((m) => (m.dockerName === dockerName ? change(m) : m));
+
+export const useModelStore = create<ModelState & ModelActions>()(
+  persist(
+    (set, get) => ({
+      ...initialModelState,
+      setAllModels: (allModels) => set({ allModels }),
+      getInstalledModels: () => get().allModels.filter((m) => m.localImage),
+      getFilteredModels: () => filterModels(get().allModels),
+      toggleModelEnabled: (id) =>
+        set((state) => ({ allModels: state.allModels.map((m) => (m.id === id ? { ...m, isEnabled: !m.isEnabled } : m)) })),
+      updateDownloadInfo: (item) => {
+        const next = recordPullProgress(get().allModels, item);
+        if (next !== get().allModels) set({ allModels: next });
+      },
+      setIsDownloading: (dockerName, value) =>
+        set((state) => ({
+          allModels: mapByDockerName(state.allModels, dockerName, (m) =>
+            value ? { ...m, isDownloading: true, downloadError: undefined } : { ...m, isDownloading: false },
+          ),
+        })),
+      setDownloadFailed: (dockerName, reason) =>
+        set((state) => ({
+          allModels: mapByDockerName(state.allModels, dockerName, (m) => ({
+            ...m,
+            isDownloading: false,
+            downloadInfo: [],
+            downloadError: reason,
+          })),
+        })),
+      getInstalledModelTypes: (onlyEnabled = false) => installedModelTypes(get().allModels, onlyEnabled),
+    }),
+    {
+      name: MODEL_STORE_KEY,
+      version: MODEL_STORE_VERSION,
+      storage: createJSONStorage(() => tolerantStorage),
+      partialize: (state) => ({ allModels: storedModels(state.allModels) }),
+      migrate: (_stored, version) => {
+        console.error(`The stored ${MODEL_STORE_KEY} has version ${version}, not ${MODEL_STORE_VERSION}; the catalogue starts empty`);
+        return initialModelState;
+      },
+      merge: (stored, current) => ({ ...current, allModels: readStoredModels(stored) ?? current.allModels }),
+    },
+  ),
+);
