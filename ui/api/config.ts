@@ -26,12 +26,12 @@ export interface PageSettings {
   // Tests only (the shell sets it only under test automation): shortened
   // periods of the job loop, "ping=200,poll=300,...".
   TEST_JOB_LOOP_PERIODS?: string;
-  // The crash-report service address (empty: no reports).
-  REPORT_DSN: string;
+  // The crash-report service address (empty or absent: no reports).
+  REPORT_DSN?: string;
   // Google Analytics 4: the measurement id and the tag script's address
-  // (either empty: no analytics).
-  ANALYTICS_MEASUREMENT_ID: string;
-  ANALYTICS_SCRIPT_URL: string;
+  // (either empty or absent: no analytics).
+  ANALYTICS_MEASUREMENT_ID?: string;
+  ANALYTICS_SCRIPT_URL?: string;
   // Present only when the client runs under test automation: a shorter
   // heartbeat period in milliseconds.
   TEST_HEARTBEAT_MS?: string;

@@ -4,6 +4,7 @@ import { Navigate, Outlet } from "react-router";
 import { useGetMemberBalance } from "../api/memberBalance";
 import { DockerPullingLogs } from "../models/DockerPullingLogs";
 import { defaultModelId } from "../models/defaultModel";
+import { FirstInstallTour } from "../models/tour/FirstInstallTour";
 import { Sidebar } from "../pages/frame/Sidebar";
 import { useAppStore } from "../state/appStore";
 import { useJobStore } from "../state/jobStore";
@@ -51,6 +52,7 @@ function JobLoopFrame() {
         </main>
       </div>
       <DockerPullingLogs />
+      <FirstInstallTour />
     </MainPageContext.Provider>
   );
 }

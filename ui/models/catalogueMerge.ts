@@ -36,17 +36,16 @@ function mergeListed(model: NetworkModel, group: { image: ImageSummary; tags: Lo
   const isOutOfDate =
     stored !== undefined && installed && !group.some((g) => g.tags.some((t) => t.name === name && t.tag === tag));
   const isDownloading = installed && !isOutOfDate ? false : (stored?.isDownloading ?? false);
-  const record: ModelRecord = {
-    ...model,
-    localImage,
+  // Object.assign rather than a spread: several times faster on long lists.
+  const record: ModelRecord = Object.assign({}, model, {
     prevDockerName: stored && installed ? stored.dockerName : null,
     isDownloading,
     downloadInfo: isDownloading ? (stored?.downloadInfo ?? []) : [],
     isEnabled: stored?.isEnabled !== false,
     isOutOfDate,
     isDiscontinued: false,
-  };
-  if (!localImage) delete record.localImage;
+  });
+  if (localImage) record.localImage = localImage;
   if (stored?.downloadError !== undefined && !(installed && !isOutOfDate)) record.downloadError = stored.downloadError;
   return record;
 }
@@ -56,8 +55,9 @@ function mergeListed(model: NetworkModel, group: { image: ImageSummary; tags: Lo
 function keepWithdrawn(model: ModelRecord, byName: ReturnType<typeof imagesByName>): ModelRecord | null {
   const image = byName.get(splitReference(model.dockerName).name)?.[0]?.image;
   if (!image) return null;
-  const { downloadError: _error, ...rest } = model;
-  return { ...rest, localImage: image, isDiscontinued: true, isDownloading: false, downloadInfo: [] };
+  const kept: ModelRecord = Object.assign({}, model, { localImage: image, isDiscontinued: true, isDownloading: false, downloadInfo: [] });
+  delete kept.downloadError;
+  return kept;
 }
 
 export function mergeCatalogue(network: NetworkModel[], images: ImageSummary[], current: ModelRecord[]): ModelRecord[] {

@@ -1,6 +1,6 @@
 // The addresses of the crash-report service and the analytics service, from
 // the page settings the shell places in the page.
-import { pageSettings } from "../api/config";
+import type { PageSettings } from "../api/config";
 
 export interface ReportSettings {
   // Empty: no crash reports.
@@ -14,8 +14,10 @@ export interface ReportSettings {
 
 export const HEARTBEAT_MS = 28_000;
 
+// Without page settings both services are off: reporting never stops the
+// page.
 export function reportSettings(): ReportSettings {
-  const s = pageSettings();
+  const s: Partial<PageSettings> = window.__zeva_settings ?? {};
   const testPeriod = Number(s.TEST_HEARTBEAT_MS ?? "");
   return {
     reportDsn: s.REPORT_DSN ?? "",

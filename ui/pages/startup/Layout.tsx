@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useEffect, useRef } from "react";
 import { Outlet, useNavigate } from "react-router";
 
 import { mainWindow } from "../../native/shell";
@@ -11,7 +11,11 @@ import { usePrepareApp } from "./usePrepareApp";
 // The root route: shows the window, prepares the page, then routes by the
 // signed-in member.
 export function Layout() {
-  const navigate = useNavigate();
+  // The router gives a new navigate function at every change of place; the
+  // routing below must follow the member, not each move inside the page.
+  const navigateNow = useNavigate();
+  const navigate = useRef(navigateNow);
+  navigate.current = navigateNow;
   const { isLoading } = usePrepareApp();
   const memberInfo = useAppStore((state) => state.memberInfo);
   const device = useAppStore((state) => state.device);
@@ -27,8 +31,8 @@ export function Layout() {
 
   useEffect(() => {
     if (isLoading) return;
-    void navigate(memberInfo ? "/main/train-ai" : "/login/qr", { replace: true });
-  }, [isLoading, memberInfo, navigate]);
+    void navigate.current(memberInfo ? "/main/train-ai" : "/login/qr", { replace: true });
+  }, [isLoading, memberInfo]);
 
   useEffect(() => {
     if (!isLoading && !device) console.log("device", "");

@@ -1,0 +1,84 @@
+import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { initialAppState, useAppStore } from "../../state/appStore";
+import { initialModelState, type ModelRecord } from "../../state/modelStore";
+import { useModelStore } from "../../state/modelStore";
+import { installBridge } from "../../test/nativeBridge";
+import { modelKeys } from "../listModel";
+import { image, record } from "../testModels";
+import { renderModels, systemFacts, testQueryClient } from "../testRender";
+import { FirstInstallTour } from "./FirstInstallTour";
+import { TOUR_MARK_KEY } from "./tourRules";
+
+// The animation player needs a canvas, which the test DOM has not.
+vi.mock("lottie-react", () => ({ LottieLight: () => null }));
+
+const D = "mdl-default";
+
+function show(models: ModelRecord[], path = "/main/train-ai") {
+  const client = testQueryClient();
+  client.setQueryData(modelKeys.list, models);
+  const clicked = vi.fn();
+  renderModels(
+    <>
+      <button type="button" id="tab-menu-manage-models" onClick={clicked}>
+        Models
+      </button>
+      <FirstInstallTour />
+    </>,
+    path,
+    client,
+  );
+  return clicked;
+}
+
+const intro = () => screen.queryByRole("dialog", { name: "Welcome to Zeva AI PC" });
+
+afterEach(cleanup);
+beforeEach(() => {
+  window.localStorage.clear();
+  window.__zeva_settings = { CLIENT_IDENTIFIER: "000000000000000000", DEFAULT_MODEL_ID: D };
+  useAppStore.setState(initialAppState);
+  useModelStore.setState(initialModelState);
+  installBridge(systemFacts());
+});
+
+describe("FirstInstallTour", () => {
+  it("offers the intro once, when no update waits and the default model is missing", async () => {
+    useAppStore.setState({ hasUpdate: true });
+    show([record(D, "zeva/d:1")]);
+    expect(intro()).toBeNull();
+    expect(window.localStorage.getItem(TOUR_MARK_KEY)).toBeNull();
+    act(() => useAppStore.setState({ hasUpdate: false }));
+    expect(intro()).not.toBeNull();
+    expect(window.localStorage.getItem(TOUR_MARK_KEY)).not.toBeNull();
+    // It cannot be dismissed.
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(intro()).not.toBeNull();
+    cleanup();
+    show([record(D, "zeva/d:1")]);
+    expect(intro()).toBeNull();
+  });
+
+  it("writes the mark and offers nothing when the default model is installed", () => {
+    useAppStore.setState({ hasUpdate: false });
+    show([record(D, "zeva/d:1", { localImage: image("1", "zeva/d:1") })]);
+    expect(intro()).toBeNull();
+    expect(window.localStorage.getItem(TOUR_MARK_KEY)).not.toBeNull();
+  });
+
+  it("leads to the models entry; only the highlighted element and Skip react", async () => {
+    useAppStore.setState({ hasUpdate: false });
+    const clicked = show([record(D, "zeva/d:1")]);
+    fireEvent.click(screen.getByRole("button", { name: "Get Started" }));
+    await waitFor(() => expect(screen.getByTestId("tour-highlight")).toBeInTheDocument(), { timeout: 2000 });
+    expect(screen.getByRole("tooltip")).toHaveTextContent("Install a variety of AI models to collect more ZEVA.");
+    fireEvent.click(screen.getByTestId("tour-blocker"));
+    expect(clicked).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByTestId("tour-highlight"));
+    expect(clicked).toHaveBeenCalledTimes(1);
+    fireEvent.click(screen.getByRole("button", { name: "Skip" }));
+    expect(screen.queryByTestId("highlight-tour")).toBeNull();
+  });
+});
