@@ -45,6 +45,23 @@ std::vector<std::string> both_forms(web_origin origin) {
   return forms;
 }
 
+// The analytics tag script as a source of code: its http(s) origin and path
+// (the query does not count in a policy); nothing when the path holds a
+// character that could change the policy's meaning.
+std::optional<std::string> script_source_of(std::string_view address) {
+  auto origin = web_origin_of(address);
+  if (!origin || (origin->scheme != "http" && origin->scheme != "https")) return std::nullopt;
+  auto rest = address.substr(address.find("://") + 3);
+  const auto path_start = rest.find('/');
+  std::string_view path = path_start == std::string_view::npos ? std::string_view{} : rest.substr(path_start);
+  path = path.substr(0, path.find_first_of("?#"));
+  const bool safe = std::all_of(path.begin(), path.end(), [](char c) {
+    return is_alnum(c) || c == '/' || c == '.' || c == '_' || c == '~' || c == '-';
+  });
+  if (!safe) return std::nullopt;
+  return origin_text(*origin) + std::string(path);
+}
+
 void add_unique(std::vector<std::string>& sources, std::string source) {
   if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(std::move(source));
 }
@@ -114,12 +131,14 @@ std::string content_security_policy(const policy_hosts& hosts, std::span<const s
     if (s.starts_with("http")) add_unique(images, s);
   }
   images.push_back("https:");
+  std::vector<std::string> scripts = {"'self'"};
+  if (auto tag = script_source_of(hosts.analytics_script)) add_unique(scripts, std::move(*tag));
   std::vector<std::string> styles = {"'self'"};
   for (const auto& h : style_hashes) add_unique(styles, h);
 
   const std::string parts[] = {
       "default-src 'self'",
-      "script-src 'self'",
+      directive("script-src", scripts),
       directive("style-src", styles),
       "font-src 'self'",
       directive("img-src", images),

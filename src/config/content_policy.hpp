@@ -1,6 +1,6 @@
-// The Content-Security-Policy of the page's documents: code, styles and
-// fonts only from the page's own origin, connections only to the configured
-// services.
+// The Content-Security-Policy of the page's documents: styles and fonts only
+// from the page's own origin, code from there and the analytics tag script,
+// connections only to the configured services.
 #pragma once
 
 #include <optional>
@@ -38,7 +38,9 @@ struct policy_hosts {
 policy_hosts policy_hosts_of(const EnvConfig& env, std::string_view report_dsn, std::string_view analytics_script);
 
 // The policy text. The three service addresses count in both their http(s)
-// and ws(s) forms; the report and analytics hosts as written. Settings that
+// and ws(s) forms; the report and analytics hosts as written. Code runs from
+// the page's own origin and, besides, only the analytics tag script's own
+// address. Settings that
 // are not absolute web addresses are left out. `style_hashes` are
 // "'sha256-...'" sources of the document's own inline style elements.
 std::string content_security_policy(const policy_hosts& hosts, std::span<const std::string> style_hashes = {});

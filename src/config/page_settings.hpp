@@ -8,7 +8,8 @@ namespace config {
 
 // A document-start script that defines the frozen object
 // window.__zeva_settings with the page's settings. Under test automation it
-// also carries TEST_JOB_LOOP_PERIODS.
+// also carries the test-only settings TEST_JOB_LOOP_PERIODS and
+// TEST_HEARTBEAT_MS.
 std::string page_settings_script(bool automation);
 
 }  // namespace config

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "config/content_policy.hpp"
 #include "shell/core/inline_styles.hpp"
 
@@ -97,6 +99,23 @@ TEST(content_policy, the_fixed_directives) {
             "img-src 'self' data: blob: https://api.example.com https:; media-src 'self' blob:; "
             "connect-src 'self' https://api.example.com wss://api.example.com; object-src 'none'; "
             "base-uri 'none'; frame-ancestors 'none'");
+}
+
+TEST(content_policy, code_from_the_page_and_the_analytics_tag_script_only) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "script-src 'self'"},
+      {"https://tags.example.com/gtag/js?id=G-1", "script-src 'self' https://tags.example.com/gtag/js"},
+      {"http://127.0.0.1:4000/gtag/js", "script-src 'self' http://127.0.0.1:4000/gtag/js"},
+      {"https://tags.example.com", "script-src 'self' https://tags.example.com"},
+      {"https://tags.example.com/a b;script-src *", "script-src 'self'"},
+      {"https://tags.example.com/x'unsafe-inline'", "script-src 'self'"},
+      {"wss://tags.example.com/gtag/js", "script-src 'self'"},
+      {"javascript:alert(1)", "script-src 'self'"},
+  };
+  for (const auto& [address, expected] : cases) {
+    const auto policy = content_security_policy({"https://api.example.com", "", "", "", address});
+    EXPECT_EQ(directive(policy, "script-src"), expected) << address;
+  }
 }
 
 TEST(inline_styles, hashes_the_text_of_each_style_element) {

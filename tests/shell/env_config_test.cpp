@@ -1,4 +1,5 @@
 #include "config/env_config.hpp"
+#include "config/page_settings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,27 @@ TEST(EnvConfig, JsonKeepsOrderAndEscapes) {
     ASSERT_NE(found, std::string::npos) << key;
     at = found + 1;
   }
+}
+
+TEST(PageSettings, ReportAndAnalyticsSettingsAndTheTestPeriodOnlyUnderAutomation) {
+  setenv("REPORT_DSN", "http://0123456789abcdef0123456789abcdef@127.0.0.1:9/1", 1);
+  setenv("ANALYTICS_MEASUREMENT_ID", "G-TEST", 1);
+  setenv("ANALYTICS_SCRIPT_URL", "http://127.0.0.1:9/gtag/js", 1);
+  setenv("TEST_HEARTBEAT_MS", "500", 1);
+  const std::string automated = config::page_settings_script(true);
+  const std::string ordinary = config::page_settings_script(false);
+  for (const char* name : {"REPORT_DSN", "ANALYTICS_MEASUREMENT_ID", "ANALYTICS_SCRIPT_URL", "TEST_HEARTBEAT_MS"}) {
+    unsetenv(name);
+  }
+  for (const auto& script : {automated, ordinary}) {
+    EXPECT_NE(script.find(R"("REPORT_DSN":"http://0123456789abcdef0123456789abcdef@127.0.0.1:9/1")"), std::string::npos)
+        << script;
+    EXPECT_NE(script.find(R"("ANALYTICS_MEASUREMENT_ID":"G-TEST","ANALYTICS_SCRIPT_URL":"http://127.0.0.1:9/gtag/js")"),
+              std::string::npos)
+        << script;
+  }
+  EXPECT_NE(automated.find(R"("TEST_HEARTBEAT_MS":"500")"), std::string::npos) << automated;
+  EXPECT_EQ(ordinary.find("TEST_HEARTBEAT_MS"), std::string::npos) << ordinary;
 }
 
 }  // namespace

@@ -28,6 +28,15 @@ export interface PageSettings {
   TEST_JOB_LOOP_PERIODS?: string;
   // Docker's documentation site, the home of the installation guides.
   DOCKER_DOCS_URL: string;
+  // The crash-report service address (empty or absent: no reports).
+  REPORT_DSN?: string;
+  // Google Analytics 4: the measurement id and the tag script's address
+  // (either empty or absent: no analytics).
+  ANALYTICS_MEASUREMENT_ID?: string;
+  ANALYTICS_SCRIPT_URL?: string;
+  // Present only when the client runs under test automation: a shorter
+  // heartbeat period in milliseconds.
+  TEST_HEARTBEAT_MS?: string;
 }
 
 declare global {

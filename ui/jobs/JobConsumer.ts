@@ -1,22 +1,18 @@
 // Runs the job queue on this machine, one job at a time: the container, its
 // result, the upload, the completion with the network and the reward.
+import type { Scope as JobScope } from "@sentry/react";
+
 import { uploadFileToCdn } from "../api/uploadFile";
 import { type CompletionBody, completeOrderJob } from "../api/completeJob";
 import { getErrorMessage } from "../api/errors";
 import { nativeCommands } from "../native/commands";
+import { clearJobScope, jobBreadcrumb, jobReportText, sendJobFailureReport } from "../reports/jobFailureReport";
+import { forkScope } from "../reports/reportClient";
 import { useAppStore } from "../state/appStore";
 import { type JobOrder, setJobQueuedListener, useJobStore } from "../state/jobStore";
 import { queryClient } from "../state/queryClient";
 import { stepFailure } from "./jobConsumerError";
 import { disableGpuFor, jobModels, modelListQueryKey } from "./jobModels";
-import {
-  type JobScope,
-  clearJobScope,
-  jobBreadcrumb,
-  jobReportText,
-  newJobScope,
-  sendJobFailureReport,
-} from "./jobReport";
 import {
   type ContainerResult,
   completionLine,
@@ -105,7 +101,7 @@ export class JobConsumer {
   }
 
   async consume(): Promise<ContainerResult | undefined> {
-    const scope = newJobScope();
+    const scope = forkScope();
     let result: ContainerResult | undefined;
     let failure: unknown;
     let failed = false;

@@ -1,13 +1,16 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { initialAppState, useAppStore } from "../state/appStore";
 import { initialJobState, useJobStore } from "../state/jobStore";
 import { installBridge } from "../test/nativeBridge";
 import { MainPageLayout } from "./MainPageLayout";
 import { jobTimings } from "./jobTimings";
+
+// The tour's animation needs a canvas, which the test document lacks.
+vi.mock("lottie-react", () => ({ LottieLight: () => null }));
 
 const saved = { ...jobTimings };
 const member = { accountId: "1", memberInfo: { fullName: "A", email: "a@b.c", phone: "", avatar: "" } };

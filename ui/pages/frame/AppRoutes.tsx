@@ -1,6 +1,7 @@
 import { lazy, Suspense } from "react";
 import { Route, Routes } from "react-router";
 
+import { GA4HeartbeatTracker } from "../../reports/GA4HeartbeatTracker";
 import { Layout } from "../startup/Layout";
 import { AskPopup } from "./AskPopup";
 import { LanguagePopup } from "./LanguagePopup";
@@ -42,6 +43,7 @@ export function AppRoutes() {
       <LanguagePopup />
       <SystemTray />
       <AskPopup />
+      <GA4HeartbeatTracker />
       <NotificationArea />
     </>
   );

@@ -2,6 +2,8 @@ import { useEffect, useRef } from "react";
 import { Outlet, useNavigate } from "react-router";
 
 import { mainWindow } from "../../native/shell";
+import { useReportUser } from "../../reports/reportUser";
+import { useAnalyticsStart } from "../../reports/useAnalyticsStart";
 import { useAppStore } from "../../state/appStore";
 import { LoadingPage } from "../frame/LoadingPage";
 import { CheckAndDownloadUpdate } from "../update/CheckAndDownloadUpdate";
@@ -18,6 +20,8 @@ export function Layout() {
   const { isLoading } = usePrepareApp();
   const memberInfo = useAppStore((state) => state.memberInfo);
   const device = useAppStore((state) => state.device);
+  useReportUser();
+  useAnalyticsStart(isLoading);
 
   useEffect(() => {
     // The window is created hidden: show it at once, focus it 100 ms later.

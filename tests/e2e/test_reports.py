@@ -1,0 +1,113 @@
+"""The page's crash reports and analytics in the real client against
+localnet's collectors: the render failure, the page-load trace without trace
+headers on any request, the member as the reports' user, the heartbeat (with
+a shortened period) also while the window is hidden, and no secret in
+anything that leaves."""
+
+import time
+import unittest
+
+from harness import Client, wait_for
+from localnet import Localnet
+from reports_support import RENDER_FAILURE, assert_no_secrets, hits, report_events, report_items, wait_for_event
+
+SIGN_IN = "/login/qr"
+JOB_PAGE = "/main/train-ai"
+HEARTBEAT_MS = 1000
+
+
+class PageReports(unittest.TestCase):
+    def setUp(self):
+        self.net = Localnet(registry=False).start()
+        env = dict(self.net.env, TEST_HEARTBEAT_MS=str(HEARTBEAT_MS))
+        self.client = Client(env=env, keyring=True)
+
+    def tearDown(self):
+        self.client.stop()
+        self.net.stop()
+
+    def path_is(self, path, timeout=30):
+        wait_for(lambda: self.client.execute("return location.pathname") == path, timeout, f"the route {path}")
+
+    def secrets(self, token=None):
+        device = self.client.invoke("plugin:secure-store|get", {"key": "device"}).get("ok")
+        self.assertTrue(device)
+        passwords = [m["password"] for m in self.net.members]
+        return [device, token, *passwords, self.net.env["APP_SOCKET_PASSWORD"], self.net.env["JOB_LOG_SOCKET_PASSWORD"]]
+
+    def test_a_render_failure_gives_its_report_and_the_error_screen(self):
+        c = self.client.start()
+        self.path_is(SIGN_IN)
+        token = self.net.issue_token()["accessToken"]
+        c.invoke("plugin:secure-store|insert", {"key": "accessToken", "value": token})
+        c.restart()
+        self.path_is(JOB_PAGE)
+        member = self.net.members[0]
+
+        self.assertTrue(c.execute(RENDER_FAILURE, "A render failure for the test"))
+        wait_for(lambda: "Oops! Something went wrong..." in c.execute("return document.body.innerText"), 10,
+                 "the error screen")
+        self.assertIn("A render failure for the test", c.execute("return document.body.innerText"))
+        [event] = wait_for_event(self.net, lambda e: e.get("tags", {}).get("component") == "AppErrorBoundary",
+                                 "the render failure report")
+        self.assertEqual(event["level"], "error")
+        self.assertEqual(event["exception"]["values"][-1]["value"], "A render failure for the test")
+        self.assertEqual(event["tags"]["environment"], "production")
+        self.assertEqual(event["environment"], "PRODUCTION")
+        self.assertNotIn("release", event)
+        self.assertIn("app://localhost/assets/", event["extra"]["componentStack"])
+        context = event["extra"]["additionalContext"]
+        self.assertEqual(context["currentPath"], JOB_PAGE)
+        self.assertRegex(context["timestamp"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
+        crumbs = [(b.get("category"), b.get("message"), b.get("level")) for b in event.get("breadcrumbs", [])]
+        self.assertIn(("ui", "ErrorBoundary triggered", "error"), crumbs)
+        self.assertEqual([b for b in event.get("breadcrumbs", []) if b.get("category") == "console"
+                          and b.get("level") != "error"], [])
+        self.assertEqual(event["user"]["id"], member["accountId"])
+        self.assertEqual(event["user"]["email"], member["email"])
+        self.assertTrue(all(r["keyValid"] for r in self.net.reports()))
+        assert_no_secrets(self, self.net, self.secrets(token))
+
+    def test_the_page_load_is_traced_and_no_request_carries_trace_headers(self):
+        c = self.client.start()
+        self.path_is(SIGN_IN)
+        wait_for(lambda: report_items(self.net, "span") or report_items(self.net, "transaction"), 30,
+                 "the page-load trace")
+        requests = self.net.requests(service="network") + self.net.requests(service="account")
+        self.assertTrue(requests)
+        for r in requests:
+            names = {name.lower() for name, _ in r["headers"]}
+            self.assertFalse(names & {"sentry-trace", "baggage", "traceparent"}, r["path"])
+        assert_no_secrets(self, self.net, self.secrets())
+
+    def test_heartbeats_arrive_before_sign_in_and_while_the_window_is_hidden(self):
+        c = self.client.start()
+        self.path_is(SIGN_IN)
+        wait_for(lambda: len(hits(self.net, "Heartbeat")) >= 2, 20, "two heartbeats")
+        [view] = wait_for_page_view(self.net)
+        self.assertNotIn("uid", view["params"], "nobody is signed in")
+        self.assertTrue(view["params"].get("cid"), "the device's identity")
+        for beat in hits(self.net, "Heartbeat"):
+            self.assertEqual(beat["tid"], self.net.env["ANALYTICS_MEASUREMENT_ID"])
+            self.assertEqual(beat["params"]["ep.event_category"], "User Engagement")
+            self.assertEqual(beat["params"]["ep.event_label"], "User Is Still Active")
+
+        self.assertEqual(c.invoke("plugin:window|hide", {"label": "main"}), {"ok": None})
+        wait_for(lambda: c.invoke("plugin:window|is_visible") == {"ok": False}, 10, "the window hidden")
+        before = len(hits(self.net, "Heartbeat"))
+        hidden_at = time.monotonic()
+        wait_for(lambda: len(hits(self.net, "Heartbeat")) >= before + 3, 20, "heartbeats while hidden")
+        self.assertEqual(c.invoke("plugin:window|is_visible"), {"ok": False})
+        # Three periods, give or take the web view's timer slack.
+        self.assertLess(time.monotonic() - hidden_at, 3 * HEARTBEAT_MS / 1000 + 10)
+        self.assertEqual(len(hits(self.net, "page_view")), 1, "the page sends no other page views")
+        assert_no_secrets(self, self.net, self.secrets())
+
+
+def wait_for_page_view(net):
+    wait_for(lambda: hits(net, "page_view"), 20, "the configuration's page view")
+    return hits(net, "page_view")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,51 @@
+// The page's crash-report client: started once, before the first render.
+import * as Sentry from "@sentry/react";
+
+import { envConfig } from "../api/config";
+import { useAppStore } from "../state/appStore";
+import { keepBreadcrumb } from "./breadcrumbFilter";
+import { analyticsHitPrefix, reportSettings } from "./reportSettings";
+import { scrubSecrets } from "./secretScrubber";
+
+// What the page knows that must never leave it.
+function knownSecrets(): string[] {
+  const { accessToken, device } = useAppStore.getState();
+  const config = window.config;
+  return [
+    accessToken ?? "",
+    device ?? "",
+    config?.APP_SOCKET_PASSWORD ?? "",
+    config?.JOB_LOG_SOCKET_PASSWORD ?? "",
+    config?.ZEVA_AI_API_KEY ?? "",
+  ];
+}
+
+export function startReports(): void {
+  const settings = reportSettings();
+  if (!settings.reportDsn) {
+    console.info("Crash reports are off: no REPORT_DSN is set");
+    return;
+  }
+  const hitPrefix = analyticsHitPrefix(settings.analyticsScriptUrl);
+  const quiet = hitPrefix ? [hitPrefix] : [];
+  Sentry.init({
+    dsn: settings.reportDsn,
+    environment: envConfig().ENV,
+    enabled: true,
+    release: undefined,
+    // Every page load is traced; a change of route starts no trace.
+    integrations: [Sentry.browserTracingIntegration({ instrumentNavigation: false })],
+    tracesSampleRate: 1.0,
+    // No request of the page carries trace headers.
+    tracePropagationTargets: [],
+    beforeBreadcrumb: (crumb) => (keepBreadcrumb(crumb, quiet) ? scrubSecrets(crumb, knownSecrets()) : null),
+    beforeSend: (event) => scrubSecrets(event, knownSecrets()),
+    beforeSendSpan: (span) => scrubSecrets(span, knownSecrets()),
+  });
+}
+
+// A scope of its own for one piece of work: what is set on it stays there,
+// and reports captured through it carry its breadcrumbs.
+export function forkScope(): Sentry.Scope {
+  return Sentry.getCurrentScope().clone();
+}
