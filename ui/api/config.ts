@@ -27,7 +27,7 @@ export interface PageSettings {
   // periods of the job loop, "ping=200,poll=300,...".
   TEST_JOB_LOOP_PERIODS?: string;
   // Docker's documentation site, the home of the installation guides.
-  DOCKER_DOCS_URL: string;
+  DOCKER_DOCS_URL?: string;
   // The crash-report service address (empty or absent: no reports).
   REPORT_DSN?: string;
   // Google Analytics 4: the measurement id and the tag script's address
