@@ -25,8 +25,8 @@ export function ModelManagerPage() {
 
   const shown = searchModels(lists[tabLists[activeTab]], searchText);
   return (
-    <FadingWrapper className="min-h-full bg-surface bg-cover bg-top">
-      <div className="min-h-full px-8 pt-6 pb-10" style={{ backgroundImage: "url(/assets/images/background/background-train-page.png)", backgroundSize: "cover" }}>
+    <FadingWrapper className="min-h-full bg-surface bg-[url(/assets/images/background/background-train-page.png)] bg-cover bg-top bg-no-repeat">
+      <div className="px-8 pt-6 pb-10">
         <Navbar
           activeTab={activeTab}
           setActiveTab={setActiveTab}

@@ -16,7 +16,7 @@ function zoomFactor(): number {
 function ClickHint({ size }: { size: number }) {
   return (
     <span className="pointer-events-none absolute top-1/2 left-1/2 -translate-x-1/2 -translate-y-1/2" style={{ width: size, height: size }}>
-      <LottieLight src={clickTargetAnimation} autoplay loop style={{ width: size, height: size }} />
+      <LottieLight src={clickTargetAnimation} autoplay loop style={{ width: size, height: size, opacity: 0.75 }} />
     </span>
   );
 }

@@ -74,7 +74,7 @@ export const clickTargetAnimation = {
   ddd: 0,
   assets: [],
   layers: [
-    layer(1, "dot", 150, [{ ty: "fl", nm: "fill", c: still([1, 1, 1, 1]), o: still(95), r: 1 }], keys(dotScale), still(100)),
+    layer(1, "dot", 110, [{ ty: "fl", nm: "fill", c: still([1, 1, 1, 1]), o: still(70), r: 1 }], keys(dotScale), still(100)),
     ring(2, 0),
     ring(3, 79),
   ],
