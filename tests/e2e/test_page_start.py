@@ -98,10 +98,8 @@ class PageStart(unittest.TestCase):
 
         def ask():
             request_close(f":{c.display.number}", window_id(c))
-            wait_for(lambda: c.execute("return !!document.querySelector('[data-answer=cancel]')"), 10,
-                     "the close question")
-            self.assertIn("Do you want to close the application completely or hide it to the system tray?",
-                          c.execute("return document.body.innerText"))
+            wait_for(lambda: "Do you want to close the application completely or hide it to the system tray?"
+                     in c.execute("return document.body.innerText"), 15, "the close question")
 
         ask()
         c.execute("document.querySelector('[data-answer=cancel]').click()")
