@@ -15,3 +15,5 @@ python3 "$here/bench/startup.py"
 echo "== system information"
 "$build/bench/system_info/system_info_bench"
 "$build/bench/system_info/system_info_idle" 60
+echo "== sign-in screen and sign-in against localnet (read off the screen)"
+/usr/bin/python3 "$here/bench/signin.py"
