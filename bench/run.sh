@@ -17,3 +17,5 @@ echo "== system information"
 "$build/bench/system_info/system_info_idle" 60
 echo "== job loop (page overhead per job, a burst of orders, a flooding container)"
 python3 "$here/bench/job_loop.py"
+echo "== sign-in screen and sign-in against localnet (read off the screen)"
+/usr/bin/python3 "$here/bench/signin.py"

@@ -143,9 +143,12 @@ def one_run(net):
         member = net.members[0]
         click(env, screen.origin, EMAIL_FIELD)
         type_text(env, member["email"])
+        # Key events are handled after xdotool returns: let them land in
+        # this field before the click moves the focus.
+        time.sleep(1.0)
         click(env, screen.origin, PASSWORD_FIELD)
         type_text(env, member["password"])
-        time.sleep(0.3)
+        time.sleep(1.0)
         since = net.requests()[-1]["seq"]
         submitted = time.monotonic()
         click(env, screen.origin, LOGIN_BUTTON)

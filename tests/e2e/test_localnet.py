@@ -143,7 +143,9 @@ class AgainstLocalnet(unittest.TestCase):
         before = len(self.net.reports())
         done = subprocess.run([harness.CLIENT], env=env, capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 101, done.stderr)
-        [report] = self.net.reports(since=before)
+        # The page of the running client reports to the same collector; the
+        # fatal report is the one that names the failure.
+        [report] = [r for r in self.net.reports(since=before) if "cannot open the display" in json.dumps(r)]
         self.assertEqual((report["project"], report["endpoint"], report["keyValid"]), ("1", "envelope", True))
         self.assertEqual(report["items"][0]["header"]["type"], "event")
         self.assertIn("cannot open the display", json.dumps(report["items"][0]["payload"]))

@@ -214,7 +214,10 @@ class SignIn(unittest.TestCase):
         with open(self.marker) as f:
             arguments = f.read().split("\n")
         os.unlink(self.marker)
-        shutil.copy2(self.original_client, harness.CLIENT)
+        # The new version may still be running: put the client back beside
+        # it and rename over it, as the installer does.
+        shutil.copy2(self.original_client, harness.CLIENT + ".back")
+        os.replace(harness.CLIENT + ".back", harness.CLIENT)
         self.client.restart()
         return arguments
 

@@ -3,7 +3,7 @@
 import { useEffect, useRef } from "react";
 
 import { envConfig } from "../../api/config";
-import { SocketClient } from "../../api/socketClient";
+import { SocketClient } from "../../jobs/SocketClient";
 
 export function useLoginSocket(onToken: (payload: unknown) => void) {
   const handler = useRef(onToken);
@@ -33,7 +33,7 @@ export function useLoginSocket(onToken: (payload: unknown) => void) {
       socket.off("error", onError);
       socket.off("login_qr_response", onResponse);
       // Nothing else uses this connection.
-      socket.disconnect();
+      client.disconnect();
     };
   }, []);
 }
