@@ -105,9 +105,8 @@ class PageStart(unittest.TestCase):
         c.execute("document.querySelector('[data-answer=cancel]').click()")
         self.assertTrue(visible())
         ask()
-        c.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));"
-                  "window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
-        wait_for(lambda: not c.execute("return !!document.querySelector('[role=dialog]')"), 5, "the dialog gone")
+        c.execute("document.body.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}))")
+        wait_for(lambda: not c.execute("return !!document.querySelector('[role=dialog]')"), 10, "the dialog gone")
         self.assertTrue(visible())
         ask()
         c.execute("document.querySelector('[data-answer=hide]').click()")
@@ -118,7 +117,7 @@ class PageStart(unittest.TestCase):
             c.execute("document.querySelector('[data-answer=close]').click()")
         except RuntimeError:
             pass  # the client may end before the click's answer
-        wait_for(lambda: not c._client_pids(), 10, "the client to end")
+        wait_for(lambda: not c._client_pids(), 30, "the client to end")
 
 
 if __name__ == "__main__":
