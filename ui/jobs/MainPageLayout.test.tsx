@@ -29,8 +29,7 @@ function renderLayout() {
 }
 
 const dockerLines = () =>
-  useJobStore
-    .getState()
+  (useJobStore.getState().flushLogs(), useJobStore.getState())
     .logs.map((l) => `${l.level}: ${l.message}`)
     .filter((l) => l.includes("[Docker]"))
     .reverse();
@@ -38,6 +37,7 @@ const dockerLines = () =>
 beforeEach(() => {
   jobTimings.dockerPingMs = 30;
   localStorage.clear();
+  useJobStore.getState().flushLogs();
   useJobStore.setState(initialJobState());
   useAppStore.setState({ ...initialAppState, memberInfo: member, accessToken: "t", device: "d" });
   window.config = {
