@@ -161,10 +161,10 @@ export const useJobStore = create<JobState & JobActions>()((set, get) => ({
     set((state) => ({ pendingJobs: state.pendingJobs.filter((queued) => queued.id === runningJobId) })),
   initJob: (currentJob) => set({ currentJob }),
   updateCurrentJob: (fields) =>
-    set((state) => (state.currentJob ? { currentJob: { ...state.currentJob, ...fields } } : {})),
+    set((state) => (state.currentJob ? { currentJob: { ...state.currentJob, ...fields } } : state)),
   setContainerProgress: (progress) =>
     set((state) =>
-      state.currentJob ? { currentJob: { ...state.currentJob, containerPercentage: containerShare(progress) } } : {},
+      state.currentJob ? { currentJob: { ...state.currentJob, containerPercentage: containerShare(progress) } } : state,
     ),
   setIsAutoRunningEnabled: (isAutoRunningEnabled) => {
     browserStorage()?.setItem(autoRunStorageKey, isAutoRunningEnabled ? "true" : "false");
