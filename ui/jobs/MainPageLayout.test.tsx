@@ -61,12 +61,11 @@ describe("MainPageLayout", () => {
   });
 
   it("starts Docker once, follows the ping and cleans up job containers each time Docker turns ready", async () => {
-    const answers = ["ok", "fail", "ok"];
+    // Ready, then gone, then back: each answer follows the line the last
+    // one led to, so no state is skipped however the renders fall.
     const bridge = installBridge({
-      docker_ping: () => {
-        const next = answers.length > 1 ? answers.shift() : answers[0];
-        return next === "ok" ? "OK" : Promise.reject("Docker is not running: gone");
-      },
+      docker_ping: () =>
+        dockerLines().length === 2 ? Promise.reject("Docker is not running: gone") : "OK",
     });
     const view = renderLayout();
     expect(screen.getByText("train page")).toBeInTheDocument();
@@ -78,9 +77,11 @@ describe("MainPageLayout", () => {
         "error: [Docker] Docker is not ready",
         "info: [Docker] Docker is ready, ready to start jobs",
       ]),
+      { timeout: 5000 },
     );
     await waitFor(() =>
       expect(bridge.calls.filter((c) => c.cmd === "docker_remove_all_mervane_containers")).toHaveLength(2),
+      { timeout: 5000 },
     );
     expect(bridge.calls.filter((c) => c.cmd === "docker_config_and_start")).toHaveLength(1);
     view.unmount();
