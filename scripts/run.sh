@@ -80,8 +80,8 @@ HOW
 fi
 
 echo "Starting localnet (the local stand-in of the network) ..."
-"$here/localnet/bin/localnet" --dir "$work/localnet" --env-file "$work/client.env" --info-file "$work/info.json" \
-  --order-every 45 --quiet >"$work/localnet.log" 2>&1 &
+"$here/localnet/bin/localnet" --dir "$work/localnet" --env-out "$work/client.env" --info-file "$work/info.json" \
+  --auto-jobs --order-every 60 --exit-with-parent --quiet >"$work/localnet.log" 2>&1 &
 localnet_pid=$!
 for _ in $(seq 1 900); do
   [ -f "$work/info.json" ] && break
@@ -108,7 +108,8 @@ localnet is running on 127.0.0.1 (network API {info["urls"]["http"]}).
 Sign in with e-mail {member["email"]} or phone {member["phone"]}, password {member["password"]}.
 To sign in by QR code instead, show the code and then run:
   curl -s -X POST {control}/qr/scan
-Job orders arrive every 45 s once a model is installed and auto-run is on.
+Jobs arrive once the default model is installed and auto-run is on: through the
+start-job poll, and every 60 s on the job socket for each installed model type.
 """)
 PY
 

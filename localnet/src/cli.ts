@@ -3,7 +3,7 @@
 export type CliOptions = {
   dir: string | null;
   infoFile: string | null;
-  envFile: string | null;
+  envOut: string | null;
   settingsFile: string | null;
   seedFile: string | null;
   httpPort: number;
@@ -18,6 +18,7 @@ export type CliOptions = {
   tokenTtlSeconds: number;
   updateVersion: string;
   updatePackage: string | null;
+  exitWithParent: boolean;
   quiet: boolean;
   help: boolean;
 };
@@ -26,6 +27,7 @@ export const HELP = `localnet: the local stand-in of every outside service of th
 
 Usage: localnet/bin/localnet [options]
        localnet/bin/localnet scan --url http://127.0.0.1:PORT [--member WHO] [--code CODE]
+       localnet/bin/localnet settings > FILE
 
 Starts the network's HTTP API, its job and login sockets, the account API
 over HTTPS (own test CA), the update service, the crash-report and analytics
@@ -39,7 +41,7 @@ Options:
   --info-file FILE        write everything about the running instance as JSON
                           (ports, addresses, client env, settings, members)
                           once it is ready
-  --env-file FILE         write the client's environment as NAME=value lines
+  --env-out FILE          write the client's environment as NAME=value lines
   --settings FILE         take the shared settings from this env file
                           (otherwise from the environment; missing ones are
                           generated at random)
@@ -61,8 +63,12 @@ Options:
   --update-package FILE   the file served as the update package (an ELF
                           executable; default: none until set through the
                           control API)
+  --exit-with-parent      stop when the process that started localnet ends
   --quiet                 print only the client environment
   --help                  this text
+
+The settings command prints random shared settings in their real forms, for
+--settings FILE (so that several starts share them).
 
 The scan command plays a member's phone scanning the latest QR code (or
 CODE): the login socket answers "login_qr_response" with a fresh token.
@@ -78,7 +84,7 @@ export function parseCli(argv: string[]): CliOptions {
   const o: CliOptions = {
     dir: null,
     infoFile: null,
-    envFile: null,
+    envOut: null,
     settingsFile: null,
     seedFile: null,
     httpPort: 0,
@@ -93,6 +99,7 @@ export function parseCli(argv: string[]): CliOptions {
     tokenTtlSeconds: 86400,
     updateVersion: "0.2.2",
     updatePackage: null,
+    exitWithParent: false,
     quiet: false,
     help: false,
   };
@@ -106,7 +113,7 @@ export function parseCli(argv: string[]): CliOptions {
     switch (arg) {
       case "--dir": o.dir = value(); break;
       case "--info-file": o.infoFile = value(); break;
-      case "--env-file": o.envFile = value(); break;
+      case "--env-out": o.envOut = value(); break;
       case "--settings": o.settingsFile = value(); break;
       case "--seed": o.seedFile = value(); break;
       case "--http-port": o.httpPort = portOf(value(), arg); break;
@@ -129,6 +136,7 @@ export function parseCli(argv: string[]): CliOptions {
       }
       case "--update-version": o.updateVersion = value(); break;
       case "--update-package": o.updatePackage = value(); break;
+      case "--exit-with-parent": o.exitWithParent = true; break;
       case "--quiet": o.quiet = true; break;
       case "--help": case "-h": o.help = true; break;
       default: throw new Error(`unknown option ${arg} (see --help)`);

@@ -3,6 +3,7 @@
 import { writeFileSync, renameSync } from "node:fs";
 import { HELP, parseCli } from "./cli.ts";
 import { startLocalnet, type Info } from "./server.ts";
+import { generatedSetting, SETTING_NAMES } from "./settings.ts";
 
 function writeAtomically(file: string, text: string): void {
   writeFileSync(file + ".part", text);
@@ -58,6 +59,10 @@ async function scan(argv: string[]): Promise<void> {
 async function main(): Promise<void> {
   const argv = process.argv.slice(2);
   if (argv[0] === "scan") return scan(argv.slice(1));
+  if (argv[0] === "settings") {
+    process.stdout.write(SETTING_NAMES.map((n) => `${n}=${generatedSetting(n)}\n`).join(""));
+    return;
+  }
   const options = parseCli(argv);
   if (options.help) {
     process.stdout.write(HELP);
@@ -65,7 +70,7 @@ async function main(): Promise<void> {
   }
   const running = await startLocalnet(options, process.env);
   const info = running.info;
-  if (options.envFile) writeAtomically(options.envFile, envLines(info.env));
+  if (options.envOut) writeAtomically(options.envOut, envLines(info.env));
   if (options.infoFile) writeAtomically(options.infoFile, JSON.stringify(info, null, 2) + "\n");
   if (!options.quiet) process.stdout.write(summary(info));
   process.stdout.write(envLines(info.env));
@@ -83,6 +88,12 @@ async function main(): Promise<void> {
   };
   process.on("SIGINT", () => stop("SIGINT"));
   process.on("SIGTERM", () => stop("SIGTERM"));
+  if (options.exitWithParent) {
+    const parent = process.ppid;
+    setInterval(() => {
+      if (process.ppid !== parent) stop("the end of its parent");
+    }, 500).unref();
+  }
 }
 
 main().catch((error) => {

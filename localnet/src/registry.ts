@@ -173,6 +173,10 @@ export async function startRegistry(ctx: Context, dir: string, publicPort: numbe
   const logFile = join(dir, "registry.log");
   const log = openSync(logFile, "a");
   const child = spawn("/usr/bin/docker-registry", ["serve", config], { stdio: ["ignore", log, log] });
+  // The registry must not outlive localnet, however localnet ends.
+  const killOnExit = () => child.kill("SIGKILL");
+  process.once("exit", killOnExit);
+  child.once("exit", () => process.removeListener("exit", killOnExit));
   const backend = `http://127.0.0.1:${backendPort}`;
   const stopChild = async () => {
     if (child.exitCode !== null || child.signalCode !== null) return;

@@ -7,7 +7,7 @@ import { readFileSync } from "node:fs";
 import type { AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import express from "express";
+import express, { type NextFunction, type Request, type Response } from "express";
 import { accountRouter } from "./account_api.ts";
 import type { CliOptions } from "./cli.ts";
 import { analyticsCollector, reportCollector } from "./collectors.ts";
@@ -46,6 +46,13 @@ export type Info = {
   members: Array<{ accountId: string; fullName: string; email: string; phone: string; password: string }>;
   models: Array<{ id: string; name: string; dockerName: string; listed: boolean; pushed: boolean; olderTags: string[] }>;
 };
+
+// Failures inside express (a body too large, control JSON that does not
+// parse) answer JSON with `message` like everything else.
+function jsonErrors(error: { status?: number; message?: string }, _req: Request, res: Response, _next: NextFunction): void {
+  const status = typeof error.status === "number" && error.status >= 400 && error.status < 600 ? error.status : 500;
+  res.status(status).json({ status, message: error.message ?? "Internal error", data: null });
+}
 
 function listen(server: Server, port: number): Promise<number> {
   return new Promise((resolve, reject) => {
@@ -178,6 +185,7 @@ export async function startLocalnet(o: CliOptions, env: NodeJS.ProcessEnv): Prom
   app.use((req, res) => {
     res.status(404).json({ status: 404, message: `no such endpoint: ${req.method} ${req.path}` });
   });
+  app.use(jsonErrors);
   httpServer.on("request", app);
 
   const secure = express();
@@ -187,6 +195,7 @@ export async function startLocalnet(o: CliOptions, env: NodeJS.ProcessEnv): Prom
   secure.use((req, res) => {
     res.status(404).json({ status: 404, message: `no such endpoint: ${req.method} ${req.path}` });
   });
+  secure.use(jsonErrors);
   httpsServer.on("request", secure);
 
   let stopped = false;

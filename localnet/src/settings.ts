@@ -82,13 +82,14 @@ export function parseEnvFile(text: string): Record<string, string> {
   return out;
 }
 
-// The file's values win over the environment's; the rest are generated.
+// The file's values win over the environment's (an empty value counts as
+// not given); the rest are generated.
 export function loadSettings(file: string | undefined, env: NodeJS.ProcessEnv): Settings {
   const fromFile = file ? parseEnvFile(readFileSync(file, "utf8")) : {};
   const out = {} as Settings;
   for (const name of SETTING_NAMES) {
-    const given = fromFile[name] ?? env[name];
-    out[name] = given !== undefined && given !== "" ? given : generatedSetting(name);
+    const given = [fromFile[name], env[name]].find((v) => v !== undefined && v !== "");
+    out[name] = given ?? generatedSetting(name);
   }
   return out;
 }

@@ -142,6 +142,24 @@ describe("job socket", () => {
   });
 });
 
+describe("demo order timer", () => {
+  test("sends orders only to sockets that registered a type the registry serves", async () => {
+    const serving = (await connect(net.ctx.urls.jobSocket, jobAuth({ deviceToken: "dev_timer" }))) as Socket;
+    const idle = (await connect(net.ctx.urls.jobSocket, jobAuth({ deviceToken: "dev_idle" }))) as Socket;
+    serving.emit("register", JSON.stringify({ models: ["NO_SUCH_TYPE", "IMAGE_GENERATION"] }));
+    idle.emit("register", JSON.stringify({ models: ["SPEECH"] }));
+    let idleHeard = false;
+    idle.on("new_order", () => (idleHeard = true));
+    const arriving = next<{ dockerConfig: { image: string; env: string[] } }>(serving, "new_order");
+    net.sockets.startOrderTimer(0.2);
+    const order = await arriving;
+    assert.match(order.dockerConfig.image, /\/zeva\/image-studio:1\.4\.0$/);
+    assert.ok(order.dockerConfig.env.includes("JOB_MODE=file"));
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(idleHeard, false, "speech has no image");
+  });
+});
+
 describe("login socket", () => {
   test("refuses the job socket's credentials and accepts a null device token", async () => {
     const s = net.ctx.settings;

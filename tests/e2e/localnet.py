@@ -52,6 +52,7 @@ class Localnet:
             self.args.append("--no-registry")
         self.extra_env = env or {}
         self.process = None
+        self.process_status = None
         self.dir = None
         self.info = None
 
@@ -62,15 +63,18 @@ class Localnet:
         env = dict(os.environ)
         env.update(self.extra_env)
         self.process = subprocess.Popen(
-            [LOCALNET, "--dir", os.path.join(self.dir, "work"), "--info-file", info_file, "--quiet", *self.args],
+            [LOCALNET, "--dir", os.path.join(self.dir, "work"), "--info-file", info_file, "--quiet", "--exit-with-parent", *self.args],
             stdout=self.log, stderr=subprocess.STDOUT, env=env, start_new_session=True)
         deadline = time.monotonic() + timeout
         while not os.path.exists(info_file):
             if self.process.poll() is not None:
-                raise RuntimeError(f"localnet ended with {self.process.returncode}: {self.read_log()}")
-            if time.monotonic() > deadline:
+                log = self.read_log()
                 self.stop()
-                raise TimeoutError("localnet did not start in time")
+                raise RuntimeError(f"localnet ended with {self.process_status}: {log}")
+            if time.monotonic() > deadline:
+                log = self.read_log()
+                self.stop()
+                raise TimeoutError(f"localnet did not start in time: {log}")
             time.sleep(0.05)
         with open(info_file) as f:
             self.info = json.load(f)
@@ -84,13 +88,20 @@ class Localnet:
             return ""
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
+        if self.process:
+            self.process_status = self.process.poll()
+            if self.process.poll() is None:
+                self.process.send_signal(signal.SIGTERM)
+                try:
+                    self.process.wait(20)
+                except subprocess.TimeoutExpired:
+                    self.process.kill()
+                    self.process.wait(10)
+            # Its own process group: whatever it started and left goes too.
             try:
-                self.process.wait(20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(10)
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
         self.process = None
         if self.dir:
             self.log.close()

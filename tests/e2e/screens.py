@@ -16,6 +16,7 @@ import time
 from PIL import ImageGrab
 
 from harness import BUILD_DIR, Client, wait_for
+from localnet import Localnet
 from x11_close import request_close
 
 WINDOW_NAME = "^Zeva AI - "
@@ -43,7 +44,7 @@ def window_box(client):
 
 
 def make_shooter(client, folder, written):
-    def shoot(name, settle=0.6):
+    def shoot(name, settle=1.2):
         # Lets fades and fonts finish before the picture is taken.
         time.sleep(settle)
         image = ImageGrab.grab(xdisplay=f":{client.display.number}").crop(window_box(client))
@@ -74,15 +75,8 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(BUILD_DIR, "screens")
     os.makedirs(folder, exist_ok=True)
     written = []
-    localnet = None
-    env = {}
-    try:
-        from localnet import Localnet  # noqa: PLC0415 - optional until localnet exists
-        localnet = Localnet().start()
-        env = localnet.client_env()
-    except ImportError:
-        pass
-    client = Client(env=env, keyring=True) if "keyring" in Client.__init__.__code__.co_varnames else Client(env=env)
+    localnet = Localnet().start()
+    client = Client(env=localnet.env, keyring=True)
     try:
         client.start()
         session = Session(client, localnet)
@@ -94,8 +88,7 @@ def main():
             module.capture(session, shoot)
     finally:
         client.stop()
-        if localnet:
-            localnet.stop()
+        localnet.stop()
     for path in written:
         print(path)
 

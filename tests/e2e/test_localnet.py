@@ -6,6 +6,7 @@ updater reads localnet's signed manifest."""
 import json
 import os
 import shutil
+import subprocess
 import unittest
 
 import harness
@@ -30,6 +31,22 @@ window.__zeva_ipc.invoke("generate_signature", { serviceType: "ZEVA_AI", data: b
   })
   .then((res) => res.json().then((reply) => done(JSON.stringify({ status: res.status, reply }))))
   .catch((error) => done(JSON.stringify({ error: String(error) })));
+"""
+
+# The Engine.IO long-polling handshake of a Socket.IO client, with the job
+# socket's extra headers: open, connect packet with the authentication
+# object, then the server's answer to it.
+SOCKET_HANDSHAKE = """
+const [url, auth, done] = arguments;
+const headers = { "my-platform": "windows", "identifier-for-vendor": "e2e-id", "device-token": auth.deviceToken || "",
+                  "app-version": "0.2.2" };
+const base = url + "/socket.io/?EIO=4&transport=polling";
+fetch(base, { headers }).then((r) => r.text()).then((open) => {
+  const sid = JSON.parse(open.slice(1)).sid;
+  return fetch(base + "&sid=" + sid, { method: "POST", headers: { ...headers, "Content-Type": "text/plain;charset=UTF-8" },
+                                       body: "40" + JSON.stringify(auth) })
+    .then(() => fetch(base + "&sid=" + sid, { headers }).then((r) => r.text()));
+}).then((answer) => done(answer), (error) => done("failed: " + error));
 """
 
 
@@ -99,6 +116,18 @@ class AgainstLocalnet(unittest.TestCase):
         refused = self.page_request("/v2/api/member/balance")
         self.assertEqual((refused["status"], refused["reply"]["message"]), (401, "Missing access token"))
 
+    def test_the_job_socket_accepts_the_page_origin_with_its_headers(self):
+        s = self.net.settings
+        auth = {"service": s["ACCOUNT_SERVICE_NAME"], "username": s["JOB_LOG_SOCKET_USERNAME"],
+                "password": s["JOB_LOG_SOCKET_PASSWORD"], "deviceToken": "dev_e2e"}
+        accepted = self.client.execute_async(SOCKET_HANDSHAKE, self.net.env["JOB_LOG_SOCKET_URL"], auth, timeout=30)
+        self.assertTrue(accepted.startswith('40{"sid":'), accepted)
+        [connection] = [c for c in self.net.sockets("job") if c["deviceToken"] == "dev_e2e"]
+        self.assertEqual(connection["headers"]["my-platform"], "windows")
+        refused = self.client.execute_async(SOCKET_HANDSHAKE, self.net.env["JOB_LOG_SOCKET_URL"],
+                                            {**auth, "password": "wrong"}, timeout=30)
+        self.assertTrue(refused.startswith("44"), refused)
+
     def test_the_updater_reads_the_signed_manifest(self):
         self.net.publish_update("0.2.3", package=harness.CLIENT, notes="From localnet")
         offered = self.client.invoke("plugin:updater|check")
@@ -106,6 +135,18 @@ class AgainstLocalnet(unittest.TestCase):
         self.assertEqual((offered["ok"]["version"], offered["ok"]["body"]), ("0.2.3", "From localnet"))
         self.net.publish_update("0.2.2")
         self.assertEqual(self.client.invoke("plugin:updater|check"), {"ok": None})
+
+    def test_a_fatal_start_up_error_reaches_the_report_collector(self):
+        env = dict(os.environ)
+        env.update(self.net.env)
+        env.update({"DISPLAY": ":9999", "WAYLAND_DISPLAY": "", "HOME": os.path.join(self.net.dir, "home")})
+        before = len(self.net.reports())
+        done = subprocess.run([harness.CLIENT], env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 101, done.stderr)
+        [report] = self.net.reports(since=before)
+        self.assertEqual((report["project"], report["endpoint"], report["keyValid"]), ("1", "envelope", True))
+        self.assertEqual(report["items"][0]["header"]["type"], "event")
+        self.assertIn("cannot open the display", json.dumps(report["items"][0]["payload"]))
 
 
 if __name__ == "__main__":

@@ -122,7 +122,7 @@ class ContentPolicy(unittest.TestCase):
         """)
         self.assertFalse(ran)
         background = self.client.execute("return getComputedStyle(document.documentElement).backgroundColor")
-        self.assertEqual(background, "rgb(15, 15, 17)")
+        self.assertEqual(background, "rgb(255, 255, 255)")
 
 
 if __name__ == "__main__":

@@ -61,12 +61,13 @@ class WithKeyring(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(self.desktop.env["XDG_DATA_HOME"], "keyrings", "login.keyring")))
 
     def test_records_are_items_of_the_login_keyring_labelled_for_people(self):
-        self.desktop.run(f"insert:accessToken={TOKEN}")
-        found = subprocess.run(["secret-tool", "search", "application", "com.mervane.zevai.desktop",
+        self.desktop.run("insert:accessToken=older", f"insert:accessToken={TOKEN}")
+        found = subprocess.run(["secret-tool", "search", "--all", "application", "com.mervane.zevai.desktop",
                                 "key", "accessToken"], env=self.desktop.env, capture_output=True, text=True,
                                timeout=20)
-        self.assertIn("label = Zeva AI: accessToken", found.stdout + found.stderr)
-        self.assertIn(f"secret = {TOKEN}", found.stdout + found.stderr)
+        listing = found.stdout + found.stderr
+        self.assertEqual(listing.count("label = Zeva AI: accessToken"), 1, listing)
+        self.assertIn(f"secret = {TOKEN}", listing)
 
     def test_delete_then_get_is_null_in_the_next_run(self):
         self.desktop.run("insert:device=device-1", "insert:accessToken=a")

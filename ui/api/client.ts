@@ -39,12 +39,11 @@ async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxio
   const app = useAppStore.getState();
   const env = envConfig();
   if (config.memberToken !== undefined && config.memberToken !== app.accessToken) throw memberChangedText;
-  // Read at every request, so a test can shorten the limits.
-  config.timeout = requestTimeouts.request;
   if (app.accessToken) config.headers.set("Authorization", `Bearer ${app.accessToken}`);
   config.baseURL = env.ZEVA_AI_BASE_URL;
   checkTransport(`${env.ZEVA_AI_BASE_URL}${config.url ?? ""}`);
   const body: unknown = config.data ?? {};
+  config.timeout = body instanceof FormData ? requestTimeouts.upload : requestTimeouts.request;
   const envelope = requestEnvelope({
     requestId: crypto.randomUUID(),
     now: new Date(),
@@ -56,7 +55,6 @@ async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxio
   if (body instanceof FormData) {
     appendEnvelope(body, envelope, currentLanguage());
     config.data = body;
-    config.timeout = requestTimeouts.upload;
     config.headers.set("Signal", await nativeCommands.generateSignature({ serviceType: "ZEVA_AI", data: "{}" }));
   } else {
     const text = JSON.stringify(withEnvelope(body as Record<string, unknown>, envelope));

@@ -141,9 +141,10 @@ function query(params: Record<string, string | number | undefined>): string {
 export async function startLocalnet(options: { args?: string[]; registry?: boolean; timeoutMs?: number } = {}): Promise<Localnet> {
   const dir = mkdtempSync(join(tmpdir(), "localnet-ui-"));
   const infoFile = join(dir, "info.json");
-  const args = ["--dir", join(dir, "work"), "--info-file", infoFile, "--quiet", ...(options.args ?? [])];
+  const args = ["--dir", join(dir, "work"), "--info-file", infoFile, "--quiet", "--exit-with-parent", ...(options.args ?? [])];
   if (!options.registry) args.push("--no-registry");
-  const child: ChildProcess = spawn(LOCALNET, args, { stdio: ["ignore", "ignore", "pipe"] });
+  // A process group of its own, so that whatever it started goes with it.
+  const child: ChildProcess = spawn(LOCALNET, args, { stdio: ["ignore", "ignore", "pipe"], detached: true });
   let stderr = "";
   child.stderr?.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
   const deadline = Date.now() + (options.timeoutMs ?? 60000);
@@ -181,6 +182,11 @@ export async function startLocalnet(options: { args?: string[]; registry?: boole
       child.kill("SIGTERM");
       await Promise.race([ended, sleep(20000)]);
       if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
+    }
+    try {
+      if (child.pid !== undefined) process.kill(-child.pid, "SIGKILL");
+    } catch {
+      // the group is gone already
     }
     rmSync(dir, { recursive: true, force: true });
   };
