@@ -39,8 +39,6 @@ async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxio
   const app = useAppStore.getState();
   const env = envConfig();
   if (config.memberToken !== undefined && config.memberToken !== app.accessToken) throw memberChangedText;
-  // Read at every request, so a test can shorten the limits.
-  config.timeout = requestTimeouts.request;
   if (app.accessToken) config.headers.set("Authorization", `Bearer ${app.accessToken}`);
   config.baseURL = env.ZEVA_AI_BASE_URL;
   checkTransport(`${env.ZEVA_AI_BASE_URL}${config.url ?? ""}`);

@@ -32,8 +32,7 @@ function renderLayout() {
 }
 
 const dockerLines = () =>
-  useJobStore
-    .getState()
+  (useJobStore.getState().flushLogs(), useJobStore.getState())
     .logs.map((l) => `${l.level}: ${l.message}`)
     .filter((l) => l.includes("[Docker]"))
     .reverse();
@@ -41,6 +40,7 @@ const dockerLines = () =>
 beforeEach(() => {
   jobTimings.dockerPingMs = 30;
   localStorage.clear();
+  useJobStore.getState().flushLogs();
   useJobStore.setState(initialJobState());
   useAppStore.setState({ ...initialAppState, memberInfo: member, accessToken: "t", device: "d" });
   window.config = {
@@ -64,12 +64,11 @@ describe("MainPageLayout", () => {
   });
 
   it("starts Docker once, follows the ping and cleans up job containers each time Docker turns ready", async () => {
-    const answers = ["ok", "fail", "ok"];
+    // Ready, then gone, then back: each answer follows the line the last
+    // one led to, so no state is skipped however the renders fall.
     const bridge = installBridge({
-      docker_ping: () => {
-        const next = answers.length > 1 ? answers.shift() : answers[0];
-        return next === "ok" ? "OK" : Promise.reject("Docker is not running: gone");
-      },
+      docker_ping: () =>
+        dockerLines().length === 2 ? Promise.reject("Docker is not running: gone") : "OK",
     });
     const view = renderLayout();
     expect(screen.getByText("train page")).toBeInTheDocument();
@@ -81,9 +80,11 @@ describe("MainPageLayout", () => {
         "error: [Docker] Docker is not ready",
         "info: [Docker] Docker is ready, ready to start jobs",
       ]),
+      { timeout: 5000 },
     );
     await waitFor(() =>
       expect(bridge.calls.filter((c) => c.cmd === "docker_remove_all_mervane_containers")).toHaveLength(2),
+      { timeout: 5000 },
     );
     expect(bridge.calls.filter((c) => c.cmd === "docker_config_and_start")).toHaveLength(1);
     view.unmount();

@@ -36,7 +36,7 @@ function jobClient(options: { autoConnect?: boolean; password?: string } = {}): 
 
 beforeAll(async () => {
   net = await startLocalnet();
-  (globalThis as { window?: unknown }).window = { config: net.env };
+  window.config = net.env as never;
 });
 
 afterAll(async () => {
