@@ -119,9 +119,17 @@ class FlowReports(unittest.TestCase):
     def test_cancelling_a_removal_still_sends_the_uninstall_event(self):
         model = self.net.model("mdl-legacy-upscaler")
         docker("pull", model["dockerName"])
-        self.page.open_models()
-        self.page.tab("installed")
-        self.page.wait("return !!document.getElementById(arguments[0])", "the installed card", 30, model["id"])
+        # Each opening of the model page merges the engine's images again; an
+        # opening during the refresh after the install before may miss it.
+        for attempt in range(3):
+            self.page.open_models()
+            self.page.tab("installed")
+            try:
+                self.page.wait("return !!document.getElementById(arguments[0])", "the installed card", 15, model["id"])
+                break
+            except TimeoutError:
+                if attempt == 2:
+                    raise
         self.page.click(f"[id='{model['id']}']")
         self.page.wait("return !!document.querySelector('aside[role=dialog]')", "the details")
         self.page.click("aside[role=dialog] [data-testid=uninstall]")
