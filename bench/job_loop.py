@@ -12,7 +12,7 @@ private Docker engine.
    newest 500 lines.
 
 Prints one JSON line. Environment: JOBS (default 20), BURST (100),
-FLOOD_SECONDS (5).
+FLOOD_SECONDS (5), PARTS (default "single,burst,flood"), SHOW_LOG.
 """
 
 import json
@@ -31,6 +31,7 @@ from localnet import Localnet  # noqa: E402
 JOBS = int(os.environ.get("JOBS", "20"))
 BURST = int(os.environ.get("BURST", "100"))
 FLOOD_SECONDS = int(os.environ.get("FLOOD_SECONDS", "5"))
+PARTS = os.environ.get("PARTS", "single,burst,flood").split(",")
 PAUSE_MS, SUCCESS_MS = 100, 50
 PERIODS = f"ping=1000,poll=60000,pause={PAUSE_MS},success={SUCCESS_MS}"
 FIXTURE = os.path.join(HERE, "..", "tests", "docker", "dockerd_fixture.sh")
@@ -47,7 +48,14 @@ return JSON.stringify(marks);
 """
 
 TIMER = """
-window.__lag = { max: 0, ticks: 0 };
+window.__lag = { max: 0, ticks: 0, lines: 0, inPage: 0 };
+const pageHandler = window.handleDockerLogs;
+window.handleDockerLogs = (line) => {
+  const t = performance.now();
+  pageHandler(line);
+  window.__lag.inPage += performance.now() - t;
+  window.__lag.lines++;
+};
 let last = performance.now();
 window.__lagTimer = setInterval(() => {
   const now = performance.now();
@@ -89,54 +97,80 @@ def main():
         def marks():
             return json.loads(client.execute(MARKS))
 
-        # 1. One job at a time.
+        def idle():
+            wait_for(lambda: json.loads(client.execute("return window.__zevaJobLoop.state()"))["pendingJobs"] == [],
+                     60, "an empty queue")
+
+        # 1. One job at a time, each sent to an idle consumer.
         single = []
-        for _ in range(JOBS):
+        for _ in range(JOBS if "single" in PARTS else 0):
+            idle()
             job_id = net.send_order(kind="inline", steps=1, stepMs=10)["order"]["id"]
             wait_for(lambda: completed([job_id]), 60, "the completion")
             single.append(job_id)
         m = marks()
-        to_run = [m[f"job:{i}:run"] - m[f"job:{i}:order"] for i in single]
-        to_complete = [m[f"job:{i}:complete"] - m[f"job:{i}:result"] for i in single]
+        to_run = [m[f"job:{i}:run"] - m[f"job:{i}:order"] for i in single] or [0]
+        to_complete = [m[f"job:{i}:complete"] - m[f"job:{i}:result"] for i in single] or [0]
+        result = {"order_to_run_ms": {"median": round(statistics.median(to_run), 2), "max": round(max(to_run), 2)},
+                  "result_to_completion_ms": {"median": round(statistics.median(to_complete), 2),
+                                              "max": round(max(to_complete), 2)}}
 
         # 2. A burst of orders.
-        wait_for(lambda: json.loads(client.execute("return window.__zevaJobLoop.state()"))["pendingJobs"] == [],
-                 60, "an empty queue")
-        burst = [net.send_order(kind="inline", steps=1, stepMs=10)["order"]["id"] for _ in range(BURST)]
+        idle()
+        burst = [net.send_order(kind="inline", steps=1, stepMs=10)["order"]["id"]
+                 for _ in range(BURST if "burst" in PARTS else 0)]
         wait_for(lambda: completed(burst), 600, "the burst's completions")
-        m = marks()
-        runs = sum(m[f"job:{i}:result"] - m[f"job:{i}:run"] for i in burst)
-        first = min(m[f"job:{i}:order"] for i in burst)
-        last = max(m[f"job:{i}:complete"] for i in burst)
-        # The last job's own pause and success view come after its completion.
-        waits = (BURST - 1) * (PAUSE_MS + SUCCESS_MS)
-        overhead = (last - first - runs - waits) / BURST
-        per_job_completions = {i: sum(1 for c in net.completions() if c["jobId"] == i) for i in burst}
-        state = json.loads(client.execute("return window.__zevaJobLoop.state()"))
-        ran_twice = [i for i in burst
-                     if sum(1 for e in state["logs"] if e["message"] == f"\nPerforming job {i}") > 1]
+        if burst:
+            m = marks()
+            runs = sum(m[f"job:{i}:result"] - m[f"job:{i}:run"] for i in burst)
+            first = min(m[f"job:{i}:order"] for i in burst)
+            last = max(m[f"job:{i}:complete"] for i in burst)
+            # The last job's own pause and success view come after its completion.
+            waits = (BURST - 1) * (PAUSE_MS + SUCCESS_MS)
+            # The native removal of each container, and the completion's
+            # round trip, are Docker's and the network's time, shown apart.
+            removals = sum(m[f"job:{i}:removed"] - m[f"job:{i}:remove"] for i in burst[:-1])
+            completions = sum(m[f"job:{i}:completed"] - m[f"job:{i}:complete"] for i in burst[:-1])
+            per_job_completions = {i: sum(1 for c in net.completions() if c["jobId"] == i) for i in burst}
+            state = json.loads(client.execute("return window.__zevaJobLoop.state()"))
+            ran_twice = [i for i in burst
+                         if sum(1 for e in state["logs"] if e["message"] == f"\nPerforming job {i}") > 1]
+            result["burst"] = {
+                "orders": BURST, "completed_once": sum(1 for n in per_job_completions.values() if n == 1),
+                "ran_twice": len(ran_twice),
+                "overhead_per_job_ms": round((last - first - runs - waits) / BURST, 2),
+                "of_which_container_removal_ms": round(removals / BURST, 2),
+                "of_which_completion_round_trip_ms": round(completions / BURST, 2),
+                "page_only_ms": round((last - first - runs - waits - removals - completions) / BURST, 2)}
 
+        print(json.dumps(result), flush=True)
+        if "flood" not in PARTS:
+            return
         # 3. A container flooding the log.
         order = net.send_order(kind="inline")["order"]
         wait_for(lambda: completed([order["id"]]), 60, "a warm-up job")
         client.execute(TIMER)
         flood = dict(order, id="flood-1", dockerConfig={"image": flood_image})
+        started = time.monotonic()
         net.send_order(raw=flood)
-        wait_for(lambda: any(c["jobId"] == "flood-1" for c in net.completions()), 120, "the flood job's end")
+        wait_for(lambda: any(c["jobId"] == "flood-1" for c in net.completions()), 300, "the flood job's end")
+        ended = time.monotonic()
+        # The container's lines may still be on their way into the page.
+        has_last = "return JSON.parse(window.__zevaJobLoop.state()).logs.some((e) => e.message === '[Docker] last-line')"
+        wait_for(lambda: client.execute(has_last), 300, "the flood's last line in the log")
+        drained = time.monotonic()
         lag = client.execute("clearInterval(window.__lagTimer); return window.__lag")
         logs = json.loads(client.execute("return window.__zevaJobLoop.state()"))["logs"]
         flood_lines = [e["message"] for e in logs if e["message"].startswith("[Docker] ")]
-
-        print(json.dumps({
-            "order_to_run_ms": {"median": round(statistics.median(to_run), 2), "max": round(max(to_run), 2)},
-            "result_to_completion_ms": {"median": round(statistics.median(to_complete), 2),
-                                        "max": round(max(to_complete), 2)},
-            "burst": {"orders": BURST, "completed_once": sum(1 for n in per_job_completions.values() if n == 1),
-                      "ran_twice": len(ran_twice), "overhead_per_job_ms": round(overhead, 2)},
-            "flood": {"seconds": FLOOD_SECONDS, "timer_max_delay_ms": round(lag["max"], 2),
-                      "timer_ticks": lag["ticks"], "log_entries": len(logs),
-                      "last_line_kept": "[Docker] last-line" in flood_lines},
-        }))
+        if os.environ.get("SHOW_LOG"):
+            print(json.dumps([e["message"] for e in logs[:40]], indent=0))
+        result["flood"] = {"seconds": FLOOD_SECONDS, "job_end_s": round(ended - started, 2),
+                           "last_line_shown_s": round(drained - started, 2),
+                           "timer_max_delay_ms": round(lag["max"], 2),
+                           "timer_ticks": lag["ticks"], "lines": lag["lines"],
+                           "page_handler_ms_total": round(lag["inPage"], 1), "log_entries": len(logs),
+                           "last_line_kept": "[Docker] last-line" in flood_lines}
+        print(json.dumps(result))
     finally:
         if client:
             client.stop()

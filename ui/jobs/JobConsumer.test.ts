@@ -28,7 +28,7 @@ const until = async (check: () => boolean) => {
 };
 
 const idle = () => until(() => !JobConsumer.isBusy);
-const logLines = () => useJobStore.getState().logs.map((l) => `${l.level}: ${l.message}`).reverse();
+const logLines = () => (useJobStore.getState().flushLogs(), useJobStore.getState().logs).map((l) => `${l.level}: ${l.message}`).reverse();
 const commands = (calls: BridgeCall[]) => calls.map((c) => c.cmd).filter((c) => c !== "generate_signature");
 
 const model = (overrides: Partial<JobModel>): JobModel => ({
@@ -47,6 +47,7 @@ beforeEach(() => {
   jobTimings.successDelayMs = 0;
   jobTimings.pauseAfterJobMs = 0;
   localStorage.clear();
+  useJobStore.getState().flushLogs();
   useJobStore.setState(initialJobState());
   useAppStore.setState({ ...initialAppState, accessToken: "token-a" });
   setJobModelSource(() => []);

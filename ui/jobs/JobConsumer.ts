@@ -211,6 +211,7 @@ export class JobConsumer {
     try {
       markJobStep(this.job.id, "complete");
       const answer = await completeOrderJob(body, this.memberToken);
+      markJobStep(this.job.id, "completed");
       if (answer === null || answer === undefined) throw "The network answered the completion with nothing";
       const reward = creditedReward(answer.reward);
       if (reward === null) {
@@ -246,7 +247,9 @@ export class JobConsumer {
   private async removeContainerIfExists(): Promise<void> {
     if (!this.containerInitialized || this.containerRemoved || !this.containerName) return;
     try {
+      markJobStep(this.job.id, "remove");
       await nativeCommands.docker.removeContainer({ container: this.containerName });
+      markJobStep(this.job.id, "removed");
       this.containerRemoved = true;
     } catch (e) {
       console.error("Error removing container", e);

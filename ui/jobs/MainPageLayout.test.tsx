@@ -32,8 +32,7 @@ function renderLayout() {
 }
 
 const dockerLines = () =>
-  useJobStore
-    .getState()
+  (useJobStore.getState().flushLogs(), useJobStore.getState())
     .logs.map((l) => `${l.level}: ${l.message}`)
     .filter((l) => l.includes("[Docker]"))
     .reverse();
@@ -41,6 +40,7 @@ const dockerLines = () =>
 beforeEach(() => {
   jobTimings.dockerPingMs = 30;
   localStorage.clear();
+  useJobStore.getState().flushLogs();
   useJobStore.setState(initialJobState());
   useAppStore.setState({ ...initialAppState, memberInfo: member, accessToken: "t", device: "d" });
   window.config = {

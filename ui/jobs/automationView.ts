@@ -15,6 +15,7 @@ export function exposeJobLoopToAutomation(): void {
   if (!navigator.webdriver) return;
   window.__zevaJobLoop = {
     state: () => {
+      useJobStore.getState().flushLogs();
       const { logs, pendingJobs, currentJob, isAutoRunningEnabled } = useJobStore.getState();
       return JSON.stringify({
         logs,

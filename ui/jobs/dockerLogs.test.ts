@@ -16,12 +16,13 @@ const view: CurrentJob = {
 };
 
 beforeEach(() => {
+  useJobStore.getState().flushLogs();
   useJobStore.setState(initialJobState());
   useJobStore.getState().initJob(view);
 });
 
 const state = () => useJobStore.getState();
-const lines = () => state().logs.map((l) => [l.message, l.level]);
+const lines = () => (state().flushLogs(), state().logs).map((l) => [l.message, l.level]);
 
 describe("handleDockerLogs", () => {
   it.each<[string, unknown, [string, string][]]>([
@@ -72,5 +73,20 @@ describe("handleDockerLogs", () => {
       ["[Docker] plain", "info"],
       ["late", "info"],
     ]);
+  });
+});
+
+describe("plain and JSON texts", () => {
+  it.each<[string, [string, string][]]>([
+    ["flood", [["[Docker] flood", "info"]]],
+    ["nothing", [["[Docker] nothing", "info"]]],
+    ["12 apples", [["[Docker] 12 apples", "info"]]],
+    ["{broken", [["[Docker] {broken", "info"]]],
+    ["-1.5e3", []],
+    [" true ", []],
+    ['"quoted"', []],
+  ])("%j", (text, expected) => {
+    handleDockerLogs(text);
+    expect(lines()).toEqual(expected);
   });
 });

@@ -12,8 +12,18 @@ declare global {
 
 type StatusLine = { status?: unknown; progress?: unknown; message?: unknown; error?: unknown };
 
+// Whether a text can be JSON at all. Plain lines skip the parser and its
+// exception, which is most of a line's cost when a container prints fast.
+function mayBeJson(text: string): boolean {
+  const t = text.trim();
+  const first = t[0];
+  if (first === "{" || first === "[" || first === '"') return true;
+  return t === "true" || t === "false" || t === "null" || /^-?\d+(\.\d+)?([eE][+-]?\d+)?$/.test(t);
+}
+
 function parsed(message: unknown): { value: unknown } | null {
   if (typeof message !== "string") return { value: message };
+  if (!mayBeJson(message)) return null;
   try {
     return { value: JSON.parse(message) };
   } catch {

@@ -1,6 +1,6 @@
 // Performance marks of a job's steps ("job:<id>:<step>"), read by the job
 // loop's benchmark through the automation session.
-export type JobStep = "order" | "run" | "result" | "complete";
+export type JobStep = "order" | "run" | "result" | "complete" | "completed" | "remove" | "removed";
 
 export function markJobStep(jobId: string, step: JobStep, at?: number): void {
   try {

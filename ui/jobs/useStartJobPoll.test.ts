@@ -7,12 +7,13 @@ import { takeLateJob } from "./useStartJobPoll";
 
 beforeEach(() => {
   localStorage.clear();
+  useJobStore.getState().flushLogs();
   useJobStore.setState(initialJobState());
   useAppStore.setState({ ...initialAppState, accessToken: "token-a" });
   setJobQueuedListener(() => {});
 });
 
-const lines = () => useJobStore.getState().logs.map((l) => `${l.level}: ${l.message}`);
+const lines = () => (useJobStore.getState().flushLogs(), useJobStore.getState().logs).map((l) => `${l.level}: ${l.message}`);
 
 describe("a job that the start-job request answered after its timer restarted", () => {
   it.each<[string, boolean, string | null, string[], string[]]>([

@@ -10,6 +10,7 @@ import {
   readAutoRunSwitch,
   setJobQueuedListener,
   useJobStore,
+  withNewLines,
 } from "./jobStore";
 
 const view = (id: string): CurrentJob => ({
@@ -27,6 +28,7 @@ const wake = vi.fn();
 
 beforeEach(() => {
   localStorage.clear();
+  useJobStore.getState().flushLogs();
   useJobStore.setState(initialJobState());
   wake.mockReset();
   setJobQueuedListener(wake);
@@ -83,6 +85,7 @@ describe("addLog", () => {
   it("keeps the newest 500, newest first, with an ISO UTC time", () => {
     const { addLog } = useJobStore.getState();
     for (let i = 1; i <= 501; i++) addLog({ message: `line ${i}`, level: "info" });
+    useJobStore.getState().flushLogs();
     const { logs } = useJobStore.getState();
     expect(logs).toHaveLength(500);
     expect(logs[0].message).toBe("line 501");
@@ -141,6 +144,7 @@ describe("clearAllJobs", () => {
     s.initJob(view("a"));
     s.addLog({ message: "kept", level: "warning" });
     s.clearAllJobs();
+    s.flushLogs();
     const after = useJobStore.getState();
     expect(after.pendingJobs).toEqual([]);
     expect(after.currentJob).toBeNull();
@@ -198,5 +202,37 @@ describe("jobOrderSchema", () => {
     ["env a list of texts", sampleJob("a", { dockerConfig: { image: "x", env: ["A=1"] } })],
   ])("%s passes", (_, order) => {
     expect(jobOrderSchema.parse(order)).toEqual(order);
+  });
+});
+
+describe("log lines in quick succession", () => {
+  it("writes a lone line at once and gathers the ones that follow it", async () => {
+    const s = useJobStore.getState();
+    await new Promise((r) => setTimeout(r, 20));
+    s.addLog({ message: "first", level: "info" });
+    expect(useJobStore.getState().logs.map((l) => l.message)).toEqual(["first"]);
+    s.addLog({ message: "second", level: "info" });
+    s.addLog({ message: "third", level: "error" });
+    expect(useJobStore.getState().logs.map((l) => l.message)).toEqual(["first"]);
+    await new Promise((r) => setTimeout(r, 40));
+    expect(useJobStore.getState().logs.map((l) => [l.message, l.level])).toEqual([
+      ["third", "error"],
+      ["second", "info"],
+      ["first", "info"],
+    ]);
+  });
+
+  it.each([
+    [0, 3, 3],
+    [498, 3, 500],
+    [10, 600, 500],
+  ])("%s kept and %s new give %s, newest first", (kept, fresh, total) => {
+    const entry = (m: string) => ({ message: m, level: "info" as const, timestamp: "" });
+    const logs = Array.from({ length: kept }, (_, i) => entry(`old ${kept - i}`));
+    const lines = Array.from({ length: fresh }, (_, i) => entry(`new ${i + 1}`));
+    const next = withNewLines(logs, lines);
+    expect(next).toHaveLength(total);
+    expect(next[0].message).toBe(`new ${fresh}`);
+    if (kept > 0 && total < kept + fresh) expect(next[next.length - 1].message).not.toBe("old 1");
   });
 });

@@ -66,7 +66,10 @@ export interface JobState {
 }
 
 export interface JobActions {
+  // Lines that arrive faster than one per flush period are gathered and
+  // written together (see logFlushMs); flushLogs writes them at once.
   addLog: (entry: { message: string; level: JobLogLevel }) => void;
+  flushLogs: () => void;
   // Throws "Job <id> is already in the queue" when the id is queued or runs.
   addPendingJob: (job: JobOrder) => void;
   removePendingJob: (job: JobOrder) => void;
@@ -113,12 +116,39 @@ export const initialJobState = (): JobState => ({
   isAutoRunningEnabled: readAutoRunSwitch(browserStorage()),
 });
 
+// A container may print thousands of lines a second: copying the 500 kept
+// lines for each one would hold the page, so lines that follow each other
+// within this period (ms) are written in one update.
+export const logFlushMs = 16;
+
+// Newest first, at most `maxLogEntries`.
+export function withNewLines(logs: JobLogEntry[], oldestFirst: JobLogEntry[]): JobLogEntry[] {
+  const fresh = oldestFirst.slice(-maxLogEntries).reverse();
+  return fresh.length >= maxLogEntries ? fresh : fresh.concat(logs.slice(0, maxLogEntries - fresh.length));
+}
+
+let waitingLines: JobLogEntry[] = [];
+let flushTimer: ReturnType<typeof setTimeout> | null = null;
+let lastWrite = -Infinity;
+
 export const useJobStore = create<JobState & JobActions>()((set, get) => ({
   ...initialJobState(),
-  addLog: ({ message, level }) =>
-    set((state) => ({
-      logs: [{ message, level, timestamp: new Date().toISOString() }, ...state.logs.slice(0, maxLogEntries - 1)],
-    })),
+  addLog: ({ message, level }) => {
+    waitingLines.push({ message, level, timestamp: new Date().toISOString() });
+    if (flushTimer !== null) return;
+    const since = Date.now() - lastWrite;
+    if (since >= logFlushMs) get().flushLogs();
+    else flushTimer = setTimeout(() => get().flushLogs(), logFlushMs - since);
+  },
+  flushLogs: () => {
+    if (flushTimer !== null) clearTimeout(flushTimer);
+    flushTimer = null;
+    lastWrite = Date.now();
+    if (waitingLines.length === 0) return;
+    const lines = waitingLines;
+    waitingLines = [];
+    set((state) => ({ logs: withNewLines(state.logs, lines) }));
+  },
   addPendingJob: (job) => {
     if (get().pendingJobs.some((queued) => queued.id === job.id)) {
       throw new Error(`Job ${job.id} is already in the queue`);
@@ -131,10 +161,10 @@ export const useJobStore = create<JobState & JobActions>()((set, get) => ({
     set((state) => ({ pendingJobs: state.pendingJobs.filter((queued) => queued.id === runningJobId) })),
   initJob: (currentJob) => set({ currentJob }),
   updateCurrentJob: (fields) =>
-    set((state) => (state.currentJob ? { currentJob: { ...state.currentJob, ...fields } } : {})),
+    set((state) => (state.currentJob ? { currentJob: { ...state.currentJob, ...fields } } : state)),
   setContainerProgress: (progress) =>
     set((state) =>
-      state.currentJob ? { currentJob: { ...state.currentJob, containerPercentage: containerShare(progress) } } : {},
+      state.currentJob ? { currentJob: { ...state.currentJob, containerPercentage: containerShare(progress) } } : state,
     ),
   setIsAutoRunningEnabled: (isAutoRunningEnabled) => {
     browserStorage()?.setItem(autoRunStorageKey, isAutoRunningEnabled ? "true" : "false");
