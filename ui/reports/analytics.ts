@@ -18,7 +18,6 @@ function defineTag(): void {
   if (!window.gtag) {
     window.gtag = function gtag() {
       // The tag script reads the arguments objects themselves.
-      // eslint-disable-next-line prefer-rest-params
       window.dataLayer!.push(arguments);
     };
   }

@@ -28,8 +28,17 @@ export function startReports(): void {
   }
   const hitPrefix = analyticsHitPrefix(settings.analyticsScriptUrl);
   const quiet = hitPrefix ? [hitPrefix] : [];
+  // The page renders whatever becomes of its reports.
+  try {
+    init(settings.reportDsn, quiet);
+  } catch (e) {
+    console.error("Crash reports are off: the report client did not start", e);
+  }
+}
+
+function init(dsn: string, quiet: string[]): void {
   Sentry.init({
-    dsn: settings.reportDsn,
+    dsn,
     environment: envConfig().ENV,
     enabled: true,
     release: undefined,

@@ -10,4 +10,10 @@ describe("crash reports without a service address", () => {
     expect(Sentry.getClient()).toBeUndefined();
     expect(info.mock.calls).toEqual([["Crash reports are off: no REPORT_DSN is set"]]);
   });
+
+  it("a malformed address never stops the page", () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    expect(() => startTestReports({ REPORT_DSN: "not an address" })).not.toThrow();
+  });
 });
