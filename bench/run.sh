@@ -15,3 +15,5 @@ python3 "$here/bench/startup.py"
 echo "== system information"
 "$build/bench/system_info/system_info_bench"
 "$build/bench/system_info/system_info_idle" 60
+echo "== job loop (page overhead per job, a burst of orders, a flooding container)"
+python3 "$here/bench/job_loop.py"

@@ -10,6 +10,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh"
 (cd "$here/ui" && npx vitest run)
+(cd "$here/ui" && npx vitest run --config vitest.integration.config.ts)
 (cd "$here/localnet" && npm test)
 ctest --test-dir "${ZEVA_BUILD_DIR:-$here/build}" --output-on-failure -j "$(nproc)" "$@"
 "$here/scripts/sanitize.sh" address

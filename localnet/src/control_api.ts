@@ -58,6 +58,11 @@ export function controlRouter(ctx: Context, hooks: ControlHooks): Router {
     res.json(hooks.sockets.list(kind));
   });
 
+  router.post("/sockets/disconnect", (req, res) => {
+    const kind = req.body?.kind === "login" ? "login" : "job";
+    res.json({ disconnected: hooks.sockets.disconnectKind(kind) });
+  });
+
   router.get("/socket-events", (req, res) => {
     const { socket, event } = req.query;
     res.json(

@@ -240,6 +240,14 @@ export class SocketServices {
     this.login.disconnectSockets(true);
   }
 
+  // Closes the connections of one service, as a network outage would.
+  disconnectKind(kind: SocketKind): string[] {
+    const io = kind === "job" ? this.job : this.login;
+    const ids = [...io.sockets.sockets.keys()];
+    io.disconnectSockets(true);
+    return ids;
+  }
+
   async close(): Promise<void> {
     if (this.orderTimer) clearInterval(this.orderTimer);
     await Promise.all([this.job.close(), this.login.close()]);

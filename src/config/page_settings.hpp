@@ -7,7 +7,8 @@
 namespace config {
 
 // A document-start script that defines the frozen object
-// window.__zeva_settings with the page's settings.
-std::string page_settings_script();
+// window.__zeva_settings with the page's settings. Under test automation it
+// also carries TEST_JOB_LOOP_PERIODS.
+std::string page_settings_script(bool automation);
 
 }  // namespace config

@@ -154,7 +154,7 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   shell::gtk::app_config config;
   config.windows = context.windows;
   config.assets = &context.assets;
-  config.page_scripts.push_back(config::page_settings_script());
+  config.page_scripts.push_back(config::page_settings_script(has_flag(argc, argv, automation_flag)));
   config.document_policy = [hosts = config::policy_hosts_of(app.state<EnvConfig>(), report_dsn, analytics_script)](
                                std::string_view document) {
     auto styles = shell::inline_style_hashes(document);

@@ -219,7 +219,8 @@ class Client:
         self.home = tempfile.mkdtemp(prefix="zeva-e2e-")
         self.display = Display()
         self.bus = SessionBus()
-        self.keyring = Keyring if keyring else None
+        self.with_keyring = keyring
+        self.keyring = None
         self.driver = None
         self.session = None
         self.port = None
@@ -246,8 +247,8 @@ class Client:
     def start(self, timeout=30):
         if self._env is None:
             self._env = self.environment()
-            if self.keyring:
-                self.keyring = self.keyring(self._env).start()
+            if self.with_keyring:
+                self.keyring = Keyring(self._env).start()
         self.port = free_port()
         self.log = open(os.path.join(self.home, "driver.log"), "a")
         self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], env=self._env,
@@ -336,7 +337,7 @@ class Client:
 
     def stop(self):
         self._stop_client()
-        if self.keyring and not isinstance(self.keyring, type):
+        if self.keyring:
             self.keyring.stop()
         self.display.stop()
         self.bus.stop()

@@ -207,6 +207,10 @@ class Localnet:
     def sockets(self, kind=None):
         return self.control("GET", "/sockets", query={"kind": kind} if kind else None)
 
+    def disconnect_sockets(self, kind="job"):
+        """Closes every connection of the job (or login) socket at once."""
+        return self.control("POST", "/sockets/disconnect", {"kind": kind})["disconnected"]
+
     def socket_events(self, socket=None, event=None, since=0):
         query = {"since": since}
         if socket:

@@ -91,8 +91,9 @@ class Foundation(unittest.TestCase):
         self.assertTrue(self.client.execute("return !!document.getElementById('root')"))
         self.client.execute("location.href = 'http://127.0.0.1:9/elsewhere'")
         time.sleep(0.5)
-        self.assertEqual(self.client.execute("return location.origin + location.pathname"),
-                         "app://localhost/main/train-ai")
+        # The page itself routes on (no one is signed in); it never leaves
+        # its own origin.
+        self.assertEqual(self.client.execute("return location.origin"), "app://localhost")
 
 
 if __name__ == "__main__":

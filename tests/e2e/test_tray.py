@@ -10,24 +10,6 @@ import unittest
 
 from harness import BUILD_DIR, Client, wait_for
 
-MAKE_TRAY = """
-    const done = arguments[arguments.length - 1];
-    const ipc = window.__zeva_ipc;
-    (async () => {
-      window.__tray = window.__tray || [];
-      window.__menu = window.__menu || [];
-      await ipc.listen("e2e-tray", (e) => window.__tray.push(e.payload));
-      await ipc.listen("e2e-menu", (e) => window.__menu.push(e.payload));
-      const icon = await ipc.invoke("plugin:app|default_window_icon");
-      const [menu] = await ipc.invoke("plugin:menu|new", { kind: "Menu", handler: "e2e-menu", options: {
-          items: [{ id: "show", text: "Show" }, { item: "Separator" }, { item: "Quit", text: "Quit" }] } });
-      const [rid] = await ipc.invoke("plugin:tray|new", { handler: "e2e-tray",
-          options: { id: "main", icon, menu: [menu, "Menu"], tooltip: "Zeva AI" } });
-      return rid;
-    })().then((rid) => done({ ok: rid }), (e) => done({ err: String(e) }));
-"""
-
-
 class Bus:
     """A private session bus with the stand-in watcher on it."""
 
@@ -76,29 +58,28 @@ class Tray(unittest.TestCase):
         self.client.stop()
         self.bus.stop()
 
-    def test_left_click_reaches_the_page_release_removes_and_quit_ends(self):
-        rid = self.client.execute_async(MAKE_TRAY, timeout=20)
-        self.assertIn("ok", rid, rid)
+    def visible(self):
+        return self.client.invoke("plugin:window|is_visible") == {"ok": True}
+
+    def test_the_pages_tray_icon_shows_the_window_and_quits(self):
         name = self.bus.expect("registered")
+        layout = self.bus.call(name, "/MenuBar", "com.canonical.dbusmenu.GetLayout", "0", "-1", "[]")
+        for text in ("'Show window'", "'Check for updates'", "'Quit'"):
+            self.assertIn(text, layout.stdout, layout.stderr)
+        wait_for(self.visible, 10, "the window")
+
+        self.assertEqual(self.client.invoke("plugin:window|hide"), {"ok": None})
         clicked = self.bus.call(name, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "7", "9")
         self.assertEqual(clicked.returncode, 0, clicked.stderr)
-        wait_for(lambda: self.client.execute("return window.__tray.length") == 1, 10, "the click")
-        self.assertEqual(self.client.execute("return window.__tray[0]"),
-                         {"type": "Click", "id": "main", "position": {"x": 7, "y": 9}, "button": "Left",
-                          "buttonState": "Up"})
-        layout = self.bus.call(name, "/MenuBar", "com.canonical.dbusmenu.GetLayout", "0", "-1", "[]")
-        self.assertIn("'Show'", layout.stdout, layout.stderr)
+        wait_for(self.visible, 10, "the window shown by a left click")
+
+        self.assertEqual(self.client.invoke("plugin:window|hide"), {"ok": None})
         self.bus.call(name, "/MenuBar", "com.canonical.dbusmenu.Event", "1", "clicked", "<0>", "0")
-        wait_for(lambda: self.client.execute("return window.__menu") == ["show"], 10, "the menu entry")
+        wait_for(self.visible, 10, "the window shown by the menu")
 
-        self.assertEqual(self.client.invoke("plugin:resources|close", {"rid": rid["ok"]}), {"ok": None})
+        # Quit ends the application at once, without the close question.
+        self.bus.call(name, "/MenuBar", "com.canonical.dbusmenu.Event", "4", "clicked", "<0>", "0")
         self.assertEqual(self.bus.expect("gone"), name)
-        self.assertEqual(self.client.invoke("plugin:tray|get_by_id", {"id": "main"}), {"ok": None})
-
-        self.assertIn("ok", self.client.execute_async(MAKE_TRAY, timeout=20))
-        second = self.bus.expect("registered")
-        self.bus.call(second, "/MenuBar", "com.canonical.dbusmenu.Event", "3", "clicked", "<0>", "0")
-        self.assertEqual(self.bus.expect("gone"), second)
         with self.assertRaises(Exception):
             self.client.execute("return 1")
 

@@ -23,11 +23,24 @@ export interface ApiReply<T = unknown> {
   [key: string]: unknown;
 }
 
-export const apiClient = axios.create({ timeout: requestTimeouts.request });
+export const apiClient = axios.create();
+
+declare module "axios" {
+  interface AxiosRequestConfig {
+    // Send only while this member's token is the signed-in one.
+    memberToken?: string | null;
+  }
+}
+
+// Why a request made for one member was not sent under another's token.
+export const memberChangedText = "The member signed out or changed before the request was sent";
 
 async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxiosRequestConfig> {
   const app = useAppStore.getState();
   const env = envConfig();
+  if (config.memberToken !== undefined && config.memberToken !== app.accessToken) throw memberChangedText;
+  // Read at every request, so a test can shorten the limits.
+  config.timeout = requestTimeouts.request;
   if (app.accessToken) config.headers.set("Authorization", `Bearer ${app.accessToken}`);
   config.baseURL = env.ZEVA_AI_BASE_URL;
   checkTransport(`${env.ZEVA_AI_BASE_URL}${config.url ?? ""}`);
@@ -75,8 +88,13 @@ apiClient.interceptors.request.use(prepare);
 apiClient.interceptors.response.use((reply: AxiosResponse) => reply, failed);
 
 // A POST of the network's API; the body defaults to {}. Answers the parsed
-// reply.
-export async function post<T>(path: string, body?: Record<string, unknown> | FormData): Promise<ApiReply<T>> {
-  const reply = await apiClient.post<ApiReply<T>>(path, body ?? {});
+// reply. With `memberToken` the request is refused (with memberChangedText)
+// unless that token is still the signed-in member's.
+export async function post<T>(
+  path: string,
+  body?: Record<string, unknown> | FormData,
+  options: { memberToken?: string | null } = {},
+): Promise<ApiReply<T>> {
+  const reply = await apiClient.post<ApiReply<T>>(path, body ?? {}, options);
   return reply.data;
 }

@@ -22,6 +22,12 @@ export interface PageSettings {
   CLIENT_IDENTIFIER: string;
   // Docker's documentation site, the home of the installation guides.
   DOCKER_DOCS_URL: string;
+  // The id of the default model: the one the start-job poll serves and the
+  // first-install tour installs.
+  DEFAULT_MODEL_ID: string;
+  // Tests only (the shell sets it only under test automation): shortened
+  // periods of the job loop, "ping=200,poll=300,...".
+  TEST_JOB_LOOP_PERIODS?: string;
 }
 
 declare global {

@@ -47,6 +47,80 @@ export function CloseIcon(props: IconProps) {
   );
 }
 
+export function SearchIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <circle cx="11" cy="11" r="6.5" />
+      <path d="m20 20-4.2-4.2" />
+    </Icon>
+  );
+}
+
+export function ChevronRightIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <path d="m9 5 7 7-7 7" />
+    </Icon>
+  );
+}
+
+export function WarningIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <path d="M12 3.5 21.5 20h-19z" />
+      <path d="M12 10v4.5M12 17.2v.1" />
+    </Icon>
+  );
+}
+
+export function DownloadIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <path d="M12 4v11M7 10.5l5 5 5-5M5 20h14" />
+    </Icon>
+  );
+}
+
+export function ClockIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <circle cx="12" cy="12" r="8.5" />
+      <path d="M12 7.5V12l3 2" />
+    </Icon>
+  );
+}
+
+export function BinIcon(props: IconProps) {
+  return (
+    <Icon {...props}>
+      <path d="M4 7h16M10 11v6M14 11v6M6 7l1 13h10l1-13M9 7V4h6v3" />
+    </Icon>
+  );
+}
+
+// The network's coin.
+export function ZevaIcon(props: IconProps) {
+  return (
+    <svg viewBox="0 0 24 24" width={24} height={24} aria-hidden="true" {...props}>
+      <circle cx="12" cy="12" r="10" fill="#8d38fd" />
+      <circle cx="12" cy="12" r="7.6" fill="none" stroke="#ffffff" strokeOpacity={0.35} strokeWidth={1.2} />
+      <path d="M8.5 8.5h7l-7 7h7" fill="none" stroke="#ffffff" strokeWidth={1.8} strokeLinecap="round" strokeLinejoin="round" />
+    </svg>
+  );
+}
+
+// The large picture of a warning question.
+export function PopupWarningIcon(props: IconProps) {
+  return (
+    <svg viewBox="0 0 80 80" width={80} height={80} aria-hidden="true" {...props}>
+      <circle cx="40" cy="40" r="38" fill="#FFAB00" fillOpacity={0.12} />
+      <circle cx="40" cy="40" r="28" fill="#FFAB00" fillOpacity={0.22} />
+      <path d="M40 22 58 54H22z" fill="#FFAB00" stroke="#FFAB00" strokeWidth={3} strokeLinejoin="round" />
+      <path d="M40 34v10M40 49v.2" stroke="#ffffff" strokeWidth={3.6} strokeLinecap="round" />
+    </svg>
+  );
+}
+
 export function WalletIcon(props: IconProps) {
   return (
     <Icon {...props}>
@@ -56,7 +130,6 @@ export function WalletIcon(props: IconProps) {
   );
 }
 
-// The reward coin: a violet disc with a cyan rim and the Z mark.
 export function ZevaCoinIcon(props: IconProps) {
   return (
     <svg viewBox="0 0 24 24" width={24} height={24} aria-hidden="true" {...props}>
@@ -132,16 +205,6 @@ export function HourglassIcon(props: IconProps) {
     <Icon {...props}>
       <path d="M6.5 3h11M6.5 21h11M7.5 3c0 4.5 4.5 6 4.5 9s-4.5 4.5-4.5 9M16.5 3c0 4.5-4.5 6-4.5 9s4.5 4.5 4.5 9" />
       <path d="M9.5 18.5h5" />
-    </Icon>
-  );
-}
-
-export function WarningIcon(props: IconProps) {
-  return (
-    <Icon {...props}>
-      <path d="M10.3 4.2 2.6 17.5A2 2 0 0 0 4.3 20.5h15.4a2 2 0 0 0 1.7-3L13.7 4.2a2 2 0 0 0-3.4 0z" />
-      <path d="M12 9.5v4.5" />
-      <circle cx="12" cy="17" r="0.6" fill="currentColor" />
     </Icon>
   );
 }

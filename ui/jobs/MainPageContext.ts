@@ -1,5 +1,4 @@
-// What the main area shares with the pages inside it: the Docker state from
-// its ping and the state of the job socket.
+// What the main layout shares with the pages inside it.
 import { createContext, useContext } from "react";
 
 export type DockerStatus = "loading" | "ready" | "error";

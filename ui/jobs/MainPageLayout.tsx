@@ -1,17 +1,64 @@
-import { Outlet } from "react-router";
+import { useLayoutEffect, useMemo } from "react";
+import { Navigate, Outlet } from "react-router";
 
+import { useGetMemberBalance } from "../api/memberBalance";
+import { DockerPullingLogs } from "../models/DockerPullingLogs";
 import { ErrorDiagnosis } from "../pages/diagnosis/ErrorDiagnosis";
+import { defaultModelId } from "../models/defaultModel";
 import { Sidebar } from "../pages/frame/Sidebar";
+import { useAppStore } from "../state/appStore";
+import { useJobStore } from "../state/jobStore";
+import { MainPageContext } from "./MainPageContext";
+import { exposeJobLoopToAutomation } from "./automationView";
+import { installDockerLogs, removeDockerLogs } from "./dockerLogs";
+import { enabledModelTypes, isDefaultModelReady, useJobModels } from "./jobModels";
+import { applyTestPeriods } from "./testPeriods";
+import { useDockerSupervision } from "./useDockerSupervision";
+import { useJobSocket } from "./useJobSocket";
+import { useStartJobPoll } from "./useStartJobPoll";
+import { useUpdateHoldLine } from "./useUpdateHoldLine";
 
-// The main area: the menu column and the page chosen in it.
-export function MainPageLayout() {
+applyTestPeriods();
+exposeJobLoopToAutomation();
+
+// The frame of every signed-in page; while it is shown it supervises Docker
+// and keeps the job queue supplied from the job socket and the start-job
+// poll.
+function JobLoopFrame() {
+  // Container lines reach the log from the first paint on.
+  useLayoutEffect(() => {
+    installDockerLogs();
+    return removeDockerLogs;
+  }, []);
+  const isAutoRunningEnabled = useJobStore((s) => s.isAutoRunningEnabled);
+  const hasPendingUpdateInstall = useAppStore((s) => s.hasPendingUpdateInstall);
+  const { models, listLoaded } = useJobModels();
+  const dockerStatus = useDockerSupervision();
+  const canReceiveJobs = isAutoRunningEnabled && dockerStatus === "ready" && listLoaded && !hasPendingUpdateInstall;
+  const types = useMemo(() => enabledModelTypes(models), [models]);
+  const defaultReady = isDefaultModelReady(models, defaultModelId());
+  const cloudComputingStatus = useJobSocket(canReceiveJobs, types);
+  useStartJobPoll(canReceiveJobs, defaultReady);
+  useUpdateHoldLine(hasPendingUpdateInstall !== null);
+  useGetMemberBalance();
+  const context = useMemo(() => ({ dockerStatus, cloudComputingStatus }), [dockerStatus, cloudComputingStatus]);
+
   return (
-    <div className="flex h-full">
-      <Sidebar />
-      <main className="min-w-0 flex-1 overflow-auto bg-surface">
-        <Outlet />
-      </main>
+    <MainPageContext.Provider value={context}>
+      <div className="grid h-full grid-cols-[64px_1fr] bg-[#D9E2F6]">
+        <Sidebar />
+        <main className="min-w-0 overflow-auto">
+          <Outlet />
+        </main>
+      </div>
+      <DockerPullingLogs />
       <ErrorDiagnosis />
-    </div>
+    </MainPageContext.Provider>
   );
+}
+
+export function MainPageLayout() {
+  const memberInfo = useAppStore((s) => s.memberInfo);
+  if (!memberInfo) return <Navigate to="/login/qr" replace />;
+  return <JobLoopFrame />;
 }

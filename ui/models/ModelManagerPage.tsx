@@ -1,12 +1,53 @@
+import { useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
+import { useShallow } from "zustand/react/shallow";
 
 import { FadingWrapper } from "../components/FadingWrapper";
+import { ModelsIcon } from "../components/icons";
+import { useModelStore } from "../state/modelStore";
+import { refreshListModel, useListModel } from "./listModel";
+import { filterModels } from "./modelState";
+import { searchModels, tabAfterChange, tabLabels, tabLists, type ModelTab } from "./modelTabs";
+import { ListModel } from "./ListModel";
+import { Navbar } from "./Navbar";
 
+// Where the member browses, installs, updates, switches and removes models.
 export function ModelManagerPage() {
   const { t } = useTranslation();
+  useListModel();
+  const allModels = useModelStore(useShallow((state) => state.allModels));
+  const lists = useMemo(() => filterModels(allModels), [allModels]);
+  const [activeTab, setActiveTab] = useState<ModelTab>("all");
+  const [searchText, setSearchText] = useState("");
+
+  useEffect(() => refreshListModel(false), []);
+  useEffect(() => setActiveTab((tab) => tabAfterChange(tab, lists)), [lists]);
+
+  const shown = searchModels(lists[tabLists[activeTab]], searchText);
   return (
-    <FadingWrapper className="p-6">
-      <h1 className="text-lg font-medium text-ink">{t("model.label.all_models")}</h1>
+    <FadingWrapper className="min-h-full bg-surface bg-cover bg-top">
+      <div className="min-h-full px-8 pt-6 pb-10" style={{ backgroundImage: "url(/assets/images/background/background-train-page.png)", backgroundSize: "cover" }}>
+        <Navbar
+          activeTab={activeTab}
+          setActiveTab={setActiveTab}
+          searchText={searchText}
+          setSearchText={setSearchText}
+          installedModelCount={lists.installedModels.length}
+          notInstalledModelCount={lists.notInstalledModels.length}
+          discontinuedModelCount={lists.discontinuedModels.length}
+          outOfDateModelCount={lists.outOfDateModels.length}
+        />
+        <div className="pt-7">
+          {shown.length > 0 ? (
+            <ListModel data={shown} isInstalled={activeTab === "installed"} />
+          ) : (
+            <div data-testid="no-models" className="flex flex-col items-center gap-2 pt-20 text-ink-light">
+              <ModelsIcon width={36} height={36} />
+              <span className="text-xs">{`${t(tabLabels[activeTab])} · 0`}</span>
+            </div>
+          )}
+        </div>
+      </div>
     </FadingWrapper>
   );
 }

@@ -49,9 +49,9 @@ export interface CurrentJob {
   showSuccessAnimation: boolean;
   // The container's latest error line, or the failure that ended the job.
   error: Error | null;
-  // The order's offer; the completion's reward once the job succeeded (as
-  // the network sent it, so not always a number).
-  reward: unknown;
+  // The order's offer; the completion's reward once the job succeeded, or
+  // null when the completion answered no readable amount.
+  reward: number | null;
   startTime: string;
 }
 

@@ -1,0 +1,149 @@
+"""The job loop's page overhead in the real client, against localnet and a
+private Docker engine.
+
+1. Per job (JOBS single jobs one after another): "new_order" received to
+   docker_run_container called, and the result line to the completion
+   request, from the page's performance marks ("job:<id>:<step>").
+2. BURST orders sent at once: all queued once, run one at a time, none lost;
+   the wall time beyond the containers' own run time and the pauses
+   (shortened to the periods below and subtracted), per job.
+3. A container printing about 20,000 lines/s for FLOOD_SECONDS: the largest
+   delay of a 10 ms page timer meanwhile, and whether the log holds the
+   newest 500 lines.
+
+Prints one JSON line. Environment: JOBS (default 20), BURST (100),
+FLOOD_SECONDS (5).
+"""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+from harness import Client, wait_for  # noqa: E402
+from localnet import Localnet  # noqa: E402
+
+JOBS = int(os.environ.get("JOBS", "20"))
+BURST = int(os.environ.get("BURST", "100"))
+FLOOD_SECONDS = int(os.environ.get("FLOOD_SECONDS", "5"))
+PAUSE_MS, SUCCESS_MS = 100, 50
+PERIODS = f"ping=1000,poll=60000,pause={PAUSE_MS},success={SUCCESS_MS}"
+FIXTURE = os.path.join(HERE, "..", "tests", "docker", "dockerd_fixture.sh")
+MAKE_IMAGE = os.path.join(HERE, "..", "tests", "docker", "make_job_image.sh")
+NO_PROXY = {"https_proxy": "", "HTTPS_PROXY": "", "http_proxy": "", "HTTP_PROXY": "",
+            "all_proxy": "", "ALL_PROXY": "", "no_proxy": "127.0.0.1"}
+
+MARKS = """
+const marks = {};
+for (const m of performance.getEntriesByType("mark")) {
+  if (m.name.startsWith("job:")) marks[m.name] = m.startTime;
+}
+return JSON.stringify(marks);
+"""
+
+TIMER = """
+window.__lag = { max: 0, ticks: 0 };
+let last = performance.now();
+window.__lagTimer = setInterval(() => {
+  const now = performance.now();
+  window.__lag.max = Math.max(window.__lag.max, now - last - 10);
+  window.__lag.ticks++;
+  last = now;
+}, 10);
+"""
+
+
+def main():
+    engine_dir = tempfile.mkdtemp(prefix="bench-dockerd-")
+    subprocess.run(["sh", FIXTURE, "start", engine_dir], check=True)
+    engine = f"unix://{engine_dir}/docker.sock"
+    denv = {**os.environ, "DOCKER_HOST": engine}
+    net = client = None
+    try:
+        net = Localnet(registry=True).start()
+        subprocess.run(["docker", "pull", net.model(net.info["defaultModelId"])["dockerName"]],
+                       check=True, capture_output=True, env=denv)
+        flood_image = "bench/flood:1"
+        rounds = FLOOD_SECONDS * 10
+        subprocess.run(["sh", MAKE_IMAGE, flood_image, json.dumps(
+            ["sh", "-c", f"i=0; while [ $i -lt {rounds} ]; do yes flood | head -n 2000; sleep 0.1; i=$((i+1)); done; "
+                         "echo last-line; echo '{\"status\":\"success\",\"output\":\"flood done\"}'"])],
+                       check=True, env=denv)
+        client = Client(env={**net.env, **NO_PROXY, "DOCKER_HOST": engine, "DOCKER_API_VERSION": "1.41",
+                             "TEST_JOB_LOOP_PERIODS": PERIODS}).start()
+        token = net.issue_token(net.members[0]["accountId"])["accessToken"]
+        client.invoke("plugin:secure-store|insert", {"key": "accessToken", "value": token})
+        client.execute("window.location.reload()")
+        wait_for(lambda: client.execute("return !!window.__zevaJobLoop"), 60, "the main page")
+        wait_for(lambda: any(s["models"] is not None for s in net.sockets("job")), 60, "register")
+
+        def completed(ids):
+            done = {c["jobId"] for c in net.completions() if c["status"] == 200}
+            return all(i in done for i in ids)
+
+        def marks():
+            return json.loads(client.execute(MARKS))
+
+        # 1. One job at a time.
+        single = []
+        for _ in range(JOBS):
+            job_id = net.send_order(kind="inline", steps=1, stepMs=10)["order"]["id"]
+            wait_for(lambda: completed([job_id]), 60, "the completion")
+            single.append(job_id)
+        m = marks()
+        to_run = [m[f"job:{i}:run"] - m[f"job:{i}:order"] for i in single]
+        to_complete = [m[f"job:{i}:complete"] - m[f"job:{i}:result"] for i in single]
+
+        # 2. A burst of orders.
+        wait_for(lambda: json.loads(client.execute("return window.__zevaJobLoop.state()"))["pendingJobs"] == [],
+                 60, "an empty queue")
+        burst = [net.send_order(kind="inline", steps=1, stepMs=10)["order"]["id"] for _ in range(BURST)]
+        wait_for(lambda: completed(burst), 600, "the burst's completions")
+        m = marks()
+        runs = sum(m[f"job:{i}:result"] - m[f"job:{i}:run"] for i in burst)
+        first = min(m[f"job:{i}:order"] for i in burst)
+        last = max(m[f"job:{i}:complete"] for i in burst)
+        # The last job's own pause and success view come after its completion.
+        waits = (BURST - 1) * (PAUSE_MS + SUCCESS_MS)
+        overhead = (last - first - runs - waits) / BURST
+        per_job_completions = {i: sum(1 for c in net.completions() if c["jobId"] == i) for i in burst}
+        state = json.loads(client.execute("return window.__zevaJobLoop.state()"))
+        ran_twice = [i for i in burst
+                     if sum(1 for e in state["logs"] if e["message"] == f"\nPerforming job {i}") > 1]
+
+        # 3. A container flooding the log.
+        order = net.send_order(kind="inline")["order"]
+        wait_for(lambda: completed([order["id"]]), 60, "a warm-up job")
+        client.execute(TIMER)
+        flood = dict(order, id="flood-1", dockerConfig={"image": flood_image})
+        net.send_order(raw=flood)
+        wait_for(lambda: any(c["jobId"] == "flood-1" for c in net.completions()), 120, "the flood job's end")
+        lag = client.execute("clearInterval(window.__lagTimer); return window.__lag")
+        logs = json.loads(client.execute("return window.__zevaJobLoop.state()"))["logs"]
+        flood_lines = [e["message"] for e in logs if e["message"].startswith("[Docker] ")]
+
+        print(json.dumps({
+            "order_to_run_ms": {"median": round(statistics.median(to_run), 2), "max": round(max(to_run), 2)},
+            "result_to_completion_ms": {"median": round(statistics.median(to_complete), 2),
+                                        "max": round(max(to_complete), 2)},
+            "burst": {"orders": BURST, "completed_once": sum(1 for n in per_job_completions.values() if n == 1),
+                      "ran_twice": len(ran_twice), "overhead_per_job_ms": round(overhead, 2)},
+            "flood": {"seconds": FLOOD_SECONDS, "timer_max_delay_ms": round(lag["max"], 2),
+                      "timer_ticks": lag["ticks"], "log_entries": len(logs),
+                      "last_line_kept": "[Docker] last-line" in flood_lines},
+        }))
+    finally:
+        if client:
+            client.stop()
+        if net:
+            net.stop()
+        subprocess.run(["sh", FIXTURE, "stop", engine_dir], check=False)
+
+
+if __name__ == "__main__":
+    main()

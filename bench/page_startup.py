@@ -1,0 +1,117 @@
+"""Start to the main window shown by the page, memory and idle CPU.
+
+The client runs without an automation session in a private Xvfb with a
+private session bus and home: the clock starts when the process is spawned
+and stops when the main window is mapped, which the page's root does on its
+first render. Then, on the screen the page settles on, the PSS of the client
+and every process it started, and their CPU time over IDLE_SECONDS.
+
+Environment: PAGE_RUNS (default 6, the first is cold), IDLE_SECONDS (60),
+and any client settings (e.g. the environment localnet prints).
+"""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+from harness import CLIENT, Display, SessionBus  # noqa: E402
+
+RUNS = int(os.environ.get("PAGE_RUNS", "6"))
+IDLE_SECONDS = float(os.environ.get("IDLE_SECONDS", "60"))
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def stat_fields(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return f.read().rsplit(")", 1)[1].split()
+
+
+def descendants(pid):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                children.setdefault(int(stat_fields(entry)[1]), []).append(int(entry))
+            except OSError:
+                pass
+    found, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        found.append(p)
+        todo.extend(children.get(p, []))
+    return found
+
+
+def pss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def cpu_ticks(pids):
+    total = 0
+    for pid in pids:
+        try:
+            fields = stat_fields(pid)
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total
+
+
+def one_run(measure_idle):
+    home = tempfile.mkdtemp(prefix="zeva-bench-")
+    display, bus = Display(), SessionBus()
+    env = dict(os.environ)
+    env.update({"DISPLAY": display.start(), "DBUS_SESSION_BUS_ADDRESS": bus.start(), "HOME": home,
+                "XDG_RUNTIME_DIR": os.path.join(home, "run"), "GSETTINGS_BACKEND": "memory",
+                "NO_AT_BRIDGE": "1", "WEBKIT_DISABLE_DMABUF_RENDERER": "1"})
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    started = time.monotonic()
+    client = subprocess.Popen([CLIENT], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zeva AI - "], env=env,
+                       stdout=subprocess.DEVNULL, timeout=60, check=True)
+        shown_ms = (time.monotonic() - started) * 1000
+        result = {"shown_ms": shown_ms}
+        if measure_idle:
+            time.sleep(5)  # the page settles on its screen
+            pids = descendants(client.pid)
+            result["pss_mib"] = sum(pss_kib(p) for p in pids) / 1024
+            before = cpu_ticks(pids)
+            time.sleep(IDLE_SECONDS)
+            used = cpu_ticks(descendants(client.pid)) - before
+            result["idle_cpu_percent_of_one_core"] = 100 * used / TICKS / IDLE_SECONDS
+        return result
+    finally:
+        client.terminate()
+        try:
+            client.wait(10)
+        except subprocess.TimeoutExpired:
+            client.kill()
+        display.stop()
+        bus.stop()
+        subprocess.run(["rm", "-rf", home])
+
+
+runs = [one_run(measure_idle=(i == RUNS - 1)) for i in range(RUNS)]
+warm = [r["shown_ms"] for r in runs[1:]] or [runs[0]["shown_ms"]]
+print(json.dumps({
+    "runs": RUNS,
+    "cold_shown_ms": round(runs[0]["shown_ms"]),
+    "warm_shown_median_ms": round(statistics.median(warm)),
+    "warm_shown_ms": [round(t) for t in warm],
+    "pss_mib": round(runs[-1]["pss_mib"], 1),
+    "idle_cpu_percent_of_one_core": round(runs[-1]["idle_cpu_percent_of_one_core"], 2),
+    "idle_seconds": IDLE_SECONDS,
+}))

@@ -1,0 +1,104 @@
+"""Writes a PNG of every screen and dialog of the real client into
+build/screens/: python3 screens.py [output folder].
+
+The client runs under a private Xvfb against localnet. The frame's own
+screens are taken here; every tests/e2e/screens_<area>.py adds those of its
+area through capture(session, shoot).
+"""
+
+import glob
+import importlib
+import os
+import subprocess
+import sys
+import time
+
+from PIL import ImageGrab
+
+from harness import BUILD_DIR, Client, wait_for
+from x11_close import request_close
+
+WINDOW_NAME = "^Zeva AI - "
+
+
+class Session:
+    """What a screens module gets: the running client and localnet."""
+
+    def __init__(self, client, localnet):
+        self.client = client
+        self.localnet = localnet
+
+
+def window_box(client):
+    display = {"DISPLAY": f":{client.display.number}"}
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", WINDOW_NAME], env=display,
+                           capture_output=True, text=True, timeout=10).stdout.split()
+    if not found:
+        raise RuntimeError("the main window is not visible")
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found[0]], env=display,
+                              capture_output=True, text=True, timeout=10).stdout
+    values = dict(line.split("=", 1) for line in geometry.split())
+    x, y, w, h = (int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    return (x, y, x + w, y + h)
+
+
+def make_shooter(client, folder, written):
+    def shoot(name, settle=0.6):
+        # Lets fades and fonts finish before the picture is taken.
+        time.sleep(settle)
+        image = ImageGrab.grab(xdisplay=f":{client.display.number}").crop(window_box(client))
+        path = os.path.join(folder, f"{name}.png")
+        image.save(path)
+        written.append(path)
+    return shoot
+
+
+def main_window_id(client):
+    display = {"DISPLAY": f":{client.display.number}"}
+    return int(subprocess.run(["xdotool", "search", "--onlyvisible", "--name", WINDOW_NAME], env=display,
+                              capture_output=True, text=True, timeout=10).stdout.split()[0])
+
+
+def frame_screens(session, shoot):
+    client = session.client
+    wait_for(lambda: client.execute("return location.pathname") == "/login/qr", 30, "the sign-in screen")
+    shoot("sign-in")
+    request_close(f":{client.display.number}", main_window_id(client))
+    wait_for(lambda: client.execute("return !!document.querySelector('[data-answer=cancel]')"), 10,
+             "the close question")
+    shoot("close-question")
+    client.execute("document.querySelector('[data-answer=cancel]').click()")
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(BUILD_DIR, "screens")
+    os.makedirs(folder, exist_ok=True)
+    written = []
+    localnet = None
+    env = {}
+    try:
+        from localnet import Localnet  # noqa: PLC0415 - optional until localnet exists
+        localnet = Localnet().start()
+        env = localnet.client_env()
+    except ImportError:
+        pass
+    client = Client(env=env, keyring=True) if "keyring" in Client.__init__.__code__.co_varnames else Client(env=env)
+    try:
+        client.start()
+        session = Session(client, localnet)
+        shoot = make_shooter(client, folder, written)
+        frame_screens(session, shoot)
+        here = os.path.dirname(os.path.abspath(__file__))
+        for path in sorted(glob.glob(os.path.join(here, "screens_*.py"))):
+            module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
+            module.capture(session, shoot)
+    finally:
+        client.stop()
+        if localnet:
+            localnet.stop()
+    for path in written:
+        print(path)
+
+
+if __name__ == "__main__":
+    main()

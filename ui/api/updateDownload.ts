@@ -1,0 +1,13 @@
+// Tells the network that this computer installed a model.
+import { useMutation } from "@tanstack/react-query";
+
+import { post } from "./client";
+
+export async function updateDownload(modelId: string | undefined): Promise<unknown> {
+  if (!modelId) throw new Error("No modelId provided!");
+  const reply = await post<unknown>("/api/v5/prompt-app/update-download", { modelId });
+  return reply.data;
+}
+
+export const useDownloadModelFeedback = (modelId: string | undefined) =>
+  useMutation({ mutationFn: () => updateDownload(modelId), retry: 0 });

@@ -1,0 +1,275 @@
+// Runs the job queue on this machine, one job at a time: the container, its
+// result, the upload, the completion with the network and the reward.
+import { uploadFileToCdn } from "../api/uploadFile";
+import { type CompletionBody, completeOrderJob } from "../api/completeJob";
+import { getErrorMessage } from "../api/errors";
+import { nativeCommands } from "../native/commands";
+import { useAppStore } from "../state/appStore";
+import { type JobOrder, setJobQueuedListener, useJobStore } from "../state/jobStore";
+import { queryClient } from "../state/queryClient";
+import { stepFailure } from "./jobConsumerError";
+import { disableGpuFor, jobModels, modelListQueryKey } from "./jobModels";
+import {
+  type JobScope,
+  clearJobScope,
+  jobBreadcrumb,
+  jobReportText,
+  newJobScope,
+  sendJobFailureReport,
+} from "./jobReport";
+import {
+  type ContainerResult,
+  completionLine,
+  creditedReward,
+  fileCompletion,
+  generateFileName,
+  inlineCompletion,
+  parseContainerResult,
+  resultKind,
+} from "./jobResult";
+import { markJobStep } from "./jobMarks";
+import { jobTimings, sleep } from "./jobTimings";
+
+const log = (message: string, level: "info" | "success" | "warning" | "error") =>
+  useJobStore.getState().addLog({ message, level });
+
+const updateStatus = (status: string, percentage: number) =>
+  useJobStore.getState().updateCurrentJob({ status, percentage });
+
+export class JobConsumer {
+  static isBusy = false;
+  // The job whose flow runs now, if any.
+  static runningJobId: string | null = null;
+  // A removal of all job containers asked for while a job ran, done before
+  // the next container starts.
+  private static cleanupWanted = false;
+  private static cleanup: Promise<void> = Promise.resolve();
+
+  containerName: string | null = null;
+  containerInitialized = false;
+  containerRemoved = false;
+  // The member the job runs for: its result is sent under this token only.
+  private readonly memberToken = useAppStore.getState().accessToken;
+
+  constructor(readonly job: JobOrder) {}
+
+  static async checkAndDoJob(force = false): Promise<void> {
+    if (!force && JobConsumer.isBusy) return;
+    JobConsumer.isBusy = true;
+    try {
+      for (;;) {
+        const state = useJobStore.getState();
+        if (state.pendingJobs.length === 0) return;
+        if (!state.isAutoRunningEnabled) {
+          state.clearAllJobs();
+          return;
+        }
+        const job = state.pendingJobs[0];
+        // From here a removal of job containers waits for this job's end.
+        JobConsumer.runningJobId = job.id;
+        await JobConsumer.cleanupBeforeJob();
+        try {
+          await new JobConsumer(job).consume();
+        } catch (e) {
+          console.error("Job failed", job.id, e);
+        }
+        JobConsumer.runningJobId = null;
+        console.log("Removing job", job);
+        useJobStore.getState().removePendingJob(job);
+      }
+    } finally {
+      JobConsumer.runningJobId = null;
+      JobConsumer.isBusy = false;
+      void JobConsumer.cleanupBeforeJob();
+    }
+  }
+
+  // Removes every job container, but never the running job's: while a job
+  // runs the removal waits until it has finished.
+  static removeAllJobContainers(): void {
+    JobConsumer.cleanupWanted = true;
+    if (JobConsumer.runningJobId === null) void JobConsumer.cleanupBeforeJob();
+  }
+
+  private static cleanupBeforeJob(): Promise<void> {
+    if (JobConsumer.cleanupWanted) {
+      JobConsumer.cleanupWanted = false;
+      JobConsumer.cleanup = JobConsumer.cleanup.then(() =>
+        nativeCommands.docker.removeAllMervaneContainers().then(
+          () => undefined,
+          (e) => console.error("Error removing job containers", e),
+        ),
+      );
+    }
+    return JobConsumer.cleanup;
+  }
+
+  async consume(): Promise<ContainerResult | undefined> {
+    const scope = newJobScope();
+    let result: ContainerResult | undefined;
+    let failure: unknown;
+    let failed = false;
+    try {
+      result = await this.flow(scope);
+    } catch (e) {
+      failed = true;
+      failure = e;
+      this.showFailure(scope, e);
+    }
+    await this.removeContainerIfExists();
+    await sleep(jobTimings.pauseAfterJobMs);
+    if (failed) throw failure;
+    return result;
+  }
+
+  private async flow(scope: JobScope): Promise<ContainerResult> {
+    const { job } = this;
+    this.takeJob();
+    jobBreadcrumb(scope, `Started job ${job.id}`);
+    jobBreadcrumb(scope, `Running container for job ${job.id}`);
+    const result = await this.runContainer();
+    const kind = resultKind(result);
+    let body: CompletionBody;
+    if (kind.kind === "file") {
+      jobBreadcrumb(scope, `Downloading output for job ${job.id}`);
+      const bytes = await this.downloadOutput(kind.path);
+      const { fileName, contentType } = generateFileName(job.id, kind.path);
+      jobBreadcrumb(scope, `Uploading file to CDN for job ${job.id}`);
+      const { url } = await this.uploadFileToCdn(bytes, fileName, contentType);
+      body = fileCompletion(job, url);
+    } else {
+      body = inlineCompletion(job, kind.output);
+    }
+    jobBreadcrumb(scope, `Completing job ${job.id}`);
+    const reward = await this.completeJob(body);
+    await sleep(jobTimings.successDelayMs);
+    useJobStore.getState().updateCurrentJob({ showSuccessAnimation: true, reward });
+    log(completionLine(job.id, reward), "success");
+    clearJobScope(scope);
+    return result;
+  }
+
+  private takeJob(): void {
+    const { job } = this;
+    log(`\nPerforming job ${job.id}`, "info");
+    useJobStore.getState().initJob({
+      id: job.id,
+      percentage: 10,
+      status: "Starting docker container",
+      containerPercentage: 0,
+      showSuccessAnimation: false,
+      error: null,
+      reward: job.reward,
+      startTime: new Date().toISOString(),
+    });
+  }
+
+  private async runContainer(): Promise<ContainerResult> {
+    const { job } = this;
+    this.containerName = `mervane-${job.id}`;
+    this.containerInitialized = true;
+    try {
+      const disableGpu = disableGpuFor(jobModels(), job.dockerConfig.image);
+      markJobStep(job.id, "run");
+      const answer = await nativeCommands.docker.runContainer({
+        image: job.dockerConfig.image,
+        name: this.containerName,
+        env: job.dockerConfig.env ?? [],
+        disableGpu,
+      });
+      markJobStep(job.id, "result");
+      return parseContainerResult(answer);
+    } catch (e) {
+      console.error("Error running container", e);
+      throw stepFailure("RUN_CONTAINER_FAILED", e instanceof SyntaxError ? "The container's result is not JSON" : e);
+    }
+  }
+
+  private async downloadOutput(path: string): Promise<Uint8Array> {
+    updateStatus("Extracting result", 30);
+    try {
+      return await nativeCommands.docker.downloadFromContainer({ container: this.containerName ?? "", path });
+    } catch (e) {
+      console.error("Error downloading output", e);
+      throw stepFailure("DOWNLOAD_OUTPUT_FAILED", e);
+    } finally {
+      updateStatus("Extracting result", 40);
+    }
+  }
+
+  private async uploadFileToCdn(bytes: Uint8Array, fileName: string, contentType: string): Promise<{ url: string }> {
+    updateStatus("Uploading result", 40);
+    try {
+      return await uploadFileToCdn({ bytes, fileName, contentType }, this.memberToken);
+    } catch (e) {
+      console.error("Error uploading file to cdn", e);
+      throw stepFailure("UPLOAD_FILE_TO_CDN_FAILED", e);
+    } finally {
+      updateStatus("Uploading result", 50);
+    }
+  }
+
+  // Answers the reward credited, or null when the answer held no amount.
+  private async completeJob(body: CompletionBody): Promise<number | null> {
+    updateStatus("Completing job", 50);
+    try {
+      markJobStep(this.job.id, "complete");
+      const answer = await completeOrderJob(body, this.memberToken);
+      if (answer === null || answer === undefined) throw "The network answered the completion with nothing";
+      const reward = creditedReward(answer.reward);
+      if (reward === null) {
+        log(`Invalid reward number from response: ${JSON.stringify(answer)}`, "warning");
+      } else {
+        useAppStore.getState().increaseMemberBalance(reward);
+      }
+      return reward;
+    } catch (e) {
+      console.error("Error completing job", e);
+      throw stepFailure("COMPLETE_JOB_FAILED", e);
+    } finally {
+      updateStatus("Completing job", 60);
+    }
+  }
+
+  private showFailure(scope: JobScope, failure: unknown): void {
+    const store = useJobStore.getState();
+    const earlierError = store.currentJob?.error ?? null;
+    store.updateCurrentJob({ error: failure instanceof Error ? failure : new Error(getErrorMessage(failure)) });
+    log(getErrorMessage(failure), "error");
+    try {
+      const text = jobReportText(failure, earlierError);
+      if (text.includes(`No such image: ${this.job.dockerConfig.image}`)) {
+        void queryClient.invalidateQueries({ queryKey: modelListQueryKey });
+      }
+      sendJobFailureReport(scope, this.job, text);
+    } catch (e) {
+      console.error("Error sending the job failure report", e);
+    }
+  }
+
+  private async removeContainerIfExists(): Promise<void> {
+    if (!this.containerInitialized || this.containerRemoved || !this.containerName) return;
+    try {
+      await nativeCommands.docker.removeContainer({ container: this.containerName });
+      this.containerRemoved = true;
+    } catch (e) {
+      console.error("Error removing container", e);
+      throw stepFailure("REMOVE_CONTAINER_FAILED", e);
+    }
+  }
+}
+
+// Queuing a job wakes the consumer.
+setJobQueuedListener(() => void JobConsumer.checkAndDoJob());
+
+// A job queued for one member never runs for the next: on sign-out, on a 401
+// and on a change of member the waiting jobs go. The running job finishes,
+// but its result is sent only under the token it started with.
+useAppStore.subscribe((state, previous) => {
+  if (previous.accessToken === null || state.accessToken === previous.accessToken) return;
+  const { pendingJobs, clearWaitingJobs } = useJobStore.getState();
+  const dropped = pendingJobs.filter((job) => job.id !== JobConsumer.runningJobId);
+  if (dropped.length === 0) return;
+  clearWaitingJobs(JobConsumer.runningJobId);
+  log(`Signed out: ${dropped.length} waiting job(s) dropped`, "warning");
+});

@@ -1,0 +1,25 @@
+import { useState } from "react";
+
+import type { ModelRecord } from "../state/modelStore";
+import { ListModelItem } from "./ListModelItem";
+import { SelectedModel } from "./SelectedModel";
+
+// The cards in three columns and the details of the chosen one.
+export function ListModel({ data, isInstalled }: { data: ModelRecord[]; isInstalled: boolean }) {
+  const [chosen, setChosen] = useState<ModelRecord | null>(null);
+  const [isOpen, setIsOpen] = useState(false);
+  const select = (model: ModelRecord) => {
+    setChosen(model);
+    setIsOpen(true);
+  };
+  return (
+    <>
+      <div className="grid grid-cols-3 gap-x-4 gap-y-5">
+        {data.map((model) => (
+          <ListModelItem key={model.id} model={model} isFilterInstalled={isInstalled} onSelect={select} />
+        ))}
+      </div>
+      {chosen && <SelectedModel model={chosen} isOpen={isOpen} setIsOpen={setIsOpen} />}
+    </>
+  );
+}

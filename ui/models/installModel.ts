@@ -1,0 +1,50 @@
+// Installing or updating a model: the pull of its image with the previous
+// version's reference, and what follows it.
+import { getErrorMessage } from "../api/errors";
+import { updateDownload } from "../api/updateDownload";
+import { i18n } from "../i18n/i18n";
+import { nativeCommands } from "../native/commands";
+import { useModelStore } from "../state/modelStore";
+import { notify } from "../state/notifications";
+import { refreshListModel } from "./listModel";
+import { openInstallReport, sendInstallModelEvent } from "./modelEvents";
+import type { RequirementCheck } from "./requirements";
+
+async function dockerInstalled(): Promise<boolean> {
+  try {
+    return await nativeCommands.docker.isInstalled();
+  } catch (error) {
+    console.error("Error checking docker installation", error);
+    return true;
+  }
+}
+
+// Goes on when the screen that started it is left.
+export async function installModel(modelId: string, facts: RequirementCheck): Promise<void> {
+  const model = useModelStore.getState().allModels.find((m) => m.id === modelId);
+  if (!model) return;
+  if (!(await dockerInstalled())) {
+    notify("error", i18n.t("diagnosis.label.docker_not_installed"));
+    return;
+  }
+  const report = openInstallReport(model, facts);
+  sendInstallModelEvent(model);
+  const { dockerName } = model;
+  useModelStore.getState().setIsDownloading(dockerName, true);
+  try {
+    await nativeCommands.docker.pullImage({ image: dockerName, prevImage: model.prevDockerName });
+  } catch (error) {
+    console.error("Error installing model", error);
+    notify("error", i18n.t("model.label.model_name_installation_failed", { model_name: model.name }));
+    // Nothing of the broken pull may look like an unpacking image: the card
+    // offers the installation again and says why it failed.
+    useModelStore.getState().setDownloadFailed(dockerName, getErrorMessage(error));
+    report.failed(error);
+    return;
+  }
+  updateDownload(model.id).catch(() => {});
+  useModelStore.getState().setIsDownloading(dockerName, false);
+  refreshListModel();
+  notify("success", i18n.t("model.label.model_name_installed_successfully", { model_name: model.name }));
+  report.succeeded();
+}

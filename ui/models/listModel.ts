@@ -1,0 +1,54 @@
+// The catalogue query: the network's model list merged with the local
+// images into the model store.
+import { queryOptions, useQuery } from "@tanstack/react-query";
+
+import { getConfigModels } from "../api/configModels";
+import { nativeCommands } from "../native/commands";
+import { queryClient } from "../state/queryClient";
+import { useModelStore, type ModelRecord } from "../state/modelStore";
+import { mergeCatalogue } from "./catalogueMerge";
+
+export const modelKeys = {
+  list: ["list-model"] as const,
+};
+
+export async function fetchListModel(): Promise<ModelRecord[]> {
+  const network = await getConfigModels();
+  const images = await nativeCommands.docker.getListImages();
+  // Read only now: a pull or a switch may have changed the store meanwhile.
+  const current = useModelStore.getState().allModels;
+  const merged = mergeCatalogue(network, images, current);
+  useModelStore.getState().setAllModels(merged);
+  console.log("modelsFromLocal", current);
+  console.log("modelsFromServer", network);
+  console.log("imagesFromLocal", images);
+  console.log("finalModels", merged);
+  return merged;
+}
+
+// The wait before retry n + 1 (n failures so far, from 0): 500 ms more each
+// time, at most 10 s.
+export const listModelRetryDelay = (failures: number) => Math.min(500 + 500 * failures, 10_000);
+
+export const listModelRefetchInterval = 300_000;
+
+export const listModelQueryOptions = queryOptions({
+  queryKey: modelKeys.list,
+  queryFn: fetchListModel,
+  refetchOnMount: false,
+  refetchOnWindowFocus: false,
+  refetchOnReconnect: false,
+  refetchInterval: listModelRefetchInterval,
+  refetchIntervalInBackground: false,
+  retry: true,
+  retryDelay: listModelRetryDelay,
+});
+
+export const useListModel = () => useQuery(listModelQueryOptions);
+
+// Merges again at once; callers do not wait for it. After a pull or a
+// removal a merge already running is restarted, so that it lists the images
+// as they are now; otherwise a running one will do.
+export function refreshListModel(restart = true): void {
+  void queryClient.refetchQueries({ queryKey: listModelQueryOptions.queryKey }, { cancelRefetch: restart }).catch(() => {});
+}

@@ -1,0 +1,61 @@
+// The questions the model screens ask through the question dialog.
+import type { TFunction } from "i18next";
+
+import { PopupWarningIcon } from "../components/icons";
+import type { AskPopupOptions } from "../pages/frame/askPopupOptions";
+import type { ModelRecord } from "../state/modelStore";
+import type { RequirementCheck } from "./requirements";
+import { gbTwoDecimals } from "./sizes";
+
+const cancelButton = (t: TFunction) => ({
+  id: "cancel",
+  label: t("model.label.cancel"),
+  className: "rounded-full border border-black/10 bg-white text-ink",
+});
+const confirmButton = (t: TFunction) => ({ id: "confirm", label: t("model.label.confirm"), className: "rounded-full bg-primary text-white" });
+
+const narrow = {
+  largeIcon: <PopupWarningIcon width={80} height={80} />,
+  containerClassName: "max-w-[327px]",
+  contentClassName: "text-center text-[13px]",
+};
+
+function confirmation(t: TFunction, message: string): AskPopupOptions {
+  return { title: "", message, buttons: [cancelButton(t), confirmButton(t)], buttonsInColumn: false, ...narrow };
+}
+
+export const disableModelQuestion = (t: TFunction) => confirmation(t, t("model.label.disable_model_description"));
+
+export const uninstallModelQuestion = (t: TFunction, model: ModelRecord) =>
+  confirmation(t, t("model.label.uninstall_model_name_description", { model_name: model.name }));
+
+// What a computer lacks, by the requirement (not the shortfall) in GB.
+export function missingRequirements(check: RequirementCheck): string[] {
+  const missing: string[] = [];
+  if (check.missingVram > 0) missing.push(`${gbTwoDecimals(check.requiredVram)} GB GPU VRAM`);
+  if (check.missingRam > 0) missing.push(`${gbTwoDecimals(check.requiredRam)} GB RAM`);
+  if (check.missingDiskSpace > 0) missing.push(`${gbTwoDecimals(check.requiredDiskSpace)} GB Disk Space`);
+  return missing;
+}
+
+function detailsQuestion(t: TFunction, message: string): AskPopupOptions {
+  return {
+    title: "",
+    message,
+    buttons: [
+      { id: "ok", label: t("model.label.view_details"), className: "rounded-full bg-primary text-white" },
+      { id: "cancel", label: t("model.label.later"), className: "rounded-full border border-black/10 bg-white text-ink" },
+    ],
+    buttonsInColumn: true,
+    ...narrow,
+  };
+}
+
+export function requirementsQuestion(t: TFunction, check: RequirementCheck): AskPopupOptions {
+  const message = `${t("model.label.could_not_install_this_model")} ${t("model.label.minimum_system_requirements")} ${missingRequirements(
+    check,
+  ).join(", ")}. ${t("model.label.please_upgrade_your_system")}`;
+  return detailsQuestion(t, message);
+}
+
+export const outOfDateQuestion = (t: TFunction) => detailsQuestion(t, t("model.label.out_of_date_description"));
