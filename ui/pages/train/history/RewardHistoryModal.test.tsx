@@ -70,7 +70,7 @@ describe("RewardHistoryModal", () => {
   });
 
   it("shows the loading sign over the chart and No history yet under the table while the first fetch runs", () => {
-    let answer: (value: unknown) => void = () => {};
+    let answer: (value: { data: unknown }) => void = () => {};
     postMock.mockReturnValue(new Promise((resolve) => (answer = resolve)));
     renderScreen(<RewardHistoryModal isOpen onClose={() => {}} />);
     expect(screen.getByRole("progressbar", { name: "loading" })).toBeInTheDocument();

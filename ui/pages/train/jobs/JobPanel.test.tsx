@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { MainPageContext } from "../../../jobs/MainPageContext";
+import { MainPageContext, type MainPageContextValue } from "../../../jobs/MainPageContext";
 import { record, image } from "../../../models/testModels";
 import { type CurrentJob, initialJobState, type JobOrder, useJobStore } from "../../../state/jobStore";
 import { initialModelState, useModelStore } from "../../../state/modelStore";
@@ -39,7 +39,10 @@ const running = (id: string, extra: Partial<CurrentJob> = {}): CurrentJob => ({
 
 const installed = () => useModelStore.setState({ allModels: [record("a", "a:1", { localImage: image("i", "a:1") })] });
 
-function renderPanel(statuses = { dockerStatus: "ready", cloudComputingStatus: "connected" } as const, onHistory = () => {}) {
+function renderPanel(
+  statuses: MainPageContextValue = { dockerStatus: "ready", cloudComputingStatus: "connected" },
+  onHistory = () => {},
+) {
   return renderScreen(
     <MainPageContext.Provider value={statuses}>
       <JobPanel onShowRewardHistoryModal={onHistory} />
