@@ -34,9 +34,12 @@ def capture(session, shoot):
     shoot("train_idle")
 
     # A running job with two waiting behind it.
-    model = net.info["defaultModelId"]
+    try:
+        wait_for(lambda: any(s["models"] for s in net.sockets("job")), 30, "the job socket's register")
+    except TimeoutError:
+        pass
     for _ in range(3):
-        net.send_order(model=model, kind="inline", steps=40, stepMs=400, reward=1.25)
+        net.send_order(kind="inline", steps=40, stepMs=400, reward=1.25)
     try:
         wait_for(lambda: _count(client, "job-progress") > 0, 60, "the running job")
         wait_for(lambda: _count(client, "pending-job") >= 2 or _count(client, "job-progress") == 0, 10, "waiting jobs")

@@ -44,8 +44,8 @@ class TrainPage(unittest.TestCase):
         if not SHARED_ENGINE:
             raise unittest.SkipTest("needs the test engine (DOCKER_HOST)")
         cls.net = Localnet(registry=True).start()
-        cls.default_model = cls.net.model(cls.net.info["defaultModelId"])
-        docker("pull", cls.default_model["dockerName"])
+        for model_id in (cls.net.info["defaultModelId"], "mdl-image-studio"):
+            docker("pull", cls.net.model(model_id)["dockerName"])
         cls.client = Client(env=ts.client_env(net=cls.net, extra={
             "DOCKER_HOST": SHARED_ENGINE, "DOCKER_API_VERSION": "1.41", "TEST_JOB_LOOP_PERIODS": PERIODS})).start()
         ts.sign_in(cls.client, cls.net)
@@ -79,7 +79,9 @@ class TrainPage(unittest.TestCase):
     def test_a_running_job_shows_its_progress_and_log_lines(self):
         wait_for(lambda: self.client.execute("return document.querySelectorAll('[data-testid=job-placeholder]').length") == 3,
                  60, "the idle queue with the default model installed")
-        self.net.send_order(model=self.net.info["defaultModelId"], kind="inline", steps=6, stepMs=700, reward=2.5)
+        wait_for(lambda: any(s["models"] for s in self.net.sockets("job")), 60, "the job socket's register")
+        sent = self.net.send_order(kind="inline", steps=6, stepMs=700, reward=2.5)
+        self.assertTrue(sent["deliveredTo"], sent)
         wait_for(lambda: self.client.execute("return !!document.querySelector('[data-testid=job-progress]')"), 60,
                  "the running job card")
         seen = set()
@@ -106,8 +108,8 @@ class TrainPage(unittest.TestCase):
             const done = arguments[arguments.length - 1];
             done(JSON.stringify({ total: document.querySelector('[data-testid=history-total]').innerText,
               rows: document.querySelectorAll('[data-testid=history-row]').length,
-              legend: [...document.querySelectorAll('[data-testid=history-legend] li')].map((li) => li.innerText),
-              ticks: [...document.querySelectorAll('[data-testid=history-chart] .recharts-xAxis text')].map((t) => t.textContent),
+              legend: [...document.querySelectorAll('[data-testid=history-legend] li')].map((li) => li.innerText.trim()),
+              ticks: [...document.querySelectorAll('[data-testid=history-chart] .recharts-xAxis text')].map((t) => t.textContent.trim()),
               bars: document.querySelectorAll('[data-testid=history-chart] .recharts-bar-rectangle').length }));
         """))
         self.assertEqual(record["legend"], ["Text generation", "Image generation", "Audio enhancement", "Upscaling"])
