@@ -109,14 +109,15 @@ class TrainPage(unittest.TestCase):
             done(JSON.stringify({ total: document.querySelector('[data-testid=history-total]').innerText,
               rows: document.querySelectorAll('[data-testid=history-row]').length,
               legend: [...document.querySelectorAll('[data-testid=history-legend] li')].map((li) => li.innerText.trim()),
-              ticks: [...document.querySelectorAll('[data-testid=history-chart] .recharts-xAxis text')].map((t) => t.textContent.trim()),
-              bars: document.querySelectorAll('[data-testid=history-chart] .recharts-bar-rectangle').length }));
+              }));
         """))
         self.assertEqual(record["legend"], ["Text generation", "Image generation", "Audio enhancement", "Upscaling"])
         self.assertRegex(record["total"], r"^[\d,]+\.\d\d ZEVA$")
         self.assertGreater(record["rows"], 14)
-        self.assertIn("Today", record["ticks"])
-        self.assertGreater(record["bars"], 0)
+        ticks = "return [...document.querySelectorAll('[data-testid=history-chart] svg text')].map((t) => t.textContent.trim())"
+        wait_for(lambda: "Today" in self.client.execute(ticks), 15, "today's column labelled Today")
+        wait_for(lambda: self.client.execute(
+            "return document.querySelectorAll('[data-testid=history-chart] .recharts-bar-rectangle').length") > 0, 15, "the bars")
         [request] = [r for r in self.net.requests(path="/api/v5/history/training")][-1:]
         self.assertEqual((request["status"], request["problems"]), (200, []))
 
