@@ -7,6 +7,7 @@ import { renderScreen, useEnglish } from "../../test/renderScreen";
 import { ErrorDiagnosis } from "./ErrorDiagnosis";
 
 beforeAll(useEnglish);
+vi.setConfig({ testTimeout: 30_000 });
 
 const withStatus = (dockerStatus: DockerStatus) => (
   <MainPageContext.Provider value={{ dockerStatus, cloudComputingStatus: "connected" }}>

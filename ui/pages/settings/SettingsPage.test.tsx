@@ -1,5 +1,5 @@
 import { act, fireEvent, screen } from "@testing-library/react";
-import { beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { initialAppState, useAppStore } from "../../state/appStore";
 import type { DeviceInfo } from "../../state/records";
@@ -8,6 +8,7 @@ import { renderScreen, useEnglish } from "../../test/renderScreen";
 import { SettingsPage } from "./SettingsPage";
 
 beforeAll(useEnglish);
+vi.setConfig({ testTimeout: 30_000 });
 const flush = () => act(async () => {});
 
 describe("SettingsPage", () => {

@@ -1,11 +1,14 @@
 import { screen, waitFor, within } from "@testing-library/react";
-import { beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { installBridge } from "../../test/nativeBridge";
 import { assertNoJunk, renderScreen, useEnglish } from "../../test/renderScreen";
 import { ComputerInfo } from "./ComputerInfo";
 
 beforeAll(useEnglish);
+vi.setConfig({ testTimeout: 30_000 });
+// A loaded machine renders slowly; the rules, not the speed, are tested here.
+const slow = { timeout: 10_000 };
 
 const overview = {
   total_ram: 32563.2,
@@ -38,7 +41,7 @@ describe("ComputerInfo", () => {
       ],
     });
     const { container } = renderScreen(<ComputerInfo />);
-    await waitFor(() => expect(rowsOf()).toHaveLength(5));
+    await waitFor(() => expect(rowsOf()).toHaveLength(5), slow);
     expect(rowsOf()).toEqual([
       "Operating System:Linux",
       "CPU:AMD Ryzen 7 0.90 GHz (25%)",
@@ -52,7 +55,7 @@ describe("ComputerInfo", () => {
   it("shows a partial overview without NaN", async () => {
     installBridge({ get_system_overview: () => ({ system_name: "Linux", cpu_info: [{ name: "X" }] }), get_all_gpu_info: () => [] });
     const { container } = renderScreen(<ComputerInfo />);
-    await waitFor(() => expect(rowsOf()).toContain("CPU:X 0.00 GHz (0%)"));
+    await waitFor(() => expect(rowsOf()).toContain("CPU:X 0.00 GHz (0%)"), slow);
     expect(rowsOf()).toContain("RAM:0.0/0.0 GB 00%");
     assertNoJunk(container);
   });

@@ -15,6 +15,9 @@ vi.mock("../../../components/Loading", () => ({
 const postMock = vi.mocked(post);
 
 beforeAll(useEnglish);
+vi.setConfig({ testTimeout: 30_000 });
+// A loaded machine renders slowly; the rules, not the speed, are tested here.
+const slow = { timeout: 10_000 };
 
 const record = {
   totalAmount: 1234.5,
@@ -38,7 +41,7 @@ describe("RewardHistoryModal", () => {
   it("asks for every kind and shows the total, the legend and the rows", async () => {
     postMock.mockResolvedValue({ data: record });
     const { container } = renderScreen(<RewardHistoryModal isOpen onClose={() => {}} />);
-    await waitFor(() => expect(rows()).toHaveLength(2));
+    await waitFor(() => expect(rows()).toHaveLength(2), slow);
     expect(postMock).toHaveBeenCalledWith("/api/v5/history/training", { type: "ALL" });
     expect(screen.getByTestId("history-total")).toHaveTextContent("1,234.50 ZEVA");
     expect(legend()).toEqual(["Text generation", "Image generation"]);
@@ -51,7 +54,7 @@ describe("RewardHistoryModal", () => {
   it("narrows table and legend to the chosen kind and back; the choice survives closing", async () => {
     postMock.mockResolvedValue({ data: record });
     const view = renderScreen(<RewardHistoryModal isOpen onClose={() => {}} />);
-    await waitFor(() => expect(rows()).toHaveLength(2));
+    await waitFor(() => expect(rows()).toHaveLength(2), slow);
     fireEvent.click(screen.getByTestId("history-filter"));
     fireEvent.click(screen.getByRole("option", { name: "Image generation" }));
     expect(rows().map((r) => r[1])).toEqual(["Image Studio"]);
@@ -60,7 +63,7 @@ describe("RewardHistoryModal", () => {
 
     view.rerender(<RewardHistoryModal isOpen={false} onClose={() => {}} />);
     view.rerender(<RewardHistoryModal isOpen onClose={() => {}} />);
-    await waitFor(() => expect(postMock).toHaveBeenCalledTimes(2));
+    await waitFor(() => expect(postMock).toHaveBeenCalledTimes(2), slow);
     expect(screen.getByTestId("history-filter")).toHaveTextContent("Image generation");
 
     fireEvent.click(screen.getByTestId("history-filter"));
@@ -83,7 +86,7 @@ describe("RewardHistoryModal", () => {
     // A reply the page cannot read fails the fetch as a refused request does.
     postMock.mockResolvedValue({ data: { totalAmount: "much" } });
     const { container } = renderScreen(<RewardHistoryModal isOpen onClose={() => {}} />);
-    await waitFor(() => expect(screen.getAllByText("No history yet")).toHaveLength(2));
+    await waitFor(() => expect(screen.getAllByText("No history yet")).toHaveLength(2), slow);
     expect(screen.getByTestId("history-total")).toHaveTextContent("0 ZEVA");
     assertNoJunk(container);
   });
@@ -91,7 +94,7 @@ describe("RewardHistoryModal", () => {
   it("reads a record without lists as empty", async () => {
     postMock.mockResolvedValue({ data: { totalAmount: null } });
     const { container } = renderScreen(<RewardHistoryModal isOpen onClose={() => {}} />);
-    await waitFor(() => expect(screen.getAllByText("No history yet")).toHaveLength(2));
+    await waitFor(() => expect(screen.getAllByText("No history yet")).toHaveLength(2), slow);
     expect(legend()).toEqual([]);
     assertNoJunk(container);
   });

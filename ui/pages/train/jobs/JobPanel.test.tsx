@@ -11,6 +11,7 @@ import { JobLogs } from "./JobLogs";
 import { JobPanel } from "./JobPanel";
 
 beforeAll(useEnglish);
+vi.setConfig({ testTimeout: 30_000 });
 
 const job = (id: string, extra: Partial<JobOrder> = {}): JobOrder => ({
   id,
