@@ -3,9 +3,9 @@ import { Navigate, Outlet } from "react-router";
 
 import { useGetMemberBalance } from "../api/memberBalance";
 import { DockerPullingLogs } from "../models/DockerPullingLogs";
+import { ErrorDiagnosis } from "../pages/diagnosis/ErrorDiagnosis";
 import { defaultModelId } from "../models/defaultModel";
 import { FirstInstallTour } from "../models/tour/FirstInstallTour";
-import { ErrorDiagnosis } from "../pages/diagnosis/ErrorDiagnosis";
 import { Sidebar } from "../pages/frame/Sidebar";
 import { ProfilePopup } from "../pages/profile/ProfilePopup";
 import { useAppStore } from "../state/appStore";

@@ -14,8 +14,8 @@ function openInstallGuide() {
   if (url) void openUrl(url);
 }
 
-const passed = <CheckCircleIcon width={20} height={20} role="img" aria-label="passed" className="shrink-0 text-[#34FDAD]" />;
-const failing = <WarningIcon width={20} height={20} role="img" aria-label="failing" className="shrink-0 text-[#FFAB00]" />;
+const passed = <CheckCircleIcon width={20} height={20} role="img" aria-hidden={false} aria-label="passed" className="shrink-0 text-[#34FDAD]" />;
+const failing = <WarningIcon width={20} height={20} role="img" aria-hidden={false} aria-label="failing" className="shrink-0 text-[#FFAB00]" />;
 
 const remedyButton =
   "shrink-0 rounded-lg bg-primary px-3 py-1.5 text-xs font-medium text-white hover:bg-primary-dark disabled:cursor-not-allowed disabled:opacity-40";
@@ -54,7 +54,7 @@ export function ErrorDiagnosis() {
         <div className="flex items-center justify-between">
           <h2 className="text-base font-semibold">{t("diagnosis.label.error_diagnosis")}</h2>
           <button type="button" onClick={close} className="rounded-full p-1 text-white/70 hover:bg-white/10 hover:text-white">
-            <CloseIcon width={20} height={20} role="img" aria-label="close" />
+            <CloseIcon width={20} height={20} role="img" aria-hidden={false} aria-label="close" />
           </button>
         </div>
         <ul className="flex flex-col gap-2 text-sm">

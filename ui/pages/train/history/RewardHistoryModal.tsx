@@ -36,7 +36,7 @@ export function RewardHistoryModal({ isOpen, onClose }: { isOpen: boolean; onClo
       <div className="flex items-center justify-between px-4">
         <h2 className="text-base font-semibold text-ink">{t("train.label.reward_history")}</h2>
         <button type="button" onClick={onClose} className="rounded-full p-1 text-ink hover:bg-black/5">
-          <CloseIcon width={24} height={24} role="img" aria-label="close" />
+          <CloseIcon width={24} height={24} role="img" aria-hidden={false} aria-label="close" />
         </button>
       </div>
       <div data-testid="history-body" className="no-scrollbar flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto">

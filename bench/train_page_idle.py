@@ -1,0 +1,114 @@
+#!/usr/bin/python3
+"""Idle cost of the train page in the real client against localnet: CPU of
+the client and its web processes over a window (every timer of the page
+running: GPU facts each second, overview every 2 s, ping every 3 s, poll
+every 5 s, the clip playing), then the same window with the clip paused, so
+the clip's share shows; and the PSS of all the client's processes.
+
+    ZEVA_BUILD_DIR=build bench/train_page_idle.py [seconds]
+
+Prints one JSON object. Run it on a quiet machine: the figures are CPU time
+of these processes only, but a loaded machine slows everything."""
+
+import json
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+
+import train_session as ts  # noqa: E402
+from harness import Client  # noqa: E402
+from localnet import Localnet  # noqa: E402
+
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def children_of(pid):
+    out = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            if int(fields[1]) == pid:
+                out.append(int(entry))
+        except OSError:
+            pass
+    return out
+
+
+def tree(root):
+    todo, seen = [root], []
+    while todo:
+        pid = todo.pop()
+        seen.append(pid)
+        todo.extend(children_of(pid))
+    return seen
+
+
+def client_processes(driver_pid):
+    """The client and its web processes (everything below the driver but the driver)."""
+    return [p for p in tree(driver_pid) if p != driver_pid]
+
+
+def cpu_seconds(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total / TICK
+
+
+def pss_mib(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total / 1024
+
+
+def window(pids, seconds):
+    start_cpu, start = cpu_seconds(pids), time.monotonic()
+    time.sleep(seconds)
+    return (cpu_seconds(pids) - start_cpu) / (time.monotonic() - start) * 100
+
+
+def main():
+    seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 60
+    net = Localnet(registry=False).start()
+    client = Client(env=ts.client_env(net)).start()
+    try:
+        ts.sign_in(client, net)
+        time.sleep(10)  # start-up work settles
+        pids = client_processes(client.driver.pid)
+        with_clip = window(pids, seconds)
+        pss = pss_mib(pids)
+        client.execute("document.querySelector('[data-testid=training-video]').pause()")
+        without_clip = window(pids, seconds)
+        print(json.dumps({
+            "seconds": seconds,
+            "processes": len(pids),
+            "cpu_percent_of_one_core": round(with_clip, 2),
+            "cpu_percent_clip_paused": round(without_clip, 2),
+            "clip_share_percent": round(with_clip - without_clip, 2),
+            "pss_mib": round(pss, 1),
+            "load_average": os.getloadavg()[0],
+        }))
+    finally:
+        client.stop()
+        net.stop()
+
+
+if __name__ == "__main__":
+    main()

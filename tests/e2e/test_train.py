@@ -1,0 +1,205 @@
+"""The train page, its reward history, the error diagnosis and the settings
+page in the real client against localnet.
+
+The member is signed in the way a returning member is: a localnet token is
+stored in the protected record store through the page's bridge and the page
+is reloaded (train_session.sign_in). The job-loop case runs a localnet job on
+the shared test engine (DOCKER_HOST); the diagnosis case stops and starts a
+private engine of its own (tests/docker/dockerd_fixture.sh)."""
+
+import json
+import os
+import re
+import subprocess
+import tempfile
+import time
+import unittest
+
+import train_session as ts
+from harness import Client, wait_for
+from localnet import Localnet
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DOCKERD_FIXTURE = os.path.join(HERE, "..", "docker", "dockerd_fixture.sh")
+SHARED_ENGINE = os.environ.get("DOCKER_HOST", "")
+PERIODS = "ping=300,poll=400,pause=100,success=50"
+
+
+def docker(*args, host=SHARED_ENGINE):
+    return subprocess.run(["docker", *args], check=True, capture_output=True, text=True, timeout=180,
+                          env={**os.environ, "DOCKER_HOST": host, "DOCKER_API_VERSION": "1.41"})
+
+
+def panel_rows(client):
+    return client.execute("""
+        return [...document.querySelectorAll('[data-testid=computer-info] > div > div')].map((row) => row.innerText.replace(/\\s+/g, ' ').trim());
+    """)
+
+
+class TrainPage(unittest.TestCase):
+    """Real facts, a running job from localnet, the history, the settings page."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not SHARED_ENGINE:
+            raise unittest.SkipTest("needs the test engine (DOCKER_HOST)")
+        cls.net = Localnet(registry=True).start()
+        for model_id in (cls.net.info["defaultModelId"], "mdl-image-studio"):
+            docker("pull", cls.net.model(model_id)["dockerName"])
+        cls.client = Client(env=ts.client_env(net=cls.net, extra={
+            "DOCKER_HOST": SHARED_ENGINE, "DOCKER_API_VERSION": "1.41", "TEST_JOB_LOOP_PERIODS": PERIODS})).start()
+        ts.sign_in(cls.client, cls.net)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.client.stop()
+        cls.net.stop()
+
+    def test_the_panel_shows_this_machines_facts_and_follows_them(self):
+        wait_for(lambda: any(r.startswith("CPU:") for r in panel_rows(self.client)), 20, "the processor row")
+        rows = panel_rows(self.client)
+        self.assertEqual(rows[0], "Operating System: Linux")
+        overview = self.client.invoke("get_system_overview")["ok"]
+        names = list(dict.fromkeys(cpu["name"] for cpu in overview["cpu_info"]))
+        cpu_rows = [r for r in rows if r.startswith("CPU:")]
+        self.assertEqual(len(cpu_rows), len(names))
+        for row, name in zip(cpu_rows, names):
+            self.assertRegex(row, r"^CPU: " + re.escape(name) + r" \d+\.\d\d GHz \(\d+%\)$")
+        ram = next(r for r in rows if r.startswith("RAM:"))
+        total = round(overview["total_ram"] / 1024 * 100) / 100
+        self.assertRegex(ram, r"^RAM: \d+\.\d/" + re.escape(f"{total:.1f}") + r" GB \d{2,3}%$")
+        disk = next(r for r in rows if r.startswith("Free Disk Space:"))
+        self.assertRegex(disk, r"^Free Disk Space: \d+\.\d GB$")
+        for row in rows:
+            self.assertNotRegex(row, "NaN|undefined")
+
+        # The overview is asked again every 2 s: the figures in use move with the machine.
+        wait_for(lambda: panel_rows(self.client) != rows, 30, "a new overview on the panel")
+
+    def test_a_running_job_shows_its_progress_and_log_lines(self):
+        wait_for(lambda: self.client.execute("return document.querySelectorAll('[data-testid=job-placeholder]').length") == 3,
+                 60, "the idle queue with the default model installed")
+        wait_for(lambda: any(s["models"] for s in self.net.sockets("job")), 60, "the job socket's register")
+        sent = self.net.send_order(kind="inline", steps=6, stepMs=700, reward=2.5)
+        self.assertTrue(sent["deliveredTo"], sent)
+        wait_for(lambda: self.client.execute("return !!document.querySelector('[data-testid=job-progress]')"), 60,
+                 "the running job card")
+        seen = set()
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            text = ts.text_of(self.client, "[data-testid=job-percentage]")
+            if text:
+                seen.add(text)
+            if self.client.execute("return !!document.querySelector('[data-testid=job-success]')"):
+                break
+            time.sleep(0.1)
+        self.assertTrue(any(t != "10%" for t in seen), seen)
+        for text in seen:
+            self.assertRegex(text, r"^\d+%$")
+        logs = self.client.execute("return [...document.querySelectorAll('[data-testid=job-logs] p')].map((p) => p.innerText)")
+        self.assertTrue(any("[WS]" in line for line in logs), logs)
+        self.assertTrue(any("[Docker]" in line for line in logs), logs)
+
+    def test_the_history_dialog_shows_localnets_record(self):
+        self.client.execute("document.querySelector('[data-testid=reward-history-button]').click()")
+        wait_for(lambda: self.client.execute("return document.querySelectorAll('[data-testid=history-row]').length") > 0,
+                 20, "the history rows")
+        record = json.loads(self.client.execute_async("""
+            const done = arguments[arguments.length - 1];
+            done(JSON.stringify({ total: document.querySelector('[data-testid=history-total]').innerText,
+              rows: document.querySelectorAll('[data-testid=history-row]').length,
+              legend: [...document.querySelectorAll('[data-testid=history-legend] li')].map((li) => li.innerText.trim()),
+              }));
+        """))
+        self.assertEqual(record["legend"], ["Text generation", "Image generation", "Audio enhancement", "Upscaling"])
+        self.assertRegex(record["total"], r"^[\d,]+\.\d\d ZEVA$")
+        self.assertGreater(record["rows"], 14)
+        ticks = "return [...document.querySelectorAll('[data-testid=history-chart] svg text')].map((t) => t.textContent.trim())"
+        wait_for(lambda: "Today" in self.client.execute(ticks), 15, "today's column labelled Today")
+        wait_for(lambda: self.client.execute(
+            "return document.querySelectorAll('[data-testid=history-chart] .recharts-bar-rectangle').length") > 0, 15, "the bars")
+        [request] = [r for r in self.net.requests(path="/api/v5/history/training")][-1:]
+        self.assertEqual((request["status"], request["problems"]), (200, []))
+
+        # One kind narrows the table; the choice stays over closing and reopening.
+        self.client.execute("document.querySelector('[data-testid=history-filter]').click()")
+        self.client.execute("[...document.querySelectorAll('[role=option]')].find((o) => o.innerText.trim() === 'Upscaling').click()")
+        types = self.client.execute("return [...document.querySelectorAll('[data-testid=history-row] td:nth-child(3)')].map((td) => td.innerText)")
+        self.assertTrue(types and set(types) == {"UPSCALE"}, types)
+        self.client.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
+        wait_for(lambda: not self.client.execute("return !!document.querySelector('[data-testid=history-body]')"), 5, "the dialog to close")
+        self.client.execute("document.querySelector('[data-testid=reward-history-button]').click()")
+        wait_for(lambda: ts.text_of(self.client, "[data-testid=history-filter]") == "Upscaling", 10, "the kept filter")
+        self.client.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
+
+    def test_the_settings_switch_writes_and_removes_the_autostart_entry(self):
+        entry = os.path.join(self.client.home, "config", "autostart")
+        ts.go(self.client, "/main/settings")
+        wait_for(lambda: self.client.execute("return !!document.querySelector('[role=switch]')"), 10, "the settings page")
+        self.assertNotEqual(ts.text_of(self.client, "[data-testid=device-id]"), "Unknown")
+        switch = "document.querySelector('[role=switch]')"
+        self.assertEqual(self.client.execute(f"return {switch}.getAttribute('aria-checked')"), "false")
+        self.client.execute(f"{switch}.click()")
+        wait_for(lambda: self.client.execute(f"return {switch}.getAttribute('aria-checked')") == "true", 10, "switched on")
+        self.assertTrue(os.listdir(entry))
+        self.client.execute(f"{switch}.click()")
+        wait_for(lambda: self.client.execute(f"return {switch}.getAttribute('aria-checked')") == "false", 10, "switched off")
+        self.assertEqual(os.listdir(entry), [])
+        ts.go(self.client, "/main/train-ai")
+
+
+class Diagnosis(unittest.TestCase):
+    """The warning button and the dialog follow a private engine going away and back."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.engine_dir = tempfile.mkdtemp(prefix="zt-", dir="/tmp")
+        cls.start_engine()
+        cls.desktop_dir = tempfile.mkdtemp(prefix="desktop-")  # Docker Desktop counts as installed
+        cls.net = Localnet(registry=False).start()
+        cls.client = Client(env=ts.client_env(net=cls.net, extra={
+            "DOCKER_HOST": f"unix://{cls.engine_dir}/docker.sock", "DOCKER_API_VERSION": "1.41",
+            "DOCKER_DESKTOP_INSTALL_DIR": cls.desktop_dir, "TEST_JOB_LOOP_PERIODS": PERIODS})).start()
+        ts.sign_in(cls.client, cls.net)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.client.stop()
+        cls.net.stop()
+        subprocess.run(["sh", DOCKERD_FIXTURE, "stop", cls.engine_dir], capture_output=True, timeout=120)
+        os.rmdir(cls.desktop_dir)
+
+    @classmethod
+    def start_engine(cls):
+        subprocess.run(["sh", DOCKERD_FIXTURE, "start", cls.engine_dir], check=True, capture_output=True, timeout=120)
+
+    def button_shown(self):
+        return self.client.execute("return !!document.querySelector('[data-testid=diagnosis-button]')")
+
+    def check(self, name):
+        return self.client.execute(
+            "const e = document.querySelector(arguments[0]); return e && [e.dataset.passed, e.innerText.trim()]",
+            f"[data-testid=check-{name}]")
+
+    def test_a_stopped_engine_shows_the_failing_check_until_it_runs_again(self):
+        wait_for(lambda: not self.button_shown(), 40, "all checks passing with the engine running")
+
+        subprocess.run(["sh", DOCKERD_FIXTURE, "stop", self.engine_dir], check=True, capture_output=True, timeout=120)
+        wait_for(self.button_shown, 20, "the warning button")
+        self.client.execute("document.querySelector('[data-testid=diagnosis-button]').click()")
+        wait_for(lambda: self.check("running") == ["false", "Docker is not started\nStart Docker"], 10,
+                 "the failing running check")
+        self.assertEqual(self.check("internet"), ["true", "Internet reachable"])
+        self.assertEqual(self.check("installed"), ["true", "Docker is installed"])
+        self.assertEqual(ts.text_of(self.client, "[data-testid=diagnosis-summary]"),
+                         "Please fix the problems above to continue using Zeva AI.")
+
+        self.start_engine()
+        wait_for(lambda: not self.button_shown(), 30, "the warning button to go")
+        self.assertEqual(self.check("running"), ["true", "Docker is running"])
+        self.assertEqual(ts.text_of(self.client, "[data-testid=diagnosis-summary]"), "Your system is ready to use Zeva AI.")
+        self.client.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,140 @@
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { render } from "@testing-library/react";
+import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { post } from "../../../api/client";
+import { assertNoJunk, renderScreen, useEnglish } from "../../../test/renderScreen";
+import { CustomizedAxisTick } from "./CustomizedAxisTick";
+import { RewardHistoryModal } from "./RewardHistoryModal";
+
+vi.mock("../../../api/client", () => ({ post: vi.fn() }));
+// The animation player needs a canvas, which the test document lacks.
+vi.mock("../../../components/Loading", () => ({
+  Loading: () => <span role="progressbar" aria-label="loading" />,
+}));
+const postMock = vi.mocked(post);
+
+beforeAll(useEnglish);
+vi.setConfig({ testTimeout: 30_000 });
+// A loaded machine renders slowly; the rules, not the speed, are tested here.
+const slow = { timeout: 10_000 };
+
+const record = {
+  totalAmount: 1234.5,
+  types: [
+    { key: "text", label: "Text generation", color: "#4F7CFF", type: "TEXT_GENERATION" },
+    { key: "image", label: "Image generation", color: "#22C3A6", type: "IMAGE_GENERATION" },
+  ],
+  chart: [{ date: "15/12", text: 1, image: 2 }],
+  histories: [
+    { id: "h1", createdAt: "2026-12-16T10:00:00Z", modelType: "Text Runner", type: "TEXT_GENERATION", trainTime: 42, amount: 0.123456 },
+    { id: "h2", createdAt: "2026-12-15T10:00:00Z", modelType: "Image Studio", type: "IMAGE_GENERATION", amount: 2 },
+  ],
+};
+
+const rows = () => screen.queryAllByTestId("history-row").map((row) => within(row).getAllByRole("cell").map((c) => c.textContent));
+const legend = () => within(screen.getByTestId("history-legend")).queryAllByRole("listitem").map((item) => item.textContent);
+
+describe("RewardHistoryModal", () => {
+  beforeEach(() => postMock.mockReset());
+
+  it("asks for every kind and shows the total, the legend and the rows", async () => {
+    postMock.mockResolvedValue({ data: record });
+    const { container } = renderScreen(<RewardHistoryModal isOpen onClose={() => {}} />);
+    await waitFor(() => expect(rows()).toHaveLength(2), slow);
+    expect(postMock).toHaveBeenCalledWith("/api/v5/history/training", { type: "ALL" });
+    expect(screen.getByTestId("history-total")).toHaveTextContent("1,234.50 ZEVA");
+    expect(legend()).toEqual(["Text generation", "Image generation"]);
+    expect(rows()[0].slice(1)).toEqual(["Text Runner", "TEXT_GENERATION", "42 seconds", "+0.12346"]);
+    expect(rows()[1].slice(3)).toEqual(["0 seconds", "+2.00000"]);
+    expect(screen.getByTestId("history-filter")).toHaveTextContent("All");
+    assertNoJunk(container);
+  });
+
+  it("narrows table and legend to the chosen kind and back; the choice survives closing", async () => {
+    postMock.mockResolvedValue({ data: record });
+    const view = renderScreen(<RewardHistoryModal isOpen onClose={() => {}} />);
+    await waitFor(() => expect(rows()).toHaveLength(2), slow);
+    fireEvent.click(screen.getByTestId("history-filter"));
+    fireEvent.click(screen.getByRole("option", { name: "Image generation" }));
+    expect(rows().map((r) => r[1])).toEqual(["Image Studio"]);
+    expect(legend()).toEqual(["Image generation"]);
+    expect(within(screen.getByRole("option", { name: /Image generation/ })).getByLabelText("check")).toBeInTheDocument();
+
+    view.rerender(<RewardHistoryModal isOpen={false} onClose={() => {}} />);
+    view.rerender(<RewardHistoryModal isOpen onClose={() => {}} />);
+    await waitFor(() => expect(postMock).toHaveBeenCalledTimes(2), slow);
+    expect(screen.getByTestId("history-filter")).toHaveTextContent("Image generation");
+
+    fireEvent.click(screen.getByTestId("history-filter"));
+    fireEvent.click(screen.getByRole("option", { name: "All" }));
+    expect(rows()).toHaveLength(2);
+    expect(legend()).toHaveLength(2);
+  });
+
+  it("shows the loading sign over the chart and No history yet under the table while the first fetch runs", () => {
+    let answer: (value: { data: unknown }) => void = () => {};
+    postMock.mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    renderScreen(<RewardHistoryModal isOpen onClose={() => {}} />);
+    expect(screen.getByRole("progressbar", { name: "loading" })).toBeInTheDocument();
+    expect(screen.getAllByText("No history yet")).toHaveLength(1);
+    expect(screen.getByTestId("history-total")).toHaveTextContent("0 ZEVA");
+    answer({ data: record });
+  });
+
+  it("after a failure shows 0 ZEVA and No history yet over the chart and under the table", async () => {
+    // A reply the page cannot read fails the fetch as a refused request does.
+    postMock.mockResolvedValue({ data: { totalAmount: "much" } });
+    const { container } = renderScreen(<RewardHistoryModal isOpen onClose={() => {}} />);
+    await waitFor(() => expect(screen.getAllByText("No history yet")).toHaveLength(2), slow);
+    expect(screen.getByTestId("history-total")).toHaveTextContent("0 ZEVA");
+    assertNoJunk(container);
+  });
+
+  it("reads a record without lists as empty", async () => {
+    postMock.mockResolvedValue({ data: { totalAmount: null } });
+    const { container } = renderScreen(<RewardHistoryModal isOpen onClose={() => {}} />);
+    await waitFor(() => expect(screen.getAllByText("No history yet")).toHaveLength(2), slow);
+    expect(legend()).toEqual([]);
+    assertNoJunk(container);
+  });
+
+  it("does not fetch while closed", () => {
+    renderScreen(<RewardHistoryModal isOpen={false} onClose={() => {}} />);
+    expect(postMock).not.toHaveBeenCalled();
+  });
+
+  it("closes with its button and with Escape", async () => {
+    postMock.mockResolvedValue({ data: record });
+    const onClose = vi.fn();
+    renderScreen(<RewardHistoryModal isOpen onClose={onClose} />);
+    fireEvent.click(screen.getByRole("img", { name: "close" }));
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe("CustomizedAxisTick", () => {
+  const draw = (value: string) =>
+    render(
+      <svg>
+        <CustomizedAxisTick x={5} y={6} payload={{ value }} />
+      </svg>,
+    ).container.querySelector("text")!;
+
+  it("says Today for today's day-first label, in the primary colour", () => {
+    const now = new Date();
+    const text = draw(`${now.getDate()}-${now.getMonth() + 1}`);
+    expect(text).toHaveTextContent("Today");
+    expect(text).toHaveAttribute("fill", "#8D38FD");
+    expect(text).toHaveAttribute("text-anchor", "end");
+  });
+
+  it("shows another day's label as it came", () => {
+    const other = new Date(Date.now() - 3 * 86_400_000);
+    const label = `${other.getDate()}/${other.getMonth() + 1}`;
+    const text = draw(label);
+    expect(text).toHaveTextContent(label);
+    expect(text).toHaveAttribute("fill", "#1111118F");
+  });
+});
