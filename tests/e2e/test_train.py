@@ -137,7 +137,7 @@ class TrainPage(unittest.TestCase):
         ts.go(self.client, "/main/settings")
         wait_for(lambda: self.client.execute("return !!document.querySelector('[role=switch]')"), 10, "the settings page")
         self.assertNotEqual(ts.text_of(self.client, "[data-testid=device-id]"), "Unknown")
-        switch = "document.querySelector('[role=switch]')"
+        switch = "document.querySelector('[role=switch][aria-label=\"Automatic start on system startup\"]')"
         self.assertEqual(self.client.execute(f"return {switch}.getAttribute('aria-checked')"), "false")
         self.client.execute(f"{switch}.click()")
         wait_for(lambda: self.client.execute(f"return {switch}.getAttribute('aria-checked')") == "true", 10, "switched on")
