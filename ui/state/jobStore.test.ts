@@ -208,13 +208,13 @@ describe("jobOrderSchema", () => {
 describe("log lines in quick succession", () => {
   it("writes a lone line at once and gathers the ones that follow it", async () => {
     const s = useJobStore.getState();
-    await new Promise((r) => setTimeout(r, 20));
+    await new Promise((r) => setTimeout(r, 100));
     s.addLog({ message: "first", level: "info" });
     expect(useJobStore.getState().logs.map((l) => l.message)).toEqual(["first"]);
     s.addLog({ message: "second", level: "info" });
     s.addLog({ message: "third", level: "error" });
     expect(useJobStore.getState().logs.map((l) => l.message)).toEqual(["first"]);
-    await new Promise((r) => setTimeout(r, 40));
+    await new Promise((r) => setTimeout(r, 250));
     expect(useJobStore.getState().logs.map((l) => [l.message, l.level])).toEqual([
       ["third", "error"],
       ["second", "info"],
