@@ -1,7 +1,7 @@
 // Windows bodies of the dialogs (not part of the Linux build).
-#include <windows.h>
-
 #include "shell/plugins/dialog.hpp"
+
+#include <windows.h>
 
 namespace shell::plugins {
 namespace {
