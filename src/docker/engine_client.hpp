@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,25 +39,50 @@ struct raw_engine_stream {
   boost::beast::flat_buffer buffered;
 };
 
-// The body of an answer whose head reported success, read piece by piece.
-class engine_body {
+// The body of an answer whose head reported success, read piece by piece,
+// over the engine's connection (engine_body below) or any stream that meets
+// the same requirements (engine_transport.hpp).
+template <class Stream>
+class basic_engine_body {
  public:
-  explicit engine_body(engine_stream stream);
+  explicit basic_engine_body(Stream stream);
 
   // The next piece of the body, valid until the next call; nothing once the
   // body has ended; the transport error otherwise.
   boost::asio::awaitable<result<std::optional<std::string_view>>> next();
+  // Some of the body written into `room` (not empty) as soon as it is there:
+  // how much; 0 once the body has ended; the transport error otherwise.
+  boost::asio::awaitable<result<std::size_t>> read_some(std::span<char> room);
   // The whole rest of the body.
   boost::asio::awaitable<result<std::string>> read_all();
 
- private:
-  friend class engine_client;
+  Stream& stream() { return m_stream; }
+  // What has arrived and is not yet parsed.
+  boost::beast::flat_buffer& buffered() { return m_buffer; }
+  boost::beast::http::response_parser<boost::beast::http::buffer_body>& parser() { return m_parser; }
 
-  engine_stream m_stream;
+ private:
+  Stream m_stream;
   boost::beast::flat_buffer m_buffer;
   boost::beast::http::response_parser<boost::beast::http::buffer_body> m_parser;
   std::vector<char> m_piece;
 };
+
+using engine_body = basic_engine_body<engine_stream>;
+extern template class basic_engine_body<engine_stream>;
+
+// Writes the request for `target` (version prefix included) on the body's
+// connected stream and reads the answer's head; the stream's time limit, if
+// any, is cleared then. Answers an empty text when the head reported success
+// (or 101 when `upgrade`) and the body may be read; "Docker responded with
+// status code {status}: {message}" for any other status; the transport's
+// text when the exchange broke.
+template <class Stream>
+boost::asio::awaitable<std::string> exchange_on(basic_engine_body<Stream>& answer,
+                                                const std::string& target,
+                                                const engine_request& request, bool upgrade);
+extern template boost::asio::awaitable<std::string> exchange_on<engine_stream>(
+    engine_body&, const std::string&, const engine_request&, bool);
 
 class engine_client {
  public:

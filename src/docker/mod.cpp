@@ -38,9 +38,7 @@ answer docker_download_from_container(shell::invocation call, shell::app_handle&
   if (!container) co_return std::move(container).take_failure();
   auto path = shell::arg_text(call, "path");
   if (!path) co_return std::move(path).take_failure();
-  auto bytes = co_await docker_manager.download_from_container(*container, *path);
-  if (!bytes) co_return std::move(bytes).take_failure();
-  co_return shell::json_bytes(*bytes);
+  co_return co_await docker_manager.download_from_container(*container, *path);
 }
 
 answer docker_remove_container(shell::invocation call, shell::app_handle& app) {
