@@ -15,7 +15,7 @@ shift || true
 cmake --build "$build" -j "$(nproc)" --target fuzz_targets
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for f in "$build"/tests/fuzz/fuzz_*; do targets+=("${f##*/fuzz_}"); done
+  for f in "$build"/tests/fuzz/fuzz_*.seeds; do f=${f%.seeds}; targets+=("${f##*/fuzz_}"); done
 fi
 out=$build/fuzz-runs
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -30,8 +30,10 @@ one() {
   local start=$SECONDS status=0
   local options
   mapfile -t options <"$build/tests/fuzz/fuzz_$name.options"
+  local seeds
+  seeds=$(cat "$build/tests/fuzz/fuzz_$name.seeds")
   ZEVA_FUZZ_ARTIFACTS=$dir "$here/tests/fuzz/run_target.sh" "$build/tests/fuzz/fuzz_$name" \
-    "$here/tests/fuzz/corpus/$name" -runs="$runs" "${options[@]}" >"$dir/log" 2>&1 || status=$?
+    "$seeds" -runs="$runs" "${options[@]}" >"$dir/log" 2>&1 || status=$?
   echo "$status $((SECONDS - start))" >"$dir/result"
 }
 export -f one
