@@ -30,9 +30,11 @@ inline constexpr std::size_t result_batch_size = std::size_t{1} << 20;
 // from the body's buffers into the answer's text; neither the archive nor
 // the file is held. A member of more than `limit` bytes fails with "Docker
 // error: The result file is larger than {limit} bytes" as soon as that is
-// known; a broken body with "Docker error: {transport text}".
+// known; a broken body with "Docker error: {transport text}". `batch_size`
+// is for tests, which read small archives many times.
 template <class Body>
-boost::asio::awaitable<result<shell::json_text>> read_result_file(Body& body, std::uint64_t limit) {
+boost::asio::awaitable<result<shell::json_text>> read_result_file(
+    Body& body, std::uint64_t limit, std::size_t batch_size = result_batch_size) {
   shell::json_bytes_writer answer;
   std::uint64_t written = 0;
   member_sink sink{
@@ -48,15 +50,15 @@ boost::asio::awaitable<result<shell::json_text>> read_result_file(Body& body, st
         return ok_status();
       }};
   // Before the reader, which must end (and so stop using them) first.
-  std::unique_ptr<char[]> batches[2] = {std::make_unique_for_overwrite<char[]>(result_batch_size),
-                                        std::make_unique_for_overwrite<char[]>(result_batch_size)};
+  std::unique_ptr<char[]> batches[2] = {std::make_unique_for_overwrite<char[]>(batch_size),
+                                        std::make_unique_for_overwrite<char[]>(batch_size)};
   first_member_reader reader(std::move(sink));
   auto settle = [&](status outcome) -> result<shell::json_text> {
     if (!outcome) return std::move(outcome).take_failure();
     return std::move(answer).finish();
   };
   for (int current = 0;; current ^= 1) {
-    const std::span<char> room(batches[current].get(), result_batch_size);
+    const std::span<char> room(batches[current].get(), batch_size);
     std::size_t filled = 0;
     bool ended = false;
     while (filled < room.size()) {

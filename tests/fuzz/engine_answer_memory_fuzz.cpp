@@ -76,7 +76,9 @@ net::awaitable<void> download(const reference_answer& ref, std::string_view answ
     co_return;
   }
   if (!ref.head_complete || !is_success(ref.status)) std::abort();
-  auto file = co_await docker::read_result_file(*body, result_limit);
+  // Small batches: a megabyte of new memory per input would be most of its
+  // time.
+  auto file = co_await docker::read_result_file(*body, result_limit, 4096);
   if (!file) {
     if (file.error().empty()) std::abort();
   } else {

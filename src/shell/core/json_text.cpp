@@ -1,5 +1,7 @@
 #include "shell/core/json_text.hpp"
 
+#include "shell/core/large_block.hpp"
+
 #include <charconv>
 #include <cstring>
 
@@ -44,7 +46,10 @@ json_text json_bytes(std::span<const std::uint8_t> bytes) {
 
 void json_bytes_writer::expect(std::size_t count) {
   // Every entry's four bytes are copied whole, so the last may overhang.
-  m_text.reserve(m_text.size() + count * longest_entry + longest_entry + 1);
+  const std::size_t room = m_text.size() + count * longest_entry + longest_entry + 1;
+  if (room <= m_text.capacity()) return;
+  m_text.reserve(room);
+  advise_large_block(m_text.data(), m_text.capacity());
 }
 
 void json_bytes_writer::append(std::span<const std::uint8_t> bytes) {
