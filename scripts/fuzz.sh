@@ -11,8 +11,9 @@ build=${ZEVA_ASAN_BUILD_DIR:-$here/build-asan}
 runs=${1:-10000000}
 shift || true
 "$here/scripts/setup.sh"
+. "$here/scripts/build_env.sh"
 "$here/scripts/configure-asan.sh" "$build"
-cmake --build "$build" -j "$(nproc)" --target fuzz_targets
+cmake --build "$build" -j "$ZEVA_JOBS" --target fuzz_targets
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in "$build"/tests/fuzz/fuzz_*.seeds; do f=${f%.seeds}; targets+=("${f##*/fuzz_}"); done
@@ -38,7 +39,7 @@ one() {
 }
 export -f one
 export here build out runs
-printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'one {}'
+printf '%s\n' "${targets[@]}" | xargs -P "$ZEVA_JOBS" -I{} bash -c 'one {}'
 
 failed=0
 printf '%-20s %14s %8s %10s  %s\n' target executions seconds exec/s result

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool
   docker.io docker-registry busybox-static minisign
   openssl curl python3 procps
+  ccache g++-mingw-w64-x86-64-posix
 )
 
 missing=()
