@@ -3,6 +3,7 @@
 #include "tls/extra_ca.hpp"
 
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -41,6 +42,8 @@ struct exchange {
   CURL* handle = nullptr;
   bool head_only = false;
   bool head_arrived = false;
+  std::chrono::steady_clock::time_point head_deadline;
+  bool head_timed_out = false;
   std::string content_type;
   std::string body;
 };
@@ -91,6 +94,15 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return size * count;
 }
 
+// Called by libcurl about once a second and whenever data moves: ends an
+// exchange whose head is late.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& x = *static_cast<exchange*>(user);
+  if (x.head_arrived || std::chrono::steady_clock::now() < x.head_deadline) return 0;
+  x.head_timed_out = true;
+  return 1;
+}
+
 std::string header_line(const http_header& header) {
   // libcurl sends a header with an empty value only in the form "Name;".
   if (header.value.empty()) return header.name + ";";
@@ -123,6 +135,7 @@ result<http_reply> perform_transfer(const http_request& request) {
   exchange x;
   x.handle = h;
   x.head_only = request.head_only;
+  x.head_deadline = std::chrono::steady_clock::now() + request.limits.head;
   const std::string extra_ca = config::setting("EXTRA_CA_FILE");
 
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -138,6 +151,12 @@ result<http_reply> perform_transfer(const http_request& request) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &x);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &x);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.limits.connect.count()));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, request.limits.low_speed_bytes);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.low_speed_time.count()));
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &x);
   // Where libcurl's TLS library keeps the system's store apart (Windows),
   // that store is used too.
   curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
@@ -159,7 +178,9 @@ result<http_reply> perform_transfer(const http_request& request) {
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
 
-  const CURLcode code = curl_easy_perform(h);
+  CURLcode code = curl_easy_perform(h);
+  // A late head reads as the client's own time-outs do.
+  if (x.head_timed_out) code = CURLE_OPERATION_TIMEDOUT;
   if (code != CURLE_OK && !(x.head_only && x.head_arrived)) {
     const char* step = x.head_arrived ? "Failed to read response: " : "Failed to send request: ";
     return fail(step + cause(code, request.url));
