@@ -23,7 +23,7 @@
 #include <boost/asio/detached.hpp>
 
 #include "docker/docker_manager.hpp"
-#include "docker/mod.hpp"
+#include "docker/container_commands.hpp"
 #include "test_app.hpp"
 
 namespace {
@@ -89,7 +89,7 @@ struct bench_app {
     auto manager = DockerManager::make();
     if (!manager) std::abort();
     t.app.state().manage<DockerManager>(*manager);
-    for (auto& row : docker_commands()) router.add(std::move(row));
+    for (auto& row : docker_container_commands()) router.add(std::move(row));
   }
   test_support::answer call(const std::string& command, nlohmann::json args) {
     return t.call(router, command, std::move(args), std::chrono::seconds(300));
@@ -135,7 +135,7 @@ void bench_download(bench_app& b, int rounds) {
     start = clock_type::now();
     std::promise<std::size_t> got;
     boost::asio::co_spawn(
-        b.t.pool,
+        b.t.app.workers(),
         [&]() -> boost::asio::awaitable<void> {
           auto data = co_await manager.download_from_container(container, file);
           got.set_value(data ? data->size() : 0);

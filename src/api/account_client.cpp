@@ -2,9 +2,9 @@
 
 #include "api/http_transfer.hpp"
 #include "api/login_reply.hpp"
-#include "api/own_thread.hpp"
 #include "config/settings.hpp"
 #include "security/sign_data.hpp"
+#include "transfer/blocking_call.hpp"
 
 namespace api {
 namespace {
@@ -64,7 +64,7 @@ boost::asio::awaitable<result<LoginResponse>> send_login_request(const EnvConfig
     if (!reply) return result<LoginResponse>(std::move(reply).take_failure());
     return read_login_reply(*reply);
   };
-  co_return co_await on_own_thread<result<LoginResponse>>(std::move(exchange));
+  co_return co_await transfer::on_own_thread<result<LoginResponse>>(std::move(exchange));
 }
 
 boost::asio::awaitable<status> logout_account(const EnvConfig& config, transfer_limits limits) {
@@ -75,7 +75,7 @@ boost::asio::awaitable<status> logout_account(const EnvConfig& config, transfer_
     if (!reply) return status(std::move(reply).take_failure());
     return ok_status();
   };
-  co_return co_await on_own_thread<status>(std::move(exchange));
+  co_return co_await transfer::on_own_thread<status>(std::move(exchange));
 }
 
 }  // namespace api

@@ -12,15 +12,11 @@
 #include <openssl/x509.h>
 
 #include "config/settings.hpp"
+#include "transfer/curl_setup.hpp"
+#include "trim.hpp"
 
 namespace api {
 namespace {
-
-// libcurl's global set-up is done once, before the first handle.
-void init_curl_once() {
-  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-  (void)initialised;
-}
 
 struct easy_deleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -54,15 +50,6 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
     if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
   }
   return true;
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                           text.back() == '\n')) {
-    text.remove_suffix(1);
-  }
-  return text;
 }
 
 // One header line of the reply. The head is complete at the blank line that
@@ -116,7 +103,7 @@ std::string cause(CURLcode code, const std::string& url) {
 }  // namespace
 
 result<http_reply> perform_transfer(const http_request& request) {
-  init_curl_once();
+  if (!transfer::curl_ready()) return fail("Failed to send request: " + cause(CURLE_FAILED_INIT, request.url));
   std::unique_ptr<CURL, easy_deleter> handle(curl_easy_init());
   if (!handle) return fail("Failed to send request: " + cause(CURLE_FAILED_INIT, request.url));
   CURL* h = handle.get();

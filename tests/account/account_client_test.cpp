@@ -372,7 +372,7 @@ TEST_F(AccountClient, SilentServersHoldNoWorker) {
   // Were the transfers run on the workers, all four would be held for 3
   // seconds; a task posted to the pool now still runs at once.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  boost::asio::steady_timer probe(t.pool.get_executor(), std::chrono::milliseconds(1));
+  boost::asio::steady_timer probe(t.app.workers(), std::chrono::milliseconds(1));
   std::promise<void> ran;
   probe.async_wait([&](const boost::system::error_code&) { ran.set_value(); });
   EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(1)), std::future_status::ready);
@@ -427,7 +427,7 @@ TEST_F(AccountClient, SilentServersTimeOutWithTheStepAndTheAddress) {
     test_support::test_app t;  // last, so its pool ends first
     const auto started = std::chrono::steady_clock::now();
     boost::asio::co_spawn(
-        t.pool,
+        t.app.workers(),
         [&]() -> boost::asio::awaitable<void> {
           if (r.login) {
             auto answer = co_await api::send_login_request(config, login_body(), limits);
