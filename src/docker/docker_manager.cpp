@@ -6,7 +6,6 @@ result<std::shared_ptr<DockerManager>> DockerManager::make() {
 
 result<std::shared_ptr<DockerManager>> DockerManager::make(docker::engine_settings settings) {
   if (settings.host.empty()) return fail("no Docker engine address");
-  if (settings.api_version.empty()) return fail("no Docker Engine API version");
   return std::make_shared<DockerManager>(
       std::make_shared<docker::engine_client>(std::move(settings)));
 }

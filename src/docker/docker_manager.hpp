@@ -21,7 +21,8 @@ class DockerManager {
       : m_docker(std::move(docker)) {}
 
   // Prepares the engine client from the environment (DOCKER_HOST,
-  // DOCKER_API_VERSION) without contacting the engine. Fails with the cause
+  // DOCKER_API_VERSION, which is agreed with the engine when unset) without
+  // contacting the engine. Fails with the cause
   // when the client cannot be prepared.
   static result<std::shared_ptr<DockerManager>> make();
   static result<std::shared_ptr<DockerManager>> make(docker::engine_settings settings);
