@@ -1,11 +1,10 @@
 #include "docker/container_output.hpp"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/error.hpp>
 
 #include "docker/attach_frames.hpp"
 #include "docker/engine_errors.hpp"
+#include "shell/core/background_task.hpp"
 
 namespace docker {
 
@@ -25,7 +24,11 @@ container_output::container_output(net::any_io_executor executor, raw_engine_str
 std::shared_ptr<container_output> container_output::start(net::any_io_executor executor,
                                                           raw_engine_stream stream) {
   auto output = std::make_shared<container_output>(executor, std::move(stream));
-  net::co_spawn(executor, read_frames(output), net::detached);
+  // A reader that fails ends the output: the monitor sees its end.
+  shell::start_background_task(executor, "reading the container's output", read_frames(output),
+                               [output](std::exception_ptr error) {
+                                 if (error) output->close();
+                               });
   return output;
 }
 
