@@ -23,7 +23,7 @@
 #include <boost/asio/detached.hpp>
 
 #include "docker/docker_manager.hpp"
-#include "docker/mod.hpp"
+#include "docker/container_commands.hpp"
 #include "docker/result_file.hpp"
 #include "test_app.hpp"
 
@@ -90,7 +90,7 @@ struct bench_app {
     auto manager = DockerManager::make();
     if (!manager) std::abort();
     t.app.state().manage<DockerManager>(*manager);
-    for (auto& row : docker_commands()) router.add(std::move(row));
+    for (auto& row : docker_container_commands()) router.add(std::move(row));
   }
   test_support::answer call(const std::string& command, nlohmann::json args) {
     return t.call(router, command, std::move(args), std::chrono::seconds(300));
@@ -162,7 +162,7 @@ template <class Task>
 auto run_on_pool(bench_app& b, Task task) {
   std::promise<std::size_t> got;
   boost::asio::co_spawn(
-      b.t.pool,
+      b.t.app.workers(),
       [&]() -> boost::asio::awaitable<void> { got.set_value(co_await task()); },
       boost::asio::detached);
   return got.get_future().get();

@@ -9,7 +9,7 @@ tests=$here/../../tests/docker
 engine=$build/dockerd-bench
 sh "$tests/dockerd_fixture.sh" start "$engine"
 trap 'sh "$tests/dockerd_fixture.sh" stop "$engine"' EXIT
-export DOCKER_HOST=unix://$engine/docker.sock DOCKER_API_VERSION=1.41
+export DOCKER_HOST=unix://$engine/docker.sock
 sh "$tests/make_job_image.sh" zeva-bench-quick:1 \
   '["sh","-c","echo {\"status\":\"success\",\"output\":1}"]'
 sh "$tests/make_job_image.sh" zeva-bench-file:1 \

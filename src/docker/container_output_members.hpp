@@ -3,14 +3,13 @@
 #pragma once
 
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 #include "docker/attach_frames.hpp"
 #include "docker/container_output.hpp"
 #include "docker/engine_errors.hpp"
+#include "shell/core/background_task.hpp"
 
 namespace docker {
 
@@ -35,7 +34,11 @@ std::shared_ptr<basic_container_output<Stream>> basic_container_output<Stream>::
     boost::asio::any_io_executor executor, Stream stream, boost::beast::flat_buffer buffered) {
   auto output =
       std::make_shared<basic_container_output>(executor, std::move(stream), std::move(buffered));
-  boost::asio::co_spawn(executor, read_frames(output), boost::asio::detached);
+  // A reader that fails ends the output: the monitor sees its end.
+  shell::start_background_task(executor, "reading the container's output", read_frames(output),
+                               [output](std::exception_ptr error) {
+                                 if (error) output->close();
+                               });
   return output;
 }
 

@@ -27,7 +27,6 @@ result<std::shared_ptr<DockerManager>> DockerManager::make() {
 
 result<std::shared_ptr<DockerManager>> DockerManager::make(docker::engine_settings settings) {
   if (settings.host.empty()) return fail("no Docker engine address");
-  if (settings.api_version.empty()) return fail("no Docker Engine API version");
   auto limit = result_limit_setting();
   if (!limit) return std::move(limit).take_failure();
   return std::make_shared<DockerManager>(

@@ -27,9 +27,10 @@ class DockerManager {
   static constexpr std::uint64_t default_result_limit = std::uint64_t{256} << 20;
 
   // Prepares the engine client from the environment (DOCKER_HOST,
-  // DOCKER_API_VERSION) and the result limit from the settings, without
-  // contacting the engine. Fails with the cause when the client cannot be
-  // prepared or the limit is not a whole number of bytes.
+  // DOCKER_API_VERSION, which is agreed with the engine when unset) and the
+  // result limit from the settings, without contacting the engine. Fails
+  // with the cause when the client cannot be prepared or the limit is not a
+  // whole number of bytes.
   static result<std::shared_ptr<DockerManager>> make();
   static result<std::shared_ptr<DockerManager>> make(docker::engine_settings settings);
 

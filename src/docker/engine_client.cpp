@@ -1,7 +1,13 @@
 #include "docker/engine_client.hpp"
 
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <utility>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/beast/http/empty_body.hpp>
 
 #include "docker/engine_exchange_members.hpp"
 
@@ -13,6 +19,34 @@ namespace http = boost::beast::http;
 template class basic_engine_body<engine_stream>;
 template net::awaitable<std::string> exchange_on<engine_stream>(engine_body&, const std::string&,
                                                                 const engine_request&, bool);
+
+namespace {
+
+// The newest API version this client speaks, and what an engine that names
+// none speaks.
+constexpr std::string_view newest_api_version = "1.47";
+constexpr std::string_view unnamed_api_version = "1.24";
+
+// "1.41" as (1, 41); nothing for any other text.
+std::optional<std::pair<unsigned, unsigned>> version_numbers(std::string_view text) {
+  unsigned major = 0, minor = 0;
+  const char* end = text.data() + text.size();
+  auto [after_major, e1] = std::from_chars(text.data(), end, major);
+  if (e1 != std::errc{} || after_major == end || *after_major != '.') return std::nullopt;
+  auto [after_minor, e2] = std::from_chars(after_major + 1, end, minor);
+  if (e2 != std::errc{} || after_minor != end) return std::nullopt;
+  return std::pair{major, minor};
+}
+
+// The lower of the newest version this client speaks and the engine's.
+std::string agreed_version(std::string_view engine_version) {
+  auto engine = version_numbers(engine_version);
+  if (!engine) engine = version_numbers(unnamed_api_version);
+  if (*engine > *version_numbers(newest_api_version)) return std::string(newest_api_version);
+  return std::to_string(engine->first) + "." + std::to_string(engine->second);
+}
+
+}  // namespace
 
 // What the head phase of an exchange leaves: the answer, or the error text.
 struct head_outcome {
@@ -30,12 +64,58 @@ net::awaitable<result<std::unique_ptr<engine_body>>> engine_client::exchange(
   co_return std::move(outcome.answer);
 }
 
+net::awaitable<result<std::string>> engine_client::api_version() const {
+  if (!m_settings.api_version.empty()) co_return m_settings.api_version;
+  {
+    std::lock_guard lock(m_version_mutex);
+    if (!m_agreed_version.empty()) co_return m_agreed_version;
+  }
+  auto asked = co_await ask_api_version();
+  if (!asked) co_return std::move(asked).take_failure();
+  std::lock_guard lock(m_version_mutex);
+  m_agreed_version = *asked;
+  co_return std::move(*asked);
+}
+
+void engine_client::forget_api_version() const {
+  std::lock_guard lock(m_version_mutex);
+  m_agreed_version.clear();
+}
+
+// As the Docker tools negotiate: the API-Version header of an unversioned
+// ping, whatever its status.
+net::awaitable<result<std::string>> engine_client::ask_api_version() const {
+  auto connected = co_await open_engine_stream(m_settings.host, m_settings.request_timeout);
+  if (!connected) co_return std::move(connected).take_failure();
+  engine_stream stream = std::move(*connected);
+  http::request<http::empty_body> ping(http::verb::get, "/_ping", 11);
+  ping.set(http::field::host, "docker");
+  ping.set(http::field::user_agent, "zeva-ai");
+  boost::system::error_code write_ec = std::get<0>(co_await http::async_write(stream, ping));
+  if (write_ec) co_return fail(transport_error_text(write_ec));
+  boost::beast::flat_buffer buffer;
+  http::response_parser<http::empty_body> parser;
+  parser.skip(true);
+  boost::system::error_code read_ec = std::get<0>(co_await http::async_read_header(stream, buffer, parser));
+  if (read_ec) co_return fail(transport_error_text(read_ec));
+  auto header = parser.get().find("API-Version");
+  std::string_view named;
+  if (header != parser.get().end()) named = std::string_view(header->value().data(), header->value().size());
+  co_return agreed_version(named);
+}
+
 net::awaitable<head_outcome> engine_client::exchange_head(const engine_request& request,
                                                           bool upgrade) const {
+  auto version = co_await api_version();
+  if (!version) co_return head_outcome{nullptr, version.error()};
   auto connected = co_await open_engine_stream(m_settings.host, m_settings.request_timeout);
-  if (!connected) co_return head_outcome{nullptr, connected.error()};
+  if (!connected) {
+    // The engine that comes back may be another one.
+    forget_api_version();
+    co_return head_outcome{nullptr, connected.error()};
+  }
   auto answer = std::make_unique<engine_body>(std::move(*connected));
-  const std::string target = "/v" + m_settings.api_version + request.target;
+  const std::string target = "/v" + *version + request.target;
   std::string error = co_await exchange_on(*answer, target, request, upgrade);
   if (!error.empty()) co_return head_outcome{nullptr, std::move(error)};
   co_return head_outcome{std::move(answer), {}};

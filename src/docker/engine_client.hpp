@@ -1,10 +1,12 @@
 // Our Docker Engine API client: one HTTP/1.1 exchange per request over a new
 // local connection, the version prefix added to every path, the request
 // time-out counted until the head of the answer. Any number of tasks may use
-// one client at once; it holds nothing but its settings.
+// one client at once; it holds its settings and the API version it agreed
+// with the engine.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,6 +89,8 @@ extern template boost::asio::awaitable<std::string> exchange_on<engine_stream>(
 class engine_client {
  public:
   explicit engine_client(engine_settings settings) : m_settings(std::move(settings)) {}
+  engine_client(const engine_client&) = delete;
+  engine_client& operator=(const engine_client&) = delete;
 
   const engine_settings& settings() const { return m_settings; }
 
@@ -110,7 +114,16 @@ class engine_client {
   boost::asio::awaitable<struct head_outcome> exchange_head(const engine_request& request,
                                                            bool upgrade) const;
 
+  // The version every path names: the settings' own when they have one;
+  // else the one agreed with the engine, asked with an unversioned ping on
+  // first use and again after a connection failure.
+  boost::asio::awaitable<result<std::string>> api_version() const;
+  boost::asio::awaitable<result<std::string>> ask_api_version() const;
+  void forget_api_version() const;
+
   engine_settings m_settings;
+  mutable std::mutex m_version_mutex;
+  mutable std::string m_agreed_version;  // guarded by m_version_mutex; empty: not yet asked
 };
 
 }  // namespace docker

@@ -1,4 +1,4 @@
-#include "docker/mod.hpp"
+#include "docker/container_commands.hpp"
 
 #include "docker/docker_manager.hpp"
 #include "shell/core/command_args.hpp"
@@ -59,7 +59,7 @@ answer docker_remove_all_mervane_containers(shell::invocation call, shell::app_h
 
 }  // namespace
 
-std::vector<shell::command_row> docker_commands() {
+std::vector<shell::command_row> docker_container_commands() {
   return {
       shell::async_command("docker_ping", docker_ping),
       shell::async_command("docker_run_container", docker_run_container),
