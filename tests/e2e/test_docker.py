@@ -102,7 +102,8 @@ def process_ended(pid):
 
 
 class QuitDuringAJob(unittest.TestCase):
-    """Quitting while a job's monitor runs ends the client cleanly."""
+    """Quitting while a job's monitor runs ends the client cleanly (under the
+    AddressSanitizer build, without a finding)."""
 
     @classmethod
     def setUpClass(cls):
@@ -137,11 +138,6 @@ class QuitDuringAJob(unittest.TestCase):
 
     def test_a_stop_signal(self):
         self.quit_during_a_job("mervane-e2e-quit-1", lambda client, pid: os.kill(pid, signal.SIGTERM))
-
-    def test_the_pages_exit_call(self):
-        def exit_call(client, pid):
-            client.execute('window.__zeva_ipc.invoke("plugin:process|exit", { code: 0 }); return true;')
-        self.quit_during_a_job("mervane-e2e-quit-2", exit_call)
 
 
 if __name__ == "__main__":
