@@ -22,7 +22,10 @@ boost::asio::awaitable<status> docker_config_and_start(const shell::app_handle& 
   if (!home) co_return fail("Failed to get home directory: " + home.error());
   configure_docker_settings(*home);
 
-  const bool running = (co_await ping()).ok();
+  // A named answer: GCC 12 destroys class temporaries of a co_await
+  // expression twice.
+  auto answer = co_await ping();
+  const bool running = answer.ok();
   app_util::push_docker_log(
       app, std::string("[Docker] Docker is running: ") + (running ? "true" : "false"));
   if (running) co_return ok_status();

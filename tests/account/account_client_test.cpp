@@ -430,7 +430,8 @@ TEST_F(AccountClient, SilentServersTimeOutWithTheStepAndTheAddress) {
         t.app.workers(),
         [&]() -> boost::asio::awaitable<void> {
           if (r.login) {
-            auto answer = co_await api::send_login_request(config, login_body(), limits);
+            const std::string body = login_body();
+            auto answer = co_await api::send_login_request(config, body, limits);
             done.set_value(answer ? "signed in" : answer.error());
           } else {
             auto answer = co_await api::logout_account(config, limits);

@@ -87,7 +87,10 @@ status config_and_start(test_support::test_app& t, const engine_ping& ping) {
   auto future = done.get_future();
   boost::asio::co_spawn(
       t.app.workers(),
-      [&]() -> boost::asio::awaitable<void> { done.set_value(co_await docker_config_and_start(t.app, ping)); },
+      [&]() -> boost::asio::awaitable<void> {
+        auto outcome = co_await docker_config_and_start(t.app, ping);
+        done.set_value(std::move(outcome));
+      },
       boost::asio::detached);
   return future.get();
 }
