@@ -25,13 +25,15 @@ address)
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --test-dir "$build" --output-on-failure -j "$jobs" -L 'unit|integration|docker|fuzz' "$@"
   # GTK and WebKit are not instrumented and keep their caches until exit, so
-  # leak checks are off for the client. A report ends the client at once; it
+  # leak checks are off for the client; one UBSan check is suppressed for
+  # calls from JavaScriptCore (tests/ubsan_e2e.supp, with its reason). A report ends the client at once; it
   # goes to a log file, and any log fails the run even when the test did not
   # notice the client's end.
   logs=$build/asan-e2e
   rm -rf "$logs"
   mkdir -p "$logs"
   ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:log_path=$logs/report" \
+    UBSAN_OPTIONS="$UBSAN_OPTIONS:suppressions=$here/tests/ubsan_e2e.supp:log_path=$logs/report" \
     ctest --test-dir "$build" --output-on-failure -j "$jobs" \
     -R '^e2e\.(foundation|docker|account|plugins)$' "$@"
   if compgen -G "$logs/report.*" >/dev/null; then
