@@ -1,5 +1,4 @@
 #include <winsock2.h>
-#include <ws2ipdef.h>
 #include <windows.h>
 #include <iphlpapi.h>
 #include <netioapi.h>

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <intrin.h>
 #include <pdh.h>
-#include <powrprof.h>
+#include <powerbase.h>
 
 #include <cstring>
 #include <string>

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include <boost/asio/io_context.hpp>
 
 #include "shell/core/app_handle.hpp"
 #include "shell/plugins/deep_link.hpp"
@@ -29,8 +30,8 @@ using namespace shell::plugins;
 const std::string scheme = "zeva-ai-desktop";
 
 struct harness {
-  // No worker threads: asynchronous commands never run.
-  shell::app_handle app{std::make_shared<test_support::inline_main_thread>(), 0};
+  boost::asio::io_context never_run;
+  shell::app_handle app{std::make_shared<test_support::inline_main_thread>(), never_run.get_executor()};
   std::shared_ptr<deep_link_state> links = std::make_shared<deep_link_state>();
 
   harness() {
