@@ -16,6 +16,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+from proc_stats import descendants, pss_kib, stat_fields  # noqa: E402
 from harness import CLIENT, Client  # noqa: E402
 
 RUNS = int(os.environ.get("STARTUP_RUNS", "6"))
@@ -30,9 +31,6 @@ def boot_time():
     raise RuntimeError("no btime")
 
 
-def stat_fields(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        return f.read().rsplit(")", 1)[1].split()
 
 
 def client_pid():
@@ -46,31 +44,8 @@ def client_pid():
     raise RuntimeError("client not running")
 
 
-def descendants(pid):
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                children.setdefault(int(stat_fields(entry)[1]), []).append(int(entry))
-            except OSError:
-                pass
-    found, todo = [], [pid]
-    while todo:
-        p = todo.pop()
-        found.append(p)
-        todo.extend(children.get(p, []))
-    return found
 
 
-def pss_kib(pid):
-    try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
-            for line in f:
-                if line.startswith("Pss:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
 
 
 times, memory = [], []

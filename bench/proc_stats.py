@@ -1,0 +1,49 @@
+"""Facts of running processes read from /proc: a process's children, its
+proportional memory and its CPU time, for the benchmarks."""
+
+import os
+
+
+def stat_fields(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return f.read().rsplit(")", 1)[1].split()
+
+
+def descendants(pid):
+    """pid and every process below it."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                children.setdefault(int(stat_fields(entry)[1]), []).append(int(entry))
+            except OSError:
+                pass
+    found, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        found.append(p)
+        todo.extend(children.get(p, []))
+    return found
+
+
+def pss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def cpu_ticks(pids):
+    """User and system time of the processes, in clock ticks."""
+    total = 0
+    for pid in pids:
+        try:
+            fields = stat_fields(pid)
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total
