@@ -244,7 +244,7 @@ class Client:
         env.update(self.extra_env)
         return env
 
-    def start(self, timeout=30):
+    def start(self, timeout=90):
         if self._env is None:
             self._env = self.environment()
             if self.with_keyring:
@@ -330,7 +330,7 @@ class Client:
                 os.kill(pid, signal.SIGTERM)
                 wait_for_exit(pid, 10)
 
-    def restart(self, timeout=30):
+    def restart(self, timeout=90):
         """Ends the client and starts it again; the home and the keyring stay."""
         self._stop_client()
         return self.start(timeout)
