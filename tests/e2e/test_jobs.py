@@ -223,7 +223,12 @@ class JobLoop(unittest.TestCase):
 
     def test_09_engine_gone_and_back_during_a_job(self):
         job_id = self.send(kind="inline", steps=12, stepMs=300)
+        # The engine goes away only once the job's output streams: creating,
+        # starting and attaching need new connections, which the switch
+        # refuses while off.
         wait_for(lambda: f"mervane-{job_id}" in job_containers(), 30, "the job's container")
+        wait_for(lambda: ((self.state()["currentJob"] or {}).get("containerPercentage") or 0) > 0, 30,
+                 "the job's first progress")
         self.switch.off()
         self.wait_line("[Docker] Docker is not ready", timeout=20)
         self.switch.on()
