@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 
-#include <boost/asio/thread_pool.hpp>
 
 #include "app_util/push.hpp"
 #include "shell/core/command_args.hpp"
@@ -44,8 +43,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "push_throughput: no display\n");
     return 1;
   }
-  boost::asio::thread_pool workers(2);
-  shell::app_handle app(std::make_shared<shell::gtk::gtk_main_thread>(), workers.get_executor());
+  shell::app_handle app(std::make_shared<shell::gtk::gtk_main_thread>(), 2);
 
   const std::string html = page(lines);
   const std::string stored = test_support::brotli_stream(html);
@@ -91,6 +89,6 @@ int main(int argc, char** argv) {
   }
   const int code = gui.run();
   if (pusher.joinable()) pusher.join();
-  workers.join();
+  app.finish_work();
   return code;
 }

@@ -2,6 +2,7 @@
 # Configures and builds the client and its tests in build/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/build_env.sh"
 build=${ZEVA_BUILD_DIR:-$here/build}
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$ZEVA_JOBS"

@@ -15,4 +15,4 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DZEVA_FUZZ=ON -DZEVA_FUZZ_SECONDS="${ZEVA_FUZZ_SECONDS:-10}" >/dev/null
+  -DZEVA_FUZZ=ON -DZEVA_FUZZ_SECONDS="${ZEVA_FUZZ_SECONDS:-10}" -DZEVA_BENCH=OFF >/dev/null

@@ -11,11 +11,12 @@ build=${ZEVA_ASAN_BUILD_DIR:-$here/build-asan}
 runs=${1:-10000000}
 shift || true
 "$here/scripts/setup.sh"
+. "$here/scripts/build_env.sh"
 "$here/scripts/configure-asan.sh" "$build"
-cmake --build "$build" -j "$(nproc)" --target fuzz_targets
+cmake --build "$build" -j "$ZEVA_JOBS" --target fuzz_targets
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for f in "$build"/tests/fuzz/fuzz_*; do targets+=("${f##*/fuzz_}"); done
+  for f in "$build"/tests/fuzz/fuzz_*.seeds; do f=${f%.seeds}; targets+=("${f##*/fuzz_}"); done
 fi
 out=$build/fuzz-runs
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -30,13 +31,15 @@ one() {
   local start=$SECONDS status=0
   local options
   mapfile -t options <"$build/tests/fuzz/fuzz_$name.options"
+  local seeds
+  seeds=$(cat "$build/tests/fuzz/fuzz_$name.seeds")
   ZEVA_FUZZ_ARTIFACTS=$dir "$here/tests/fuzz/run_target.sh" "$build/tests/fuzz/fuzz_$name" \
-    "$here/tests/fuzz/corpus/$name" -runs="$runs" "${options[@]}" >"$dir/log" 2>&1 || status=$?
+    "$seeds" -runs="$runs" "${options[@]}" >"$dir/log" 2>&1 || status=$?
   echo "$status $((SECONDS - start))" >"$dir/result"
 }
 export -f one
 export here build out runs
-printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'one {}'
+printf '%s\n' "${targets[@]}" | xargs -P "$ZEVA_JOBS" -I{} bash -c 'one {}'
 
 failed=0
 printf '%-20s %14s %8s %10s  %s\n' target executions seconds exec/s result

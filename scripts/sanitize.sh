@@ -4,7 +4,8 @@
 # address: builds the native half with clang, AddressSanitizer,
 #   UndefinedBehaviorSanitizer and libFuzzer coverage in build-asan/, then runs
 #   the unit, integration and engine tests and every fuzz target for
-#   ZEVA_FUZZ_SECONDS (default 10) each.
+#   ZEVA_FUZZ_SECONDS (default 10) each, then the end-to-end tests of quitting,
+#   jobs, pulls, sign-in and the plug-ins against the client of that build.
 # thread: builds the tests whose code runs on several threads at once (the
 #   target concurrency_tests) with ThreadSanitizer in build-tsan/ and runs them.
 # Any finding fails the test that hit it.
@@ -13,7 +14,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:?usage: sanitize.sh address|thread [ctest arguments...]}
 shift
 "$here/scripts/setup.sh"
-jobs=$(nproc)
+. "$here/scripts/build_env.sh"
+jobs=$ZEVA_JOBS
 
 case "$mode" in
 address)
@@ -22,6 +24,23 @@ address)
   cmake --build "$build" -j "$jobs"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --test-dir "$build" --output-on-failure -j "$jobs" -L 'unit|integration|docker|fuzz' "$@"
+  # GTK and WebKit are not instrumented and keep their caches until exit, so
+  # leak checks are off for the client; one UBSan check is suppressed for
+  # calls from JavaScriptCore (tests/ubsan_e2e.supp, with its reason). A report ends the client at once; it
+  # goes to a log file, and any log fails the run even when the test did not
+  # notice the client's end.
+  logs=$build/asan-e2e
+  rm -rf "$logs"
+  mkdir -p "$logs"
+  ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:log_path=$logs/report" \
+    UBSAN_OPTIONS="$UBSAN_OPTIONS:suppressions=$here/tests/ubsan_e2e.supp:log_path=$logs/report" \
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" \
+    -R '^e2e\.(foundation|docker|account|plugins)$' "$@"
+  if compgen -G "$logs/report.*" >/dev/null; then
+    cat "$logs"/report.*
+    echo "sanitize.sh: AddressSanitizer reported in the end-to-end tests (logs in $logs)" >&2
+    exit 1
+  fi
   ;;
 thread)
   build=${ZEVA_TSAN_BUILD_DIR:-$here/build-tsan}

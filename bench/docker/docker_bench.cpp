@@ -23,7 +23,8 @@
 #include <boost/asio/detached.hpp>
 
 #include "docker/docker_manager.hpp"
-#include "docker/mod.hpp"
+#include "docker/container_commands.hpp"
+#include "docker/result_file.hpp"
 #include "test_app.hpp"
 
 namespace {
@@ -89,7 +90,7 @@ struct bench_app {
     auto manager = DockerManager::make();
     if (!manager) std::abort();
     t.app.state().manage<DockerManager>(*manager);
-    for (auto& row : docker_commands()) router.add(std::move(row));
+    for (auto& row : docker_container_commands()) router.add(std::move(row));
   }
   test_support::answer call(const std::string& command, nlohmann::json args) {
     return t.call(router, command, std::move(args), std::chrono::seconds(300));
@@ -115,46 +116,98 @@ void bench_run(bench_app& b, int rounds) {
               median(ours), median(tool), median(ours) / median(tool));
 }
 
+// The engine's archive of `file` read and its first member extracted, as
+// the download does it, the data only counted: what the download costs
+// before its answer is written.
+boost::asio::awaitable<std::size_t> read_and_extract(const DockerManager& manager,
+                                                     const std::string& container,
+                                                     const std::string& file) {
+  docker::engine_request request{.target = "/containers/" + container + "/archive?path=" + file};
+  auto body = co_await manager.docker()->open(request);
+  if (!body) co_return 0;
+  std::size_t count = 0;
+  std::unique_ptr<char[]> batches[2] = {
+      std::make_unique_for_overwrite<char[]>(docker::result_batch_size),
+      std::make_unique_for_overwrite<char[]>(docker::result_batch_size)};
+  docker::first_member_reader reader({.expect = [](std::uint64_t) { return ok_status(); },
+                                      .write =
+                                          [&count](std::span<const std::uint8_t> bytes) {
+                                            count += bytes.size();
+                                            return ok_status();
+                                          }});
+  for (int current = 0;; current ^= 1) {
+    std::span<char> room(batches[current].get(), docker::result_batch_size);
+    std::size_t filled = 0;
+    bool ended = false;
+    while (filled < room.size()) {
+      auto got = co_await (*body)->read_some(room.subspan(filled));
+      if (!got) co_return 0;
+      if (*got == 0) {
+        ended = true;
+        break;
+      }
+      filled += *got;
+    }
+    if (auto outcome = reader.wait()) co_return outcome->ok() ? count : 0;
+    if (filled > 0) reader.offer({reinterpret_cast<const std::uint8_t*>(room.data()), filled});
+    if (ended) {
+      if (auto outcome = reader.wait()) co_return outcome->ok() ? count : 0;
+      reader.offer({});
+      co_return reader.wait()->ok() ? count : 0;
+    }
+  }
+}
+
+template <class Task>
+auto run_on_pool(bench_app& b, Task task) {
+  std::promise<std::size_t> got;
+  boost::asio::co_spawn(
+      b.t.app.workers(),
+      [&]() -> boost::asio::awaitable<void> { got.set_value(co_await task()); },
+      boost::asio::detached);
+  return got.get_future().get();
+}
+
 void bench_download(bench_app& b, int rounds) {
   shell("docker rm -f zeva-bench-box >/dev/null 2>&1");
   shell("docker run -d --name zeva-bench-box zeva-bench-file:1 >/dev/null");
   shell("for i in $(seq 600); do docker exec zeva-bench-box test -f /data/ready 2>/dev/null && break; sleep 0.1; done");
+  const std::string container = "zeva-bench-box";
   const std::string file = "/data/result.bin";
-  const std::optional<std::vector<std::string>> none;
-  std::vector<double> command, body, tool;
-  std::size_t bytes = 0;
+  const DockerManager& manager = b.t.app.state<DockerManager>();
+  std::vector<double> extract, answer_text, command, tool;
+  std::size_t bytes = 0, text = 0;
   for (int i = 0; i < rounds; ++i) {
     auto start = clock_type::now();
-    auto answer = b.call("docker_download_from_container",
-                         {{"container", "zeva-bench-box"}, {"path", file}});
+    bytes = run_on_pool(b, [&] { return read_and_extract(manager, container, file); });
+    extract.push_back(seconds_since(start));
+
+    start = clock_type::now();
+    text = run_on_pool(b, [&]() -> boost::asio::awaitable<std::size_t> {
+      auto answer = co_await manager.download_from_container(container, file);
+      co_return answer ? answer->text.size() : 0;
+    });
+    answer_text.push_back(seconds_since(start));
+
+    start = clock_type::now();
+    auto answer = b.call("docker_download_from_container", {{"container", container}, {"path", file}});
     command.push_back(seconds_since(start));
     if (!answer.ok) std::printf("download failed: %s\n", answer.payload.c_str());
 
-    const std::string container = "zeva-bench-box";
-    const DockerManager& manager = b.t.app.state<DockerManager>();
     start = clock_type::now();
-    std::promise<std::size_t> got;
-    boost::asio::co_spawn(
-        b.t.pool,
-        [&]() -> boost::asio::awaitable<void> {
-          auto data = co_await manager.download_from_container(container, file);
-          got.set_value(data ? data->size() : 0);
-        },
-        boost::asio::detached);
-    bytes = got.get_future().get();
-    body.push_back(seconds_since(start));
-
-    start = clock_type::now();
-    shell("docker cp zeva-bench-box:" + file + " - >/dev/null");
+    shell("docker cp " + container + ":" + file + " - >/dev/null");
     tool.push_back(seconds_since(start));
   }
   shell("docker rm -f zeva-bench-box >/dev/null 2>&1");
+  const double cp = median(tool);
   std::printf(
-      "download (%zu bytes): DockerManager::download_from_container median %.3f s, whole command "
-      "with its JSON answer median %.3f s, docker cp - median %.3f s, ratio (body) %.2f, ratio "
-      "(command) %.2f, peak RSS %ld MiB\n",
-      bytes, median(body), median(command), median(tool), median(body) / median(tool),
-      median(command) / median(tool), peak_rss_mib());
+      "download (%zu bytes, answer %zu bytes), medians of %d: docker cp - %.3f s; engine read and "
+      "extraction %.3f s (ratio %.2f); DockerManager::download_from_container with its answer "
+      "text %.3f s (ratio %.2f); whole command %.3f s (ratio %.2f); peak RSS %ld MiB (goal: file "
+      "+ answer + 32 MiB = %zu MiB)\n",
+      bytes, text, rounds, cp, median(extract), median(extract) / cp, median(answer_text),
+      median(answer_text) / cp, median(command), median(command) / cp, peak_rss_mib(),
+      (bytes + text) / (1024 * 1024) + 32);
 }
 
 void bench_monitor(bench_app& b) {

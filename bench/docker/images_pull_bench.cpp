@@ -1,7 +1,7 @@
 // Times docker_pull_image through the command table against `docker pull` of
 // the same reference, alternating, the image removed before every pull.
 //   images_pull_bench REFERENCE [ROUNDS]
-// Uses the engine that DOCKER_HOST names (DOCKER_API_VERSION for its API).
+// Uses the engine that DOCKER_HOST names.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -16,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 
 sh "$here/tests/docker/dockerd_fixture.sh" start "$work/dockerd"
-export DOCKER_HOST="unix://$work/dockerd/docker.sock" DOCKER_API_VERSION=1.41
+export DOCKER_HOST="unix://$work/dockerd/docker.sock"
 sh "$here/tests/docker/images_registry_fixture.sh" start "$work/registry"
 reference="$(cat "$work/registry/address")/bench/big:1"
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Starts a private dockerd, makes the benchmark images, runs the driver and
-# stops the engine.   bench/docker/run.sh BUILD_DIR [ROUNDS]
+# stops the engine.   bench/docker/run.sh BUILD_DIR [ROUNDS [run|download|monitor]]
 set -eu
 build=$(realpath "${1:?build folder}")
 rounds=${2:-5}
@@ -9,11 +9,11 @@ tests=$here/../../tests/docker
 engine=$build/dockerd-bench
 sh "$tests/dockerd_fixture.sh" start "$engine"
 trap 'sh "$tests/dockerd_fixture.sh" stop "$engine"' EXIT
-export DOCKER_HOST=unix://$engine/docker.sock DOCKER_API_VERSION=1.41
+export DOCKER_HOST=unix://$engine/docker.sock
 sh "$tests/make_job_image.sh" zeva-bench-quick:1 \
   '["sh","-c","echo {\"status\":\"success\",\"output\":1}"]'
 sh "$tests/make_job_image.sh" zeva-bench-file:1 \
   '["sh","-c","dd if=/dev/urandom of=/data/result.bin bs=1048576 count=64 2>/dev/null; touch /data/ready; sleep 600"]'
 sh "$tests/make_job_image.sh" zeva-bench-lines:1 \
   '["sh","-c","seq 1 200000; echo {\"status\":\"success\",\"output\":1}"]'
-"$build/bench/docker/docker_bench" "$rounds"
+"$build/bench/docker/docker_bench" "$rounds" ${3:+"$3"}

@@ -2,9 +2,9 @@
 
 #include "api/http_transfer.hpp"
 #include "api/login_reply.hpp"
-#include "api/own_thread.hpp"
 #include "config/settings.hpp"
 #include "security/sign_data.hpp"
+#include "transfer/blocking_call.hpp"
 
 namespace api {
 namespace {
@@ -53,24 +53,29 @@ http_request logout_request(const EnvConfig& config) {
 // The work handed to a thread of its own is a named object, never a
 // temporary inside the co_await expression, which GCC 12 may destroy twice.
 boost::asio::awaitable<result<LoginResponse>> send_login_request(const EnvConfig& config,
-                                                                 std::string json_data) {
+                                                                 std::string json_data,
+                                                                 transfer_limits limits) {
   auto signature = generate_signature(config.ENV, "ACCOUNT", json_data);
   if (!signature) co_return std::move(signature).take_failure();
-  auto exchange = [request = login_request(config, std::move(*signature), std::move(json_data))]() {
+  http_request request = login_request(config, std::move(*signature), std::move(json_data));
+  request.limits = limits;
+  auto exchange = [request = std::move(request)]() {
     auto reply = perform_transfer(request);
     if (!reply) return result<LoginResponse>(std::move(reply).take_failure());
     return read_login_reply(*reply);
   };
-  co_return co_await on_own_thread<result<LoginResponse>>(std::move(exchange));
+  co_return co_await transfer::on_own_thread<result<LoginResponse>>(std::move(exchange));
 }
 
-boost::asio::awaitable<status> logout_account(const EnvConfig& config) {
-  auto exchange = [request = logout_request(config)]() {
+boost::asio::awaitable<status> logout_account(const EnvConfig& config, transfer_limits limits) {
+  http_request request = logout_request(config);
+  request.limits = limits;
+  auto exchange = [request = std::move(request)]() {
     auto reply = perform_transfer(request);
     if (!reply) return status(std::move(reply).take_failure());
     return ok_status();
   };
-  co_return co_await on_own_thread<status>(std::move(exchange));
+  co_return co_await transfer::on_own_thread<status>(std::move(exchange));
 }
 
 }  // namespace api

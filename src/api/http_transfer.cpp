@@ -3,6 +3,7 @@
 #include "tls/extra_ca.hpp"
 
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -11,15 +12,11 @@
 #include <openssl/x509.h>
 
 #include "config/settings.hpp"
+#include "transfer/curl_setup.hpp"
+#include "trim.hpp"
 
 namespace api {
 namespace {
-
-// libcurl's global set-up is done once, before the first handle.
-void init_curl_once() {
-  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-  (void)initialised;
-}
 
 struct easy_deleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -41,6 +38,8 @@ struct exchange {
   CURL* handle = nullptr;
   bool head_only = false;
   bool head_arrived = false;
+  std::chrono::steady_clock::time_point head_deadline;
+  bool head_timed_out = false;
   std::string content_type;
   std::string body;
 };
@@ -51,15 +50,6 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
     if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
   }
   return true;
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                           text.back() == '\n')) {
-    text.remove_suffix(1);
-  }
-  return text;
 }
 
 // One header line of the reply. The head is complete at the blank line that
@@ -91,6 +81,15 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return size * count;
 }
 
+// Called by libcurl about once a second and whenever data moves: ends an
+// exchange whose head is late.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& x = *static_cast<exchange*>(user);
+  if (x.head_arrived || std::chrono::steady_clock::now() < x.head_deadline) return 0;
+  x.head_timed_out = true;
+  return 1;
+}
+
 std::string header_line(const http_header& header) {
   // libcurl sends a header with an empty value only in the form "Name;".
   if (header.value.empty()) return header.name + ";";
@@ -104,7 +103,7 @@ std::string cause(CURLcode code, const std::string& url) {
 }  // namespace
 
 result<http_reply> perform_transfer(const http_request& request) {
-  init_curl_once();
+  if (!transfer::curl_ready()) return fail("Failed to send request: " + cause(CURLE_FAILED_INIT, request.url));
   std::unique_ptr<CURL, easy_deleter> handle(curl_easy_init());
   if (!handle) return fail("Failed to send request: " + cause(CURLE_FAILED_INIT, request.url));
   CURL* h = handle.get();
@@ -123,6 +122,7 @@ result<http_reply> perform_transfer(const http_request& request) {
   exchange x;
   x.handle = h;
   x.head_only = request.head_only;
+  x.head_deadline = std::chrono::steady_clock::now() + request.limits.head;
   const std::string extra_ca = config::setting("EXTRA_CA_FILE");
 
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -138,6 +138,12 @@ result<http_reply> perform_transfer(const http_request& request) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &x);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &x);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.limits.connect.count()));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, request.limits.low_speed_bytes);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.low_speed_time.count()));
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &x);
   // Where libcurl's TLS library keeps the system's store apart (Windows),
   // that store is used too.
   curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
@@ -159,7 +165,9 @@ result<http_reply> perform_transfer(const http_request& request) {
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
 
-  const CURLcode code = curl_easy_perform(h);
+  CURLcode code = curl_easy_perform(h);
+  // A late head reads as the client's own time-outs do.
+  if (x.head_timed_out) code = CURLE_OPERATION_TIMEDOUT;
   if (code != CURLE_OK && !(x.head_only && x.head_arrived)) {
     const char* step = x.head_arrived ? "Failed to read response: " : "Failed to send request: ";
     return fail(step + cause(code, request.url));

@@ -3,6 +3,7 @@
 // setting EXTRA_CA_FILE names one, an extra CA certificate file.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,19 @@ struct http_header {
   std::string value;
 };
 
+// How long an exchange may take at each step; a step that takes longer fails
+// with the client's "Timeout was reached".
+struct transfer_limits {
+  // Until the connection, TLS included, stands.
+  std::chrono::milliseconds connect = std::chrono::seconds(30);
+  // From the start until the head of the final reply has arrived.
+  std::chrono::milliseconds head = std::chrono::seconds(30);
+  // The body fails when fewer than this many bytes a second arrive ...
+  long low_speed_bytes = 1;
+  // ... for this long.
+  std::chrono::seconds low_speed_time = std::chrono::seconds(30);
+};
+
 struct http_request {
   std::string method;  // "GET" or "POST"
   std::string url;
@@ -24,6 +38,7 @@ struct http_request {
   // Ends the exchange as soon as the reply's head has arrived; the body is
   // neither read nor kept.
   bool head_only = false;
+  transfer_limits limits;
 };
 
 struct http_reply {

@@ -1,5 +1,6 @@
 #include "api/reply_text.hpp"
 
+#include "trim.hpp"
 #include "utf8_lossy.hpp"
 
 #include <array>
@@ -116,14 +117,6 @@ const std::array<encoding_labels, 40>& label_table() {
       {"x-user-defined", "", {"x-user-defined"}},
   }};
   return table;
-}
-
-bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 std::string lower(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include "utf8_lossy.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -63,6 +64,7 @@ class monitor {
       if (next == step::success) co_return m_output_json;
       if (next == step::ending) break;
     }
+    if (take_unfinished_line()) co_return m_output_json;
     push("Exiting monitoring loop. Output JSON empty: " +
          std::string(m_output_json.empty() ? "true" : "false"));
     co_return m_output_json;
@@ -174,19 +176,41 @@ class monitor {
     auto silent = now - m_last_activity;
     m_last_activity = now;
     push("Log received after " + duration_text(silent) + " of inactivity");
-    std::string text = utf8_lossy(item.bytes);
-    auto lines = split_at_line_feeds(text);
-    push("Processing " + std::to_string(lines.size()) + " lines from container output");
-    for (std::string_view line : lines) {
-      if (line.empty()) continue;
-      push(line);
-      if (is_success_line(line)) {
-        push("SUCCESS pattern detected in output, returning result");
-        m_output_json = std::string(line);
-        return step::success;
-      }
+    const auto pieces = 1 + std::count(item.bytes.begin(), item.bytes.end(), '\n');
+    push("Processing " + std::to_string(pieces) + " lines from container output");
+    // A line the previous chunk left unfinished goes on at this chunk's start:
+    // a job's buffered output reaches the engine in writes that cut lines.
+    m_unfinished += item.bytes;
+    std::string_view joined(m_unfinished);
+    const std::size_t last_feed = joined.rfind('\n');
+    if (last_feed == std::string_view::npos) {
+      // A job that never ends its line is read in pieces of the longest line.
+      if (m_unfinished.size() >= m_limits.longest_line && take_unfinished_line()) return step::success;
+      return step::deadline_check;
+    }
+    const std::string text = utf8_lossy(joined.substr(0, last_feed));
+    m_unfinished.erase(0, last_feed + 1);
+    for (std::string_view line : split_at_line_feeds(text)) {
+      if (take_line(line)) return step::success;
     }
     return step::deadline_check;
+  }
+
+  // Pushes a non-empty line and tests it; true when it is the result.
+  bool take_line(std::string_view line) {
+    if (line.empty()) return false;
+    push(line);
+    if (!is_success_line(line)) return false;
+    push("SUCCESS pattern detected in output, returning result");
+    m_output_json = std::string(line);
+    return true;
+  }
+
+  // At an ending, a last line that no line feed closed still counts.
+  bool take_unfinished_line() {
+    const std::string line = utf8_lossy(m_unfinished);
+    m_unfinished.clear();
+    return take_line(line);
   }
 
   step deadline_check() {
@@ -207,6 +231,8 @@ class monitor {
   clock_type::time_point m_last_activity;
   std::uint32_t m_iteration = 0;
   std::optional<output_item> m_pending;
+  // The raw bytes after the latest line feed.
+  std::string m_unfinished;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ struct monitor_limits {
   std::chrono::nanoseconds inactivity = std::chrono::seconds(600);
   // The run's whole time budget, from the monitor's start.
   std::chrono::nanoseconds deadline = std::chrono::seconds(1200);
+  // A line that reaches this length without a line feed is taken as it is.
+  std::size_t longest_line = 16 * 1024 * 1024;
 };
 
 // Runs on the strand of `output`. Answers the first line holding "output",

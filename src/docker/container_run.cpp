@@ -91,7 +91,8 @@ net::awaitable<run_outcome> run_on_strand(shell::app_handle& app,
   app_util::push_docker_log(app, initializing_line("Attaching to", name));
 
   auto executor = co_await net::this_coro::executor;
-  auto output = docker::container_output::start(executor, std::move(*attached));
+  auto output = docker::container_output::start(executor, std::move(attached->stream),
+                                                std::move(attached->buffered));
   std::string line = co_await net::co_spawn(
       executor, docker::monitor_container(app, id, *output, docker, limits), net::use_awaitable);
   output->close();

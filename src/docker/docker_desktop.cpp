@@ -1,8 +1,5 @@
 #include "docker/docker_desktop.hpp"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/io_context.hpp>
-
 #include "app_util/push.hpp"
 #include "docker/docker_desktop_platform.hpp"
 #include "docker/docker_desktop_settings.hpp"
@@ -19,40 +16,26 @@ status start_docker_desktop() {
   return ok_status();
 }
 
-namespace {
-
-// Waits for the ping on a private event loop of the calling thread.
-bool engine_answers(const engine_ping& ping) {
-  boost::asio::io_context loop(1);
-  bool running = false;
-  auto wait = [&]() -> boost::asio::awaitable<void> {
-    auto answer = co_await ping();
-    running = answer.ok();
-  };
-  boost::asio::co_spawn(loop, wait(), [](std::exception_ptr) {});
-  loop.run();
-  return running;
-}
-
-}  // namespace
-
-status docker_config_and_start(const shell::app_handle& app, const engine_ping& ping) {
+boost::asio::awaitable<status> docker_config_and_start(const shell::app_handle& app, const engine_ping& ping) {
   app_util::push_docker_log(app, "[Docker] Configuring and starting Docker...");
   auto home = docker_desktop::profile_folder();
-  if (!home) return fail("Failed to get home directory: " + home.error());
+  if (!home) co_return fail("Failed to get home directory: " + home.error());
   configure_docker_settings(*home);
 
-  const bool running = engine_answers(ping);
+  // A named answer: GCC 12 destroys class temporaries of a co_await
+  // expression twice.
+  auto answer = co_await ping();
+  const bool running = answer.ok();
   app_util::push_docker_log(
       app, std::string("[Docker] Docker is running: ") + (running ? "true" : "false"));
-  if (running) return ok_status();
+  if (running) co_return ok_status();
 
   app_util::push_docker_log(app, "[Docker] Starting Docker...");
   if (auto started = start_docker_desktop(); !started) {
     std::string text = "[Docker] Failed to start Docker: " + started.error();
     app_util::push_docker_log(app, text);
-    return fail(std::move(text));
+    co_return fail(std::move(text));
   }
   app_util::push_docker_log(app, "[Docker] Docker started successfully.");
-  return ok_status();
+  co_return ok_status();
 }

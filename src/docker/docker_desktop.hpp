@@ -19,8 +19,9 @@ status start_docker_desktop();
 // One ping of the engine: its answer, or why there is none.
 using engine_ping = std::function<boost::asio::awaitable<result<std::string>>()>;
 
-// Sets Docker Desktop's settings, pings the engine (waiting on the calling
-// thread) and starts Docker Desktop when the engine does not answer; pushes
-// its "[Docker] " lines into the page. Fails with "Failed to get home
-// directory: {error}" or "[Docker] Failed to start Docker: {reason}".
-status docker_config_and_start(const shell::app_handle& app, const engine_ping& ping);
+// Sets Docker Desktop's settings, pings the engine and starts Docker Desktop
+// when the engine does not answer; pushes its "[Docker] " lines into the
+// page. Runs on the worker pool, since the ping may take up to the engine
+// client's request time-out. Fails with "Failed to get home directory:
+// {error}" or "[Docker] Failed to start Docker: {reason}".
+boost::asio::awaitable<status> docker_config_and_start(const shell::app_handle& app, const engine_ping& ping);

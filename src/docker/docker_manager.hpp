@@ -14,15 +14,23 @@
 #include "docker/engine_client.hpp"
 #include "result.hpp"
 #include "shell/core/app_handle.hpp"
+#include "shell/core/json_text.hpp"
 
 class DockerManager {
  public:
-  explicit DockerManager(std::shared_ptr<docker::engine_client> docker)
-      : m_docker(std::move(docker)) {}
+  explicit DockerManager(std::shared_ptr<docker::engine_client> docker,
+                         std::uint64_t result_limit = default_result_limit)
+      : m_docker(std::move(docker)), m_result_limit(result_limit) {}
+
+  // The largest result file a download hands to the page, unless the
+  // setting RESULT_FILE_MAX_BYTES says otherwise.
+  static constexpr std::uint64_t default_result_limit = std::uint64_t{256} << 20;
 
   // Prepares the engine client from the environment (DOCKER_HOST,
-  // DOCKER_API_VERSION) without contacting the engine. Fails with the cause
-  // when the client cannot be prepared.
+  // DOCKER_API_VERSION, which is agreed with the engine when unset) and the
+  // result limit from the settings, without contacting the engine. Fails
+  // with the cause when the client cannot be prepared or the limit is not a
+  // whole number of bytes.
   static result<std::shared_ptr<DockerManager>> make();
   static result<std::shared_ptr<DockerManager>> make(docker::engine_settings settings);
 
@@ -45,8 +53,11 @@ class DockerManager {
       const std::optional<std::vector<std::string>>& env, bool disable_gpu,
       const docker::monitor_limits& limits = {}) const;
 
-  // The data of the first member of the engine's archive of `path`.
-  boost::asio::awaitable<result<std::vector<std::uint8_t>>> download_from_container(
+  // The data of the first member of the engine's archive of `path` as the
+  // JSON byte array the page receives, read as the engine sends it. A file
+  // of more than the result limit fails with "Docker error: The result file
+  // is larger than {limit} bytes" as soon as that is known.
+  boost::asio::awaitable<result<shell::json_text>> download_from_container(
       const std::string& container, const std::string& path) const;
 
   // Stops (ignoring the outcome), then removes the container; a failed
@@ -63,4 +74,5 @@ class DockerManager {
   boost::asio::awaitable<status> stop_and_remove(const std::string& container) const;
 
   std::shared_ptr<docker::engine_client> m_docker;
+  std::uint64_t m_result_limit;
 };

@@ -1,62 +1,52 @@
 #include "docker/engine_client.hpp"
 
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <utility>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/beast/http/error.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
+#include <boost/beast/http/empty_body.hpp>
 
-#include "docker/engine_errors.hpp"
+#include "docker/engine_exchange_members.hpp"
 
 namespace docker {
 
 namespace net = boost::asio;
 namespace http = boost::beast::http;
 
+template class basic_engine_body<engine_stream>;
+template net::awaitable<std::string> exchange_on<engine_stream>(engine_body&, const std::string&,
+                                                                const engine_request&, bool);
+
 namespace {
 
-// The body is read in pieces of this size, as the attach reader reads its
-// stream. Most answers are a few hundred bytes; a megabyte buffer for each
-// request cost more to allocate and clear than the whole exchange.
-constexpr std::size_t piece_size = 64 * 1024;
-// An error answer longer than this is cut; its message is all we keep.
-constexpr std::size_t error_body_limit = 64 * 1024;
+// The newest API version this client speaks, and what an engine that names
+// none speaks.
+constexpr std::string_view newest_api_version = "1.47";
+constexpr std::string_view unnamed_api_version = "1.24";
 
-bool is_success(unsigned status) { return status >= 200 && status <= 299; }
+// "1.41" as (1, 41); nothing for any other text.
+std::optional<std::pair<unsigned, unsigned>> version_numbers(std::string_view text) {
+  unsigned major = 0, minor = 0;
+  const char* end = text.data() + text.size();
+  auto [after_major, e1] = std::from_chars(text.data(), end, major);
+  if (e1 != std::errc{} || after_major == end || *after_major != '.') return std::nullopt;
+  auto [after_minor, e2] = std::from_chars(after_major + 1, end, minor);
+  if (e2 != std::errc{} || after_minor != end) return std::nullopt;
+  return std::pair{major, minor};
+}
+
+// The lower of the newest version this client speaks and the engine's.
+std::string agreed_version(std::string_view engine_version) {
+  auto engine = version_numbers(engine_version);
+  if (!engine) engine = version_numbers(unnamed_api_version);
+  if (*engine > *version_numbers(newest_api_version)) return std::string(newest_api_version);
+  return std::to_string(engine->first) + "." + std::to_string(engine->second);
+}
 
 }  // namespace
-
-engine_body::engine_body(engine_stream stream) : m_stream(std::move(stream)), m_piece(piece_size) {
-  m_parser.body_limit(boost::none);
-}
-
-net::awaitable<result<std::optional<std::string_view>>> engine_body::next() {
-  while (!m_parser.is_done()) {
-    auto& body = m_parser.get().body();
-    body.data = m_piece.data();
-    body.size = m_piece.size();
-    // Some of the body, as soon as it is there: a whole read would wait until
-    // the piece is full, and hold back a stream of small items such as pull
-    // progress until the end.
-    auto [ec, read] = co_await http::async_read_some(m_stream, m_buffer, m_parser);
-    if (ec == http::error::need_buffer) ec = {};
-    if (ec) co_return fail(transport_error_text(ec));
-    std::size_t got = m_piece.size() - m_parser.get().body().size;
-    if (got != 0) co_return std::optional<std::string_view>(std::string_view(m_piece.data(), got));
-  }
-  co_return std::optional<std::string_view>();
-}
-
-net::awaitable<result<std::string>> engine_body::read_all() {
-  std::string all;
-  for (;;) {
-    auto piece = co_await next();
-    if (!piece) co_return std::move(piece).take_failure();
-    if (!*piece) co_return std::move(all);
-    all.append(**piece);
-  }
-}
 
 // What the head phase of an exchange leaves: the answer, or the error text.
 struct head_outcome {
@@ -74,45 +64,60 @@ net::awaitable<result<std::unique_ptr<engine_body>>> engine_client::exchange(
   co_return std::move(outcome.answer);
 }
 
+net::awaitable<result<std::string>> engine_client::api_version() const {
+  if (!m_settings.api_version.empty()) co_return m_settings.api_version;
+  {
+    std::lock_guard lock(m_version_mutex);
+    if (!m_agreed_version.empty()) co_return m_agreed_version;
+  }
+  auto asked = co_await ask_api_version();
+  if (!asked) co_return std::move(asked).take_failure();
+  std::lock_guard lock(m_version_mutex);
+  m_agreed_version = *asked;
+  co_return std::move(*asked);
+}
+
+void engine_client::forget_api_version() const {
+  std::lock_guard lock(m_version_mutex);
+  m_agreed_version.clear();
+}
+
+// As the Docker tools negotiate: the API-Version header of an unversioned
+// ping, whatever its status.
+net::awaitable<result<std::string>> engine_client::ask_api_version() const {
+  auto connected = co_await open_engine_stream(m_settings.host, m_settings.request_timeout);
+  if (!connected) co_return std::move(connected).take_failure();
+  engine_stream stream = std::move(*connected);
+  http::request<http::empty_body> ping(http::verb::get, "/_ping", 11);
+  ping.set(http::field::host, "docker");
+  ping.set(http::field::user_agent, "zeva-ai");
+  boost::system::error_code write_ec = std::get<0>(co_await http::async_write(stream, ping));
+  if (write_ec) co_return fail(transport_error_text(write_ec));
+  boost::beast::flat_buffer buffer;
+  http::response_parser<http::empty_body> parser;
+  parser.skip(true);
+  boost::system::error_code read_ec = std::get<0>(co_await http::async_read_header(stream, buffer, parser));
+  if (read_ec) co_return fail(transport_error_text(read_ec));
+  auto header = parser.get().find("API-Version");
+  std::string_view named;
+  if (header != parser.get().end()) named = std::string_view(header->value().data(), header->value().size());
+  co_return agreed_version(named);
+}
+
 net::awaitable<head_outcome> engine_client::exchange_head(const engine_request& request,
                                                           bool upgrade) const {
+  auto version = co_await api_version();
+  if (!version) co_return head_outcome{nullptr, version.error()};
   auto connected = co_await open_engine_stream(m_settings.host, m_settings.request_timeout);
-  if (!connected) co_return head_outcome{nullptr, connected.error()};
+  if (!connected) {
+    // The engine that comes back may be another one.
+    forget_api_version();
+    co_return head_outcome{nullptr, connected.error()};
+  }
   auto answer = std::make_unique<engine_body>(std::move(*connected));
-
-  std::string target = "/v" + m_settings.api_version + request.target;
-  http::request<http::string_body> head(request.method, target, 11);
-  head.set(http::field::host, "docker");
-  head.set(http::field::user_agent, "zeva-ai");
-  if (upgrade) {
-    head.set(http::field::connection, "Upgrade");
-    head.set(http::field::upgrade, "tcp");
-  }
-  if (request.json_body) {
-    head.set(http::field::content_type, "application/json");
-    head.body() = *request.json_body;
-  }
-  head.prepare_payload();
-
-  boost::system::error_code write_ec =
-      std::get<0>(co_await http::async_write(answer->m_stream, head));
-  if (write_ec) co_return head_outcome{nullptr, transport_error_text(write_ec)};
-  boost::system::error_code read_ec = std::get<0>(
-      co_await http::async_read_header(answer->m_stream, answer->m_buffer, answer->m_parser));
-  if (read_ec) co_return head_outcome{nullptr, transport_error_text(read_ec)};
-  clear_time_limit(answer->m_stream);
-
-  unsigned status = answer->m_parser.get().result_int();
-  if (upgrade && status == 101) co_return head_outcome{std::move(answer), {}};
-  if (!is_success(status)) {
-    std::string body;
-    while (body.size() < error_body_limit) {
-      auto piece = co_await answer->next();
-      if (!piece || !*piece) break;
-      body.append(**piece);
-    }
-    co_return head_outcome{nullptr, status_error_text(status, body)};
-  }
+  const std::string target = "/v" + *version + request.target;
+  std::string error = co_await exchange_on(*answer, target, request, upgrade);
+  if (!error.empty()) co_return head_outcome{nullptr, std::move(error)};
   co_return head_outcome{std::move(answer), {}};
 }
 
@@ -131,7 +136,7 @@ net::awaitable<result<raw_engine_stream>> engine_client::upgrade(const engine_re
   auto answer = co_await exchange(request, true);
   if (!answer) co_return std::move(answer).take_failure();
   engine_body& body = **answer;
-  co_return raw_engine_stream{std::move(body.m_stream), std::move(body.m_buffer)};
+  co_return raw_engine_stream{std::move(body.stream()), std::move(body.buffered())};
 }
 
 }  // namespace docker

@@ -1,11 +1,14 @@
 // Our Docker Engine API client: one HTTP/1.1 exchange per request over a new
 // local connection, the version prefix added to every path, the request
 // time-out counted until the head of the answer. Any number of tasks may use
-// one client at once; it holds nothing but its settings.
+// one client at once; it holds its settings and the API version it agreed
+// with the engine.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,29 +41,56 @@ struct raw_engine_stream {
   boost::beast::flat_buffer buffered;
 };
 
-// The body of an answer whose head reported success, read piece by piece.
-class engine_body {
+// The body of an answer whose head reported success, read piece by piece,
+// over the engine's connection (engine_body below) or any stream that meets
+// the same requirements (engine_transport.hpp).
+template <class Stream>
+class basic_engine_body {
  public:
-  explicit engine_body(engine_stream stream);
+  explicit basic_engine_body(Stream stream);
 
   // The next piece of the body, valid until the next call; nothing once the
   // body has ended; the transport error otherwise.
   boost::asio::awaitable<result<std::optional<std::string_view>>> next();
+  // Some of the body written into `room` (not empty) as soon as it is there:
+  // how much; 0 once the body has ended; the transport error otherwise.
+  boost::asio::awaitable<result<std::size_t>> read_some(std::span<char> room);
   // The whole rest of the body.
   boost::asio::awaitable<result<std::string>> read_all();
 
- private:
-  friend class engine_client;
+  Stream& stream() { return m_stream; }
+  // What has arrived and is not yet parsed.
+  boost::beast::flat_buffer& buffered() { return m_buffer; }
+  boost::beast::http::response_parser<boost::beast::http::buffer_body>& parser() { return m_parser; }
 
-  engine_stream m_stream;
+ private:
+  Stream m_stream;
   boost::beast::flat_buffer m_buffer;
   boost::beast::http::response_parser<boost::beast::http::buffer_body> m_parser;
   std::vector<char> m_piece;
 };
 
+using engine_body = basic_engine_body<engine_stream>;
+extern template class basic_engine_body<engine_stream>;
+
+// Writes the request for `target` (version prefix included) on the body's
+// connected stream and reads the answer's head; the stream's time limit, if
+// any, is cleared then. Answers an empty text when the head reported success
+// (or 101 when `upgrade`) and the body may be read; "Docker responded with
+// status code {status}: {message}" for any other status; the transport's
+// text when the exchange broke.
+template <class Stream>
+boost::asio::awaitable<std::string> exchange_on(basic_engine_body<Stream>& answer,
+                                                const std::string& target,
+                                                const engine_request& request, bool upgrade);
+extern template boost::asio::awaitable<std::string> exchange_on<engine_stream>(
+    engine_body&, const std::string&, const engine_request&, bool);
+
 class engine_client {
  public:
   explicit engine_client(engine_settings settings) : m_settings(std::move(settings)) {}
+  engine_client(const engine_client&) = delete;
+  engine_client& operator=(const engine_client&) = delete;
 
   const engine_settings& settings() const { return m_settings; }
 
@@ -84,7 +114,16 @@ class engine_client {
   boost::asio::awaitable<struct head_outcome> exchange_head(const engine_request& request,
                                                            bool upgrade) const;
 
+  // The version every path names: the settings' own when they have one;
+  // else the one agreed with the engine, asked with an unversioned ping on
+  // first use and again after a connection failure.
+  boost::asio::awaitable<result<std::string>> api_version() const;
+  boost::asio::awaitable<result<std::string>> ask_api_version() const;
+  void forget_api_version() const;
+
   engine_settings m_settings;
+  mutable std::mutex m_version_mutex;
+  mutable std::string m_agreed_version;  // guarded by m_version_mutex; empty: not yet asked
 };
 
 }  // namespace docker

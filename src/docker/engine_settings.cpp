@@ -18,7 +18,7 @@ std::string environment_or(const char* name, std::string fallback) {
 engine_settings engine_settings_from_environment() {
   engine_settings settings;
   settings.host = environment_or("DOCKER_HOST", default_engine_host());
-  settings.api_version = environment_or("DOCKER_API_VERSION", "1.47");
+  settings.api_version = environment_or("DOCKER_API_VERSION", "");
   return settings;
 }
 

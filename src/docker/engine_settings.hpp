@@ -11,15 +11,16 @@ struct engine_settings {
   // "unix:///path/to/socket" or "npipe:////./pipe/name", as DOCKER_HOST writes it.
   std::string host;
   // The version prefix of every request path, without the "v": "1.47".
+  // Empty: agreed with the engine (engine_client).
   std::string api_version;
   // Counts from the start of a request until the answer's head has arrived;
   // streamed bodies after the head are not limited by it.
   std::chrono::nanoseconds request_timeout = std::chrono::seconds(120);
 };
 
-// DOCKER_HOST (else the platform's local engine) and DOCKER_API_VERSION (else
-// "1.47"), read as the Docker tools read them. The version is never
-// negotiated with the engine.
+// DOCKER_HOST (else the platform's local engine) and DOCKER_API_VERSION, read
+// as the Docker tools read them. Without DOCKER_API_VERSION the version is
+// agreed with the engine.
 engine_settings engine_settings_from_environment();
 
 }  // namespace docker

@@ -16,11 +16,14 @@ answer run_is_installed(const shell::invocation&, shell::app_handle&) {
   return shell::json_bool(docker_is_docker_desktop_installed());
 }
 
-answer run_config_and_start(const shell::invocation&, shell::app_handle& app) {
+// The page awaits it like the synchronous commands, but its ping waits on
+// the worker pool, never on the main thread.
+net::awaitable<answer> run_config_and_start(shell::invocation, shell::app_handle& app) {
   const DockerManager& manager = app.state<DockerManager>();
-  auto outcome = docker_config_and_start(app, [&manager] { return manager.ping(); });
-  if (!outcome) return std::move(outcome).take_failure();
-  return shell::json_null();
+  const engine_ping ping = [&manager] { return manager.ping(); };
+  auto outcome = co_await docker_config_and_start(app, ping);
+  if (!outcome) co_return std::move(outcome).take_failure();
+  co_return shell::json_null();
 }
 
 net::awaitable<answer> run_list_images(shell::invocation, shell::app_handle& app) {
@@ -60,7 +63,7 @@ net::awaitable<answer> run_remove(shell::invocation call, shell::app_handle& app
 std::vector<shell::command_row> docker_image_commands() {
   std::vector<shell::command_row> rows;
   rows.push_back(shell::sync_command("docker_is_docker_desktop_installed", run_is_installed));
-  rows.push_back(shell::sync_command("docker_config_and_start", run_config_and_start));
+  rows.push_back(shell::async_command("docker_config_and_start", run_config_and_start));
   rows.push_back(shell::async_command("docker_get_list_images", run_list_images));
   rows.push_back(shell::async_command("docker_inspect_registry_image", run_inspect_registry));
   rows.push_back(shell::async_command("docker_pull_image", run_pull));

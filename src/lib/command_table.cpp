@@ -2,13 +2,13 @@
 
 #include "api/commands.hpp"
 #include "docker/image_commands.hpp"
-#include "docker/mod.hpp"
+#include "docker/container_commands.hpp"
 #include "lib/shell_commands.hpp"
 #include "system_info/commands.hpp"
 
 void install_command_table(shell::command_router& router) {
   for (auto rows : {shell_commands(), system_info_commands(), account_commands(),
-                    docker_commands(), docker_image_commands()}) {
+                    docker_container_commands(), docker_image_commands()}) {
     for (auto& row : rows) router.add(std::move(row));
   }
 }

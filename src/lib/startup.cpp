@@ -11,8 +11,6 @@
 #include <string_view>
 #include <thread>
 
-#include <boost/asio/thread_pool.hpp>
-
 #include "config/content_policy.hpp"
 #include "config/env_config.hpp"
 #include "config/page_settings.hpp"
@@ -107,8 +105,9 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   plugins.push_back(sp::menu_plugin());
   plugins.push_back(sp::tray_plugin());
 
-  boost::asio::thread_pool workers(std::max(2u, std::thread::hardware_concurrency()));
-  shell::app_handle app(std::make_shared<shell::gtk::gtk_main_thread>(), workers.get_executor());
+  // Owns the worker pool, which it ends first.
+  shell::app_handle app(std::make_shared<shell::gtk::gtk_main_thread>(),
+                        std::max(2u, std::thread::hardware_concurrency()));
 
   app.state().manage(SystemInfo::make());
   auto docker = DockerManager::make();
@@ -181,8 +180,9 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
     return fail("Failed to setup app: " + opened.error());
   }
   const int code = gui.run();
-  workers.stop();
-  workers.join();
+  // Quitting while commands run: their work ends now, while the window and
+  // the application live, and the calls it leaves unsettled are answered.
+  app.finish_work();
   return code;
 }
 

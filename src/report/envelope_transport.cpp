@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 #include "report/envelope.hpp"
+#include "transfer/curl_setup.hpp"
 
 namespace report {
 namespace {
@@ -37,8 +37,7 @@ envelope_transport::envelope_transport(const report_dsn& dsn, std::string extra_
     : m_url(envelope_url(dsn)),
       m_auth_header("X-Sentry-Auth: " + auth_header_value(dsn)),
       m_extra_ca_file(std::move(extra_ca_file)) {
-  static std::once_flag global_init;
-  std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  transfer::curl_ready();
   m_multi = curl_multi_init();
 }
 

@@ -3,10 +3,8 @@
 #include <chrono>
 #include <mutex>
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
-
 #include "docker/engine_info.hpp"
+#include "shell/core/background_task.hpp"
 
 #include "system_info/gpu_info.hpp"
 #include "system_info/system_info.hpp"
@@ -45,6 +43,12 @@ boost::asio::awaitable<void> refresh_data_root(const DockerManager& docker) {
   auto& cache = known_data_root();
   std::lock_guard lock(cache.mutex);
   if (root) cache.root = std::move(root);
+}
+
+// However the refresh ends, the root may be asked again.
+void refresh_ended(std::exception_ptr) {
+  auto& cache = known_data_root();
+  std::lock_guard lock(cache.mutex);
   cache.asking = false;
 }
 
@@ -59,7 +63,8 @@ std::optional<std::string> engine_data_root_hint(shell::app_handle& app) {
                         now - cache.asked >= refresh_every)) {
     cache.asking = true;
     cache.asked = now;
-    boost::asio::co_spawn(app.workers(), refresh_data_root(*docker), boost::asio::detached);
+    shell::start_background_task(app.workers(), "asking the engine for its data root", refresh_data_root(*docker),
+                                 refresh_ended);
   }
   return cache.root;
 }

@@ -4,15 +4,9 @@
 
 #include "system_info/read_text_file.hpp"
 #include "system_info/text_lines.hpp"
+#include "trim.hpp"
 
 namespace {
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view blanks = " \t";
-  const auto start = text.find_first_not_of(blanks);
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(blanks) - start + 1);
-}
 
 std::optional<float> parse_float(std::string_view text) {
   float value = 0;

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <intrin.h>
 #include <pdh.h>
-#include <powerbase.h>
+#include <powrprof.h>
 
 #include <cstring>
 #include <string>

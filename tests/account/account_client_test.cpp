@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include <arpa/inet.h>
@@ -17,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "api/account_client.hpp"
 #include "config/env_config.hpp"
 #include "lib/command_table.hpp"
 #include "security/sign_data.hpp"
@@ -369,7 +372,7 @@ TEST_F(AccountClient, SilentServersHoldNoWorker) {
   // Were the transfers run on the workers, all four would be held for 3
   // seconds; a task posted to the pool now still runs at once.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  boost::asio::steady_timer probe(t.pool.get_executor(), std::chrono::milliseconds(1));
+  boost::asio::steady_timer probe(t.app.workers(), std::chrono::milliseconds(1));
   std::promise<void> ran;
   probe.async_wait([&](const boost::system::error_code&) { ran.set_value(); });
   EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(1)), std::future_status::ready);
@@ -377,6 +380,70 @@ TEST_F(AccountClient, SilentServersHoldNoWorker) {
     EXPECT_NE(call.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   }
   for (auto& call : stalled) EXPECT_EQ(call.get().payload, tokens_answer);
+}
+
+// A port on 127.0.0.1 that takes connections but never speaks TLS: the
+// listener is never accepted from.
+struct mute_listener {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  mute_listener() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd, 8);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+  }
+  ~mute_listener() { close(fd); }
+};
+
+TEST_F(AccountClient, SilentServersTimeOutWithTheStepAndTheAddress) {
+  using namespace std::chrono_literals;
+  mute_listener mute;
+  const std::string no_tls = "https://127.0.0.1:" + std::to_string(mute.port) + "/x";
+  const std::string no_head = base("trusted", "silent-head", "timeouts");
+  const std::string no_body = base("trusted", "silent-body", "timeouts");
+  struct row {
+    std::string base_url;
+    bool login;
+    std::string text;
+  };
+  const row rows[] = {
+      {no_tls, true, "Failed to send request: Timeout was reached for url (" + no_tls + "/v2/api/account/login)"},
+      {no_tls, false, "Failed to send request: Timeout was reached for url (" + no_tls + "/v2/api/account/logout)"},
+      {no_head, true, "Failed to send request: Timeout was reached for url (" + no_head + "/v2/api/account/login)"},
+      {no_head, false, "Failed to send request: Timeout was reached for url (" + no_head + "/v2/api/account/logout)"},
+      {no_body, true, "Failed to read response: Timeout was reached for url (" + no_body + "/v2/api/account/login)"},
+  };
+  const api::transfer_limits limits{.connect = 1s, .head = 1s, .low_speed_bytes = 1, .low_speed_time = 1s};
+  for (const auto& r : rows) {
+    auto config = *EnvConfig::make("PRODUCTION");
+    config.ACCOUNT_BASE_URL = r.base_url;
+    std::promise<std::string> done;
+    auto future = done.get_future();
+    test_support::test_app t;  // last, so its pool ends first
+    const auto started = std::chrono::steady_clock::now();
+    boost::asio::co_spawn(
+        t.app.workers(),
+        [&]() -> boost::asio::awaitable<void> {
+          if (r.login) {
+            const std::string body = login_body();
+            auto answer = co_await api::send_login_request(config, body, limits);
+            done.set_value(answer ? "signed in" : answer.error());
+          } else {
+            auto answer = co_await api::logout_account(config, limits);
+            done.set_value(answer ? "signed out" : answer.error());
+          }
+        },
+        boost::asio::detached);
+    ASSERT_EQ(future.wait_for(15s), std::future_status::ready) << r.base_url;
+    EXPECT_EQ(future.get(), r.text);
+    // The client measures the body's speed over the last few seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << r.base_url;
+  }
 }
 
 }  // namespace

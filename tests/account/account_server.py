@@ -11,7 +11,9 @@ A request path is /<case>/<tag>/v2/api/account/login or .../logout. Every
 request is recorded under its tag (method, path, header lines in the order
 received, body, whether the "Signal" header signs the body); the case
 "report" answers the record of the tag's earlier request as the `message` of
-a refusal; the case "stall" answers as "ok" after 3 seconds. A sign-in whose signature does not match is refused with
+a refusal; the case "stall" answers as "ok" after 3 seconds; "silent-head" sends nothing
+for 20 seconds; "silent-body" sends the head and a part of the body, then nothing
+for 20 seconds. A sign-in whose signature does not match is refused with
 "signature mismatch" whatever the case. The server ends itself after
 --lifetime seconds.
 """
@@ -138,6 +140,14 @@ def handle(conn, key, records):
         if case == "stall":
             time.sleep(3)
             case = "ok"
+        if case == "silent-head":
+            time.sleep(20)
+            return
+        if case == "silent-body":
+            head = "HTTP/1.1 200 Test\r\nContent-Type: %s\r\nContent-Length: 1000\r\n\r\n" % JSON
+            conn.sendall(head.encode() + b'{"status": 200')
+            time.sleep(20)
+            return
         if case == "close-mid-body":
             part = b'{"status": 200, "data": {"accessToken": "tok-cut-secret'
             send_reply(conn, 200, JSON, part, cut_after=len(part))

@@ -94,6 +94,45 @@ TEST_F(DockerDownload, AnEngineThatIsDownReadsDockerError) {
       << answer.payload;
 }
 
+TEST_F(DockerDownload, AFileOverTheLimitFailsAsItsHeaderArrives) {
+  // "result \001\377 bytes" is 15 bytes.
+  const std::pair<std::uint64_t, std::string> cases[] = {
+      {15, R"([114,101,115,117,108,116,32,1,255,32,98,121,116,101,115])"},
+      {14, "Docker error: The result file is larger than 14 bytes"},
+      {1, "Docker error: The result file is larger than 1 bytes"},
+  };
+  for (const auto& [limit, payload] : cases) {
+    docker_app capped(std::make_shared<DockerManager>(d.manager().docker(), limit));
+    auto answer =
+        capped.call("docker_download_from_container", {{"container", container}, {"path", "/data/out.bin"}});
+    EXPECT_EQ(answer.ok, limit == 15) << limit;
+    EXPECT_EQ(answer.payload, payload) << limit;
+  }
+  // Files without data are never over it.
+  docker_app capped(std::make_shared<DockerManager>(d.manager().docker(), 1));
+  auto empty = capped.call("docker_download_from_container", {{"container", container}, {"path", "/data/empty"}});
+  EXPECT_EQ(empty.payload, "[]");
+}
+
+TEST(DockerDownloadLimit, TheLimitComesFromTheSettings) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"", ""},
+      {"1000", ""},
+      {"12ab", "RESULT_FILE_MAX_BYTES is not a whole number of bytes: 12ab"},
+      {"0", "RESULT_FILE_MAX_BYTES is not a whole number of bytes: 0"},
+      {"-5", "RESULT_FILE_MAX_BYTES is not a whole number of bytes: -5"},
+  };
+  for (const auto& [value, error] : cases) {
+    ::setenv("RESULT_FILE_MAX_BYTES", value, 1);
+    auto made = DockerManager::make();
+    EXPECT_EQ(made.ok(), error.empty()) << value;
+    if (!made) {
+      EXPECT_EQ(made.error(), error);
+    }
+  }
+  ::unsetenv("RESULT_FILE_MAX_BYTES");
+}
+
 TEST_F(DockerDownload, ArgumentsAreDecodedInRowOrder) {
   auto answer = d.call("docker_download_from_container", {{"path", 5}});
   ASSERT_FALSE(answer.ok);

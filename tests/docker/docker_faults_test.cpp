@@ -32,9 +32,10 @@ constexpr const char* ticking_image = "zeva-faults-ticking:1";
 constexpr const char* result_image = "zeva-faults-result:1";
 constexpr const char* sleeper_image = "zeva-faults-sleeper:1";
 constexpr const char* bystander = "zeva-faults-bystander";
-// Large enough that the engine is still sending it when it is killed.
+// Large enough that the engine is still sending it when it is killed, and
+// under the default result limit.
 constexpr const char* big_result = "/data/big";
-constexpr int big_result_mib = 512;
+constexpr int big_result_mib = 200;
 
 // Waits until `done` holds, at most `limit`.
 template <class F>

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "docker/docker_manager.hpp"
-#include "docker/mod.hpp"
+#include "docker/container_commands.hpp"
 #include "test_app.hpp"
 
 namespace docker_test {
@@ -92,7 +92,7 @@ T await_on_pool(test_support::test_app& t, std::function<boost::asio::awaitable<
   std::promise<T> done;
   auto future = done.get_future();
   boost::asio::co_spawn(
-      t.pool,
+      t.app.workers(),
       [&]() -> boost::asio::awaitable<void> { done.set_value(co_await body()); },
       boost::asio::detached);
   return future.get();
@@ -107,7 +107,7 @@ struct docker_app {
   explicit docker_app(result<std::shared_ptr<DockerManager>> manager = DockerManager::make()) {
     if (!manager) std::abort();
     t.app.state().manage<DockerManager>(*manager);
-    for (auto& row : docker_commands()) router.add(std::move(row));
+    for (auto& row : docker_container_commands()) router.add(std::move(row));
   }
 
   test_support::answer call(const std::string& command,

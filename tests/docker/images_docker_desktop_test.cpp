@@ -1,17 +1,25 @@
 // Docker Desktop set-up on Linux: the settings file, the install check and
 // the start, against real files and a real program in a temporary folder.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 
 #include <gtest/gtest.h>
 
 #include "docker/docker_desktop.hpp"
 #include "docker/docker_desktop_settings.hpp"
+#include "docker/docker_manager.hpp"
 #include "docker/image_commands.hpp"
 #include "test_app.hpp"
 
@@ -71,6 +79,20 @@ engine_ping failing_ping() {
   return []() -> boost::asio::awaitable<result<std::string>> {
     co_return fail("Docker is not running: connection refused");
   };
+}
+
+// Docker Desktop's set-up as the worker pool runs it.
+status config_and_start(test_support::test_app& t, const engine_ping& ping) {
+  std::promise<status> done;
+  auto future = done.get_future();
+  boost::asio::co_spawn(
+      t.app.workers(),
+      [&]() -> boost::asio::awaitable<void> {
+        auto outcome = co_await docker_config_and_start(t.app, ping);
+        done.set_value(std::move(outcome));
+      },
+      boost::asio::detached);
+  return future.get();
 }
 
 std::vector<std::string> pushed(const test_support::test_app& t) {
@@ -194,7 +216,7 @@ TEST_F(DockerDesktop, InstalledCommandAnswersByInstallFolder) {
 TEST_F(DockerDesktop, EngineAnswers) {
   test_support::test_app t;
   write_file(settings(), "{}");
-  auto outcome = docker_config_and_start(t.app, answering_ping());
+  auto outcome = config_and_start(t, answering_ping());
   EXPECT_TRUE(outcome.ok());
   EXPECT_EQ(pushed(t), (std::vector<std::string>{"[Docker] Configuring and starting Docker...",
                                                  "[Docker] Docker is running: true"}));
@@ -203,7 +225,7 @@ TEST_F(DockerDesktop, EngineAnswers) {
 
 TEST_F(DockerDesktop, EngineSilentAndNotInstalled) {
   test_support::test_app t;
-  auto outcome = docker_config_and_start(t.app, failing_ping());
+  auto outcome = config_and_start(t, failing_ping());
   ASSERT_FALSE(outcome.ok());
   const std::string last = "[Docker] Failed to start Docker: Docker Desktop not found in registry";
   EXPECT_EQ(outcome.error(), last);
@@ -215,7 +237,7 @@ TEST_F(DockerDesktop, EngineSilentAndNotInstalled) {
 TEST_F(DockerDesktop, EngineSilentAndProgramMissing) {
   test_support::test_app t;
   fs::create_directories(install_dir());
-  auto outcome = docker_config_and_start(t.app, failing_ping());
+  auto outcome = config_and_start(t, failing_ping());
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error(),
             "[Docker] Failed to start Docker: Failed to start Docker: No such file or directory");
@@ -226,7 +248,7 @@ TEST_F(DockerDesktop, EngineSilentAndProgramMissing) {
 TEST_F(DockerDesktop, EngineSilentAndDockerDesktopStarts) {
   test_support::test_app t;
   const fs::path marker = install_program();
-  auto outcome = docker_config_and_start(t.app, failing_ping());
+  auto outcome = config_and_start(t, failing_ping());
   EXPECT_TRUE(outcome.ok()) << outcome.error();
   EXPECT_EQ(pushed(t),
             (std::vector<std::string>{
@@ -236,6 +258,53 @@ TEST_F(DockerDesktop, EngineSilentAndDockerDesktopStarts) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(read_file(marker), "0\n") << "started without arguments";
+}
+
+// An engine socket that takes connections and never answers.
+struct silent_engine {
+  std::string path;
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  explicit silent_engine(const fs::path& folder) : path((folder / "silent.sock").string()) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd, 8);
+  }
+  ~silent_engine() { close(fd); }
+};
+
+TEST_F(DockerDesktop, ThePageCallNeverWaitsOnTheMainThread) {
+  using namespace std::chrono_literals;
+  silent_engine engine(m_root);
+  test_support::test_app t;
+  auto manager = DockerManager::make(
+      docker::engine_settings{.host = "unix://" + engine.path, .api_version = "1.41", .request_timeout = 1s});
+  ASSERT_TRUE(manager.ok()) << manager.error();
+  t.app.state().manage(std::move(*manager));
+  shell::command_router router;
+  for (auto& row : docker_image_commands()) router.add(std::move(row));
+
+  std::promise<test_support::answer> settled;
+  auto answer = settled.get_future();
+  shell::invocation call;
+  call.command = "docker_config_and_start";
+  call.window_label = "main";
+  call.reply = shell::responder(call.command, [&](bool ok, std::string payload) {
+    settled.set_value({ok, std::move(payload)});
+  });
+  const auto started = std::chrono::steady_clock::now();
+  router.dispatch(std::move(call), t.app);  // on the test's (main) thread
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 300ms);
+
+  ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+  const auto a = answer.get();
+  const std::string last = "[Docker] Failed to start Docker: Docker Desktop not found in registry";
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.payload, last);
+  EXPECT_EQ(pushed(t), (std::vector<std::string>{"[Docker] Configuring and starting Docker...",
+                                                 "[Docker] Docker is running: false",
+                                                 "[Docker] Starting Docker...", last}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A local stand-in for the engine's socket that answers a container run from
 // a script: create, start, an attach whose raw bytes the test chooses, and
-// the inspect answer. Used for streams a real engine never sends (garbage or
-// truncated frames) and for exact inspect records.
+// the inspect answer, and pings. Used for streams a real engine never sends
+// (garbage or truncated frames), for exact inspect records and for the API
+// versions that engines name.
 #pragma once
 
 #include <poll.h>
@@ -23,15 +24,18 @@ struct engine_script {
   bool hold_attach_open = false;  // keep the attach open until the engine stops
   std::string inspect_status = "200 OK";
   std::string inspect_body = R"({"State":{"Running":true,"Status":"running","ExitCode":0}})";
+  // Sent as the API-Version header of every answer, unless empty.
+  std::string api_version;
 };
 
 class scripted_engine {
  public:
-  explicit scripted_engine(engine_script script) : m_script(std::move(script)) {
+  // Listens at `path` when one is given, else in a folder of its own.
+  explicit scripted_engine(engine_script script, std::string path = {}) : m_script(std::move(script)) {
     m_folder = std::filesystem::temp_directory_path() /
                ("zeva-scripted-" + std::to_string(getpid()) + "-" + std::to_string(++counter()));
     std::filesystem::create_directories(m_folder);
-    m_path = (m_folder / "engine.sock").string();
+    m_path = path.empty() ? (m_folder / "engine.sock").string() : std::move(path);
     m_listener = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -46,10 +50,17 @@ class scripted_engine {
     m_acceptor.join();
     for (auto& t : m_connections) t.join();
     close(m_listener);
+    unlink(m_path.c_str());
     std::filesystem::remove_all(m_folder);
   }
 
   std::string host() const { return "unix://" + m_path; }
+
+  // The request lines received so far ("GET /v1.41/_ping HTTP/1.1").
+  std::vector<std::string> request_lines() const {
+    std::lock_guard lock(m_mutex);
+    return m_request_lines;
+  }
 
  private:
   static int& counter() {
@@ -97,15 +108,23 @@ class scripted_engine {
     }
   }
 
-  static std::string json_answer(const std::string& status, const std::string& body) {
-    return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::string json_answer(const std::string& status, const std::string& body) const {
+    std::string version;
+    if (!m_script.api_version.empty()) version = "API-Version: " + m_script.api_version + "\r\n";
+    return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\n" + version +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   }
 
   void serve(int connection) {
     std::string request = read_request(connection);
     std::string line = request.substr(0, request.find("\r\n"));
-    if (line.find("/containers/create") != std::string::npos) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_request_lines.push_back(line);
+    }
+    if (line.find("/_ping ") != std::string::npos) {
+      send_all(connection, json_answer("200 OK", "OK"));
+    } else if (line.find("/containers/create") != std::string::npos) {
       send_all(connection, json_answer("201 Created", R"({"Id":"fake1","Warnings":[]})"));
     } else if (line.find("/start") != std::string::npos) {
       send_all(connection, "HTTP/1.1 204 No Content\r\n\r\n");
@@ -131,6 +150,8 @@ class scripted_engine {
   std::atomic<bool> m_stop{false};
   std::thread m_acceptor;
   std::vector<std::thread> m_connections;
+  mutable std::mutex m_mutex;
+  std::vector<std::string> m_request_lines;
 };
 
 // One frame of the multiplexed attach stream.

@@ -300,6 +300,22 @@ class Client:
         """
         return json.loads(self.execute_async(script, command, {} if args is None else args, timeout=timeout))
 
+    def client_pid(self):
+        """The process id of the client that WebKitWebDriver started, or None."""
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                with open(f"/proc/{entry}/comm") as f:
+                    name = f.read().strip()
+            except OSError:
+                continue
+            if int(fields[1]) == self.driver.pid and name == "ZEVA_AI":
+                return int(entry)
+        return None
+
     def _client_pids(self):
         """The client processes the driver started."""
         if not self.driver:

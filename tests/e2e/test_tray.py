@@ -3,6 +3,7 @@ StatusNotifierWatcher, and the dialogs."""
 
 import os
 import queue
+import signal
 import subprocess
 import threading
 import time
@@ -100,6 +101,24 @@ class Tray(unittest.TestCase):
         subprocess.run(["xdotool", "key", "Return"], env=display, timeout=10)
         thread.join(40)
         self.assertEqual(answers, [{"ok": True}])
+
+
+class QuitWithADialogOpen(unittest.TestCase):
+    def test_a_stop_signal_ends_the_client_while_a_dialog_waits(self):
+        with Client() as client:
+            client.execute("""window.__zeva_ipc.invoke("plugin:dialog|message",
+                                  { title: "E2E waiting", message: "Still here" }); return true;""")
+            display = {"DISPLAY": f":{client.display.number}"}
+            wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^E2E waiting$"],
+                                            env=display, capture_output=True, text=True).stdout.split(),
+                     15, "the dialog")
+            # The page goes on answering while the dialog waits.
+            self.assertEqual(client.invoke("plugin:app|version"), {"ok": "0.2.2"})
+            pid = client.client_pid()
+            self.assertIsNotNone(pid)
+            os.kill(pid, signal.SIGTERM)
+            wait_for(lambda: not os.path.exists(f"/proc/{pid}") or open(f"/proc/{pid}/stat").read().split()[2] == "Z",
+                     10, "the client to end")
 
 
 if __name__ == "__main__":

@@ -17,7 +17,6 @@
 #include <type_traits>
 #include <vector>
 
-#include <boost/asio/io_context.hpp>
 #include <nlohmann/json.hpp>
 
 #include "shell/core/app_handle.hpp"
@@ -187,8 +186,8 @@ result<shell::json_text> decode_row(const row& r, const shell::invocation& call)
 }
 
 struct harness {
-  boost::asio::io_context never_run;
-  shell::app_handle app{std::make_shared<test_support::inline_main_thread>(), never_run.get_executor()};
+  // No worker threads: asynchronous commands never run.
+  shell::app_handle app{std::make_shared<test_support::inline_main_thread>(), 0};
   shell::command_router router;
 
   harness() {

@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include <boost/asio/io_context.hpp>
 
 #include "shell/core/app_handle.hpp"
 #include "shell/plugins/deep_link.hpp"
@@ -30,8 +29,8 @@ using namespace shell::plugins;
 const std::string scheme = "zeva-ai-desktop";
 
 struct harness {
-  boost::asio::io_context never_run;
-  shell::app_handle app{std::make_shared<test_support::inline_main_thread>(), never_run.get_executor()};
+  // No worker threads: asynchronous commands never run.
+  shell::app_handle app{std::make_shared<test_support::inline_main_thread>(), 0};
   std::shared_ptr<deep_link_state> links = std::make_shared<deep_link_state>();
 
   harness() {

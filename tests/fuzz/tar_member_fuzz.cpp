@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "docker/tar_utils.hpp"
+#include "first_member_bytes.hpp"
 
 namespace {
 
@@ -29,15 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* archive = data + 1;
   const std::size_t length = size - 1;
 
-  docker::archive_pieces whole{{archive, archive + length}};
-  // Empty pieces are skipped by the reader; one leads the cut archive.
-  docker::archive_pieces cut{{}};
-  for (std::size_t at = 0; at < length; at += piece) {
-    cut.emplace_back(archive + at, archive + std::min(length, at + piece));
-  }
-
-  auto first = docker::read_first_tar_entry(whole, hole_limit);
-  auto again = docker::read_first_tar_entry(cut, hole_limit);
+  const std::span<const std::uint8_t> whole(archive, length);
+  auto first = test_support::first_member_bytes(whole, std::max<std::size_t>(length, 1), hole_limit);
+  auto again = test_support::first_member_bytes(whole, piece, hole_limit);
   if (!same(first, again)) std::abort();
   if (!first.ok()) {
     if (first.error().empty()) std::abort();

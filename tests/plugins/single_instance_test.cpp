@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,7 +14,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <csignal>
 #include <mutex>
+#include <vector>
 #include <thread>
 
 #include "shell/plugins/single_instance.hpp"
@@ -104,6 +110,79 @@ TEST(single_instance, a_socket_left_by_an_ended_copy_is_taken_over) {
   auto next = claim_instance(tmp.folder, "/|next", [](std::string) {});
   ASSERT_TRUE(next.ok()) << next.error();
   EXPECT_TRUE(next->listener);
+}
+
+// A first copy between its bind and its listen holds the lock beside the
+// socket; a launch in that moment waits for it and then hands its text over,
+// instead of taking the live socket for a stale one.
+TEST(single_instance, a_launch_during_the_first_copys_claim_hands_its_text_over) {
+  temp_folder tmp;
+  fs::create_directories(tmp.folder);
+  chmod(tmp.folder.c_str(), 0700);
+  const fs::path socket_path = tmp.folder / "single-instance.sock";
+  int lock = open((tmp.folder / "single-instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, socket_path.c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  std::string received;
+  std::thread first([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    listen(fd, 4);
+    flock(lock, LOCK_UN);
+    pollfd wait{fd, POLLIN, 0};
+    if (poll(&wait, 1, 5000) != 1) return;
+    int peer = accept(fd, nullptr, nullptr);
+    char buffer[256];
+    for (ssize_t n; (n = read(peer, buffer, sizeof buffer)) > 0;) received.append(buffer, n);
+    close(peer);
+  });
+  EXPECT_EQ(second_launch(tmp.folder, "/|second"), 0);
+  first.join();
+  EXPECT_EQ(received, "/|second");
+  struct stat info {};
+  EXPECT_EQ(stat(socket_path.c_str(), &info), 0);
+  close(fd);
+  close(lock);
+}
+
+// However few descriptors are left, a claim either fails with its reason or
+// gives a running copy that stops again; none leaves a listener that can
+// never be stopped.
+TEST(single_instance, a_claim_short_of_descriptors_fails_or_stops) {
+  for (int free_slots = 0; free_slots <= 4; ++free_slots) {
+    temp_folder tmp;
+    pid_t child = fork();
+    if (child == 0) {
+      // Every descriptor below the limit in use but `free_slots`.
+      rlimit limit{64, 64};
+      setrlimit(RLIMIT_NOFILE, &limit);
+      std::vector<int> filled;
+      for (int fd; (fd = dup(0)) >= 0;) filled.push_back(fd);
+      for (int i = 0; i < free_slots; ++i) close(filled.at(filled.size() - 1 - i));
+      auto claim = claim_instance(tmp.folder, "/|x", [](std::string) {});
+      if (!claim.ok()) _exit(claim.error().empty() ? 3 : 0);
+      claim->listener.reset();  // the running copy's end
+      _exit(0);
+    }
+    int status = -1;
+    for (int waited = 0; waited < 100; ++waited) {
+      if (waitpid(child, &status, WNOHANG) == child) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (waitpid(child, nullptr, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      ADD_FAILURE() << "the claim with " << free_slots << " free descriptors did not end";
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << free_slots;
+  }
 }
 
 TEST(single_instance, the_socket_goes_with_the_running_copy) {

@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "plugin_router.hpp"
+#include "shell/plugins/https_fetch.hpp"
 #include "shell/plugins/minisign.hpp"
 #include "shell/plugins/resources.hpp"
 #include "shell/plugins/semver.hpp"
@@ -145,6 +148,32 @@ struct update_service : ::testing::Test {
     write_file(www / "version.json", manifest.dump());
   }
 };
+
+// A progress report that throws inside the transfer ends the transfer with
+// the report's failure, written out and answered.
+TEST_F(update_service, a_progress_report_that_throws_fails_the_download) {
+  write_file(www / "package", std::string(200000, 'p'));
+  struct row {
+    bool throw_at_start;
+    std::string text;
+  };
+  const row rows[] = {{true, "the progress report failed: no room at the start"},
+                      {false, "the progress report failed: no room for a chunk"}};
+  for (const auto& r : rows) {
+    fetch_options options;
+    options.max_bytes = 1 << 20;
+    options.on_start = [&](std::optional<std::uint64_t>) {
+      if (r.throw_at_start) throw std::runtime_error("no room at the start");
+    };
+    options.on_chunk = [](std::size_t) { throw std::runtime_error("no room for a chunk"); };
+    testing::internal::CaptureStderr();
+    auto body = https_get(base() + "/package", options);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(body.ok());
+    EXPECT_EQ(body.error(), r.text);
+    EXPECT_NE(logged.find(r.text), std::string::npos) << logged;
+  }
+}
 
 TEST_F(update_service, signatures_of_both_forms_verify_and_others_do_not) {
   write_file(www / "package", "package bytes");

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include <boost/asio/thread_pool.hpp>
 
 #include "shell/core/app_handle.hpp"
 #include "shell/core/command_router.hpp"
@@ -66,12 +65,12 @@ struct answer {
 };
 
 struct test_app {
-  boost::asio::thread_pool pool{4};
   std::shared_ptr<recording_window> main_window = std::make_shared<recording_window>("main");
-  shell::app_handle app{std::make_shared<inline_main_thread>(), pool.get_executor()};
+  shell::app_handle app{std::make_shared<inline_main_thread>(), 4};
 
   test_app() { app.add_window(main_window); }
-  ~test_app() { pool.join(); }
+  // What the test started runs to its end first.
+  ~test_app() { app.join_work(); }
 
   // Routes one call and waits for its answer (at most `limit`).
   answer call(const shell::command_router& router, const std::string& command,

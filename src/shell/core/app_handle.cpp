@@ -7,8 +7,20 @@
 
 namespace shell {
 
-app_handle::app_handle(std::shared_ptr<main_thread> main, boost::asio::any_io_executor workers)
-    : m_main(std::move(main)), m_workers(std::move(workers)) {}
+app_handle::app_handle(std::shared_ptr<main_thread> main, std::size_t worker_threads)
+    : m_main(std::move(main)), m_pool(std::in_place, worker_threads), m_workers(m_pool->get_executor()) {}
+
+app_handle::~app_handle() { finish_work(); }
+
+void app_handle::join_work() {
+  if (m_pool) m_pool->join();
+}
+
+void app_handle::finish_work() {
+  // The pool's destructor stops, joins and shuts its services down, the
+  // blocking transfers' count among them, before its scheduler.
+  m_pool.reset();
+}
 
 void app_handle::add_window(std::shared_ptr<window> w) {
   std::unique_lock lock(m_windows_mutex);

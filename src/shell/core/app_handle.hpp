@@ -1,15 +1,20 @@
 // The running application as commands and plug-ins reach it: its windows,
 // its shared state, its app events, the main thread and the worker pool.
+// The pool is the application's own and ends before the rest of it, so that
+// work still suspended at the end settles while the application lives.
 #pragma once
 
 #include <functional>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include "shell/core/event_hub.hpp"
 #include "shell/core/main_thread.hpp"
@@ -20,12 +25,26 @@ namespace shell {
 
 class app_handle {
  public:
-  app_handle(std::shared_ptr<main_thread> main, boost::asio::any_io_executor workers);
+  app_handle(std::shared_ptr<main_thread> main, std::size_t worker_threads);
+  ~app_handle();
+  app_handle(const app_handle&) = delete;
+  app_handle& operator=(const app_handle&) = delete;
 
   // Any thread.
   main_thread& main() const { return *m_main; }
-  // Any thread. The executor of the asynchronous run time's worker pool.
+  // Any thread. A share of the main thread, for answers that may come late.
+  std::shared_ptr<main_thread> main_handle() const { return m_main; }
+  // Any thread, until finish_work. The executor of the asynchronous run
+  // time's worker pool.
   const boost::asio::any_io_executor& workers() const { return m_workers; }
+
+  // Waits until the pool has no work left (tests and tools).
+  void join_work();
+  // Main thread, once the event loop has ended; the destructor does it too.
+  // Stops the workers and joins them, waits for the blocking transfers still
+  // running (each ends within its time-outs), then destroys the work still
+  // suspended: its calls settle now, while the application lives.
+  void finish_work();
 
   // Shared state is registered during start-up, before any command runs, and
   // only read afterwards.
@@ -55,6 +74,7 @@ class app_handle {
 
  private:
   std::shared_ptr<main_thread> m_main;
+  std::optional<boost::asio::thread_pool> m_pool;
   boost::asio::any_io_executor m_workers;
   state_registry m_state;
   event_hub m_events;

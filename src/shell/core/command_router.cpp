@@ -33,11 +33,15 @@ std::string exception_text(const std::string& command, std::exception_ptr error)
 }  // namespace
 
 command_row sync_command(std::string name, sync_body body) {
-  return command_row{std::move(name), std::move(body), {}};
+  return command_row{std::move(name), std::move(body), {}, {}};
 }
 
 command_row async_command(std::string name, async_body body) {
-  return command_row{std::move(name), {}, std::move(body)};
+  return command_row{std::move(name), {}, std::move(body), {}};
+}
+
+command_row deferred_command(std::string name, deferred_body body) {
+  return command_row{std::move(name), {}, {}, std::move(body)};
 }
 
 bool command_router::add(command_row row) {
@@ -63,6 +67,15 @@ void command_router::dispatch(invocation call, app_handle& app) const {
       settle(call.reply, row.run_sync(call, app));
     } catch (...) {
       call.reply.reject(exception_text(call.command, std::current_exception()));
+    }
+    return;
+  }
+  if (row.run_deferred) {
+    responder reply = call.reply;
+    try {
+      row.run_deferred(std::move(call), app);
+    } catch (...) {
+      reply.reject(exception_text(row.name, std::current_exception()));
     }
     return;
   }

@@ -1,5 +1,7 @@
 #include "shell/core/json_text.hpp"
 
+#include "shell/core/large_block.hpp"
+
 #include <charconv>
 #include <cstring>
 
@@ -30,25 +32,50 @@ struct byte_digits {
   }
 };
 
+// The longest entry: a comma and three digits.
+constexpr std::size_t longest_entry = 4;
+
 }  // namespace
 
 json_text json_bytes(std::span<const std::uint8_t> bytes) {
+  json_bytes_writer writer;
+  writer.expect(bytes.size());
+  writer.append(bytes);
+  return std::move(writer).finish();
+}
+
+void json_bytes_writer::expect(std::size_t count) {
+  // Every entry's four bytes are copied whole, so the last may overhang.
+  const std::size_t room = m_text.size() + count * longest_entry + longest_entry + 1;
+  if (room <= m_text.capacity()) return;
+  m_text.reserve(room);
+  advise_large_block(m_text.data(), m_text.capacity());
+}
+
+void json_bytes_writer::append(std::span<const std::uint8_t> bytes) {
   static const byte_digits digits;
-  std::size_t size = 2 + (bytes.empty() ? 0 : bytes.size() - 1);
-  for (std::uint8_t b : bytes) size += digits.length[b];
-  // Room for a whole four-byte entry at the end; trimmed below.
-  std::string out(size + 3, '\0');
-  char* at = out.data();
-  *at++ = '[';
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i != 0) *at++ = ',';
-    const std::uint8_t b = bytes[i];
-    std::memcpy(at, digits.text[b], 4);
-    at += digits.length[b];
+  if (bytes.empty()) return;
+  std::size_t at = m_text.size();
+  m_text.resize(at + bytes.size() * longest_entry + longest_entry);
+  char* out = m_text.data() + at;
+  std::size_t i = 0;
+  if (at == 1) {  // the first entry has no comma
+    std::memcpy(out, digits.text[bytes[0]], 4);
+    out += digits.length[bytes[0]];
+    i = 1;
   }
-  *at = ']';
-  out.resize(size);
-  return {std::move(out)};
+  for (; i < bytes.size(); ++i) {
+    const std::uint8_t b = bytes[i];
+    *out++ = ',';
+    std::memcpy(out, digits.text[b], 4);
+    out += digits.length[b];
+  }
+  m_text.resize(static_cast<std::size_t>(out - m_text.data()));
+}
+
+json_text json_bytes_writer::finish() && {
+  m_text.push_back(']');
+  return {std::move(m_text)};
 }
 
 std::string quote_json_string(std::string_view text) {

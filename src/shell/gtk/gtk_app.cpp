@@ -82,28 +82,32 @@ struct window_binding {
 
 namespace {
 
-void settle_reply(main_thread& main, WebKitScriptMessageReply* reply, JSCValue* message,
-                  responder::settle_fn& out) {
+// The answer goes to the window's page on the main thread; an answer that
+// comes after the window is gone is dropped.
+void settle_reply(const std::shared_ptr<main_thread>& main, const std::shared_ptr<gtk_window>& window,
+                  WebKitScriptMessageReply* reply, JSCValue* message, responder::settle_fn& out) {
   webkit_script_message_reply_ref(reply);
   auto* held = new pending_reply{reply, JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
-  std::shared_ptr<pending_reply> holder(held, [&main](pending_reply* p) {
-    if (main.is_current()) {
+  std::shared_ptr<pending_reply> holder(held, [main](pending_reply* p) {
+    if (main->is_current()) {
       delete p;
     } else {
-      main.post([p] { delete p; });
+      main->post([p] { delete p; });
     }
   });
-  out = [holder, &main](bool ok, std::string payload) {
-    auto deliver = [holder, ok, payload = std::move(payload)] {
+  out = [holder, main, view = std::weak_ptr<gtk_window>(window)](bool ok, std::string payload) {
+    auto deliver = [holder, view, ok, payload = std::move(payload)] {
+      auto open = view.lock();
+      if (!open || !open->view()) return;
       const std::string envelope = ipc_reply(ok, payload);
       JSCValue* value = jsc_value_new_string(holder->context, envelope.c_str());
       webkit_script_message_reply_return_value(holder->reply, value);
       g_object_unref(value);
     };
-    if (main.is_current()) {
+    if (main->is_current()) {
       deliver();
     } else {
-      main.post(std::move(deliver));
+      main->post(std::move(deliver));
     }
   };
 }
@@ -135,7 +139,7 @@ gboolean on_ipc_message(WebKitUserContentManager*, JSCValue* message,
   call.bytes_payload = request->bytes_payload;
   call.window_label = binding->window->label();
   responder::settle_fn settle;
-  settle_reply(b.m_app.main(), reply, message, settle);
+  settle_reply(b.m_app.main_handle(), binding->window, reply, message, settle);
   call.reply = responder(call.command, std::move(settle));
   b.m_router.dispatch(std::move(call), b.m_app);
   return TRUE;

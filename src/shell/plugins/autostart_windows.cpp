@@ -1,9 +1,9 @@
 // Windows bodies of start at sign-in (not part of the Linux build): the value
 // named after the product under HKCU\...\CurrentVersion\Run, holding the
 // quoted executable and no arguments.
-#include <windows.h>
-
 #include "shell/plugins/autostart.hpp"
+
+#include <windows.h>
 
 namespace shell::plugins {
 namespace {

@@ -26,20 +26,19 @@ result<message_dialog> read_message(const shell::invocation& call, const char* a
 
 shell::command_row message_row(std::string name, const char* accept_key, const char* accept, const char* reject_key,
                                const char* reject, bool answers) {
-  return shell::sync_command(std::move(name), [=](const shell::invocation& call, shell::app_handle&)
-                                                  -> result<shell::json_text> {
+  return shell::deferred_command(std::move(name), [=](shell::invocation call, shell::app_handle&) {
     auto d = read_message(call, accept_key, accept, reject_key, reject);
-    if (!d) return std::move(d).take_failure();
-    const bool accepted = show_message_dialog(*d);
-    return answers ? shell::json_bool(accepted) : shell::json_null();
+    if (!d) return call.reply.reject(d.error());
+    show_message_dialog(*d, [reply = call.reply, answers](bool accepted) {
+      reply.resolve(answers ? shell::json_bool(accepted) : shell::json_null());
+    });
   });
 }
 
 shell::command_row file_row(std::string name, bool save) {
-  return shell::sync_command(std::move(name), [save](const shell::invocation& call, shell::app_handle&)
-                                                  -> result<shell::json_text> {
+  return shell::deferred_command(std::move(name), [save](shell::invocation call, shell::app_handle&) {
     const nlohmann::json options = call.args.value("options", nlohmann::json::object());
-    if (!options.is_object()) return fail("the dialog's options are not an object");
+    if (!options.is_object()) return call.reply.reject("the dialog's options are not an object");
     file_dialog d;
     d.save = save;
     d.title = options.value("title", "");
@@ -48,10 +47,11 @@ shell::command_row file_row(std::string name, bool save) {
     }
     d.multiple = !save && options.value("multiple", false);
     d.directory = !save && options.value("directory", false);
-    auto chosen = show_file_dialog(d);
-    if (chosen.empty()) return shell::json_null();
-    if (d.multiple) return shell::json_value(nlohmann::ordered_json(chosen));
-    return shell::json_string(chosen.front());
+    show_file_dialog(d, [reply = call.reply, multiple = d.multiple](std::vector<std::string> chosen) {
+      if (chosen.empty()) return reply.resolve(shell::json_null());
+      if (multiple) return reply.resolve(shell::json_value(nlohmann::ordered_json(chosen)));
+      reply.resolve(shell::json_string(chosen.front()));
+    });
   });
 }
 

@@ -2,6 +2,7 @@
 // and choosing a file to open or a path to save to.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +28,10 @@ struct file_dialog {
 };
 
 // The OS bodies (dialog_linux.cpp, dialog_windows.cpp). Main thread; they
-// wait for the user while the event loop goes on.
-bool show_message_dialog(const message_dialog& d);
-std::vector<std::string> show_file_dialog(const file_dialog& d);
+// show the dialog and return at once, without a loop of their own, and call
+// `done` once from the event loop when the user has answered.
+void show_message_dialog(const message_dialog& d, std::function<void(bool accepted)> done);
+void show_file_dialog(const file_dialog& d, std::function<void(std::vector<std::string> chosen)> done);
 
 // "message", "ask", "confirm" and "open", "save" {options}.
 shell::plugin dialog_plugin();

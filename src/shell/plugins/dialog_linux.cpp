@@ -3,8 +3,48 @@
 #include "shell/plugins/dialog.hpp"
 
 namespace shell::plugins {
+namespace {
 
-bool show_message_dialog(const message_dialog& d) {
+// What a shown dialog answers to, freed with the dialog's signal handler.
+template <class Answer>
+struct pending_answer {
+  std::function<void(Answer)> done;
+};
+
+template <class Answer>
+void free_pending(gpointer data, GClosure*) {
+  delete static_cast<pending_answer<Answer>*>(data);
+}
+
+void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
+  auto* pending = static_cast<pending_answer<bool>*>(data);
+  auto done = std::move(pending->done);
+  // Destroying the dialog frees `pending`, with the handler.
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+  if (done) done(response == GTK_RESPONSE_ACCEPT);
+}
+
+void on_file_response(GtkNativeDialog* chooser, gint response, gpointer data) {
+  auto* pending = static_cast<pending_answer<std::vector<std::string>>*>(data);
+  auto done = std::move(pending->done);
+  std::vector<std::string> chosen;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(chooser));
+    for (GSList* n = names; n; n = n->next) {
+      chosen.emplace_back(static_cast<char*>(n->data));
+      g_free(n->data);
+    }
+    g_slist_free(names);
+  }
+  g_signal_handlers_disconnect_by_data(chooser, data);
+  gtk_native_dialog_destroy(chooser);
+  g_object_unref(chooser);
+  if (done) done(std::move(chosen));
+}
+
+}  // namespace
+
+void show_message_dialog(const message_dialog& d, std::function<void(bool accepted)> done) {
   const GtkMessageType type = d.kind == "error"     ? GTK_MESSAGE_ERROR
                               : d.kind == "warning" ? GTK_MESSAGE_WARNING
                               : d.reject_label.empty() ? GTK_MESSAGE_INFO
@@ -14,12 +54,13 @@ bool show_message_dialog(const message_dialog& d) {
   if (!d.reject_label.empty()) gtk_dialog_add_button(GTK_DIALOG(dialog), d.reject_label.c_str(), GTK_RESPONSE_REJECT);
   gtk_dialog_add_button(GTK_DIALOG(dialog), d.accept_label.c_str(), GTK_RESPONSE_ACCEPT);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
-  return response == GTK_RESPONSE_ACCEPT;
+  // Closing the window answers too (GTK_RESPONSE_DELETE_EVENT).
+  g_signal_connect_data(dialog, "response", G_CALLBACK(on_message_response),
+                        new pending_answer<bool>{std::move(done)}, free_pending<bool>, GConnectFlags{});
+  gtk_widget_show(dialog);
 }
 
-std::vector<std::string> show_file_dialog(const file_dialog& d) {
+void show_file_dialog(const file_dialog& d, std::function<void(std::vector<std::string> chosen)> done) {
   const GtkFileChooserAction action = d.save        ? GTK_FILE_CHOOSER_ACTION_SAVE
                                       : d.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                     : GTK_FILE_CHOOSER_ACTION_OPEN;
@@ -34,17 +75,12 @@ std::vector<std::string> show_file_dialog(const file_dialog& d) {
       gtk_file_chooser_set_current_folder(files, d.default_path->c_str());
     }
   }
-  std::vector<std::string> chosen;
-  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
-    GSList* names = gtk_file_chooser_get_filenames(files);
-    for (GSList* n = names; n; n = n->next) {
-      chosen.emplace_back(static_cast<char*>(n->data));
-      g_free(n->data);
-    }
-    g_slist_free(names);
-  }
-  g_object_unref(chooser);
-  return chosen;
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+  using chosen_files = std::vector<std::string>;
+  g_signal_connect_data(chooser, "response", G_CALLBACK(on_file_response),
+                        new pending_answer<chosen_files>{std::move(done)}, free_pending<chosen_files>,
+                        GConnectFlags{});
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
 }  // namespace shell::plugins

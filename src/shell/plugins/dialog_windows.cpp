@@ -1,7 +1,7 @@
 // Windows bodies of the dialogs (not part of the Linux build).
-#include <windows.h>
-
 #include "shell/plugins/dialog.hpp"
+
+#include <windows.h>
 
 namespace shell::plugins {
 namespace {
@@ -15,16 +15,17 @@ std::wstring wide(const std::string& text) {
 
 }  // namespace
 
-bool show_message_dialog(const message_dialog& d) {
+// MessageBoxW runs its own modal loop; the answer is handed on when it returns.
+void show_message_dialog(const message_dialog& d, std::function<void(bool accepted)> done) {
   UINT flags = d.kind == "error" ? MB_ICONERROR : d.kind == "warning" ? MB_ICONWARNING : MB_ICONINFORMATION;
   flags |= d.reject_label.empty() ? MB_OK : MB_OKCANCEL;
   int answer = MessageBoxW(nullptr, wide(d.message).c_str(), wide(d.title).c_str(), flags);
-  return answer == IDOK;
+  done(answer == IDOK);
 }
 
-std::vector<std::string> show_file_dialog(const file_dialog&) {
+void show_file_dialog(const file_dialog&, std::function<void(std::vector<std::string> chosen)> done) {
   // File choosers are not used by the page; none is offered here.
-  return {};
+  done({});
 }
 
 }  // namespace shell::plugins

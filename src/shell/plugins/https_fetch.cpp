@@ -6,9 +6,12 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <exception>
+#include <iostream>
 #include <memory>
 
 #include "config/settings.hpp"
+#include "transfer/curl_setup.hpp"
 
 namespace shell::plugins {
 namespace {
@@ -20,13 +23,13 @@ struct transfer {
   bool started = false;
   bool too_large = false;
   long status = 0;
+  // Why a progress report failed; an exception never crosses libcurl.
+  std::string report_failure;
 };
 
 bool success(long status) { return status >= 200 && status <= 299; }
 
-std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* t = static_cast<transfer*>(user);
-  const std::size_t n = size * count;
+std::size_t take_data(transfer* t, char* data, std::size_t n) {
   if (t->body.size() + n > t->options->max_bytes) {
     t->too_large = true;
     return 0;
@@ -47,11 +50,23 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
+std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<transfer*>(user);
+  try {
+    return take_data(t, data, size * count);
+  } catch (const std::exception& e) {
+    t->report_failure = std::string("the progress report failed: ") + e.what();
+  } catch (...) {
+    t->report_failure = "the progress report failed";
+  }
+  std::cerr << t->report_failure << std::endl;
+  return 0;  // ends the transfer
+}
+
 }  // namespace
 
 result<std::string> https_get(const std::string& url, const fetch_options& options) {
-  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (!initialised) return fail("the HTTP client did not start");
+  if (!::transfer::curl_ready()) return fail("the HTTP client did not start");
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return fail("the HTTP client did not start");
   transfer t{&options, curl.get(), {}};
@@ -76,6 +91,7 @@ result<std::string> https_get(const std::string& url, const fetch_options& optio
   }
 
   CURLcode code = curl_easy_perform(curl.get());
+  if (!t.report_failure.empty()) return fail(std::move(t.report_failure));
   if (t.started && !success(t.status)) return fail("the server answered " + std::to_string(t.status));
   if (t.too_large) return fail("the answer is larger than " + std::to_string(options.max_bytes) + " bytes");
   if (code != CURLE_OK) return fail(*error ? std::string(error) : std::string(curl_easy_strerror(code)));

@@ -1,5 +1,7 @@
 #include "shell/plugins/minisign.hpp"
 
+#include "trim.hpp"
+
 #include <sodium.h>
 
 #include <cstring>
@@ -8,12 +10,6 @@
 
 namespace shell::plugins {
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.remove_suffix(1);
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
-  return s;
-}
 
 std::vector<std::string_view> lines_of(std::string_view text) {
   std::vector<std::string_view> lines;

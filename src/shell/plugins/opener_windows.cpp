@@ -1,8 +1,8 @@
 // Windows body of the opener (not part of the Linux build).
+#include "shell/plugins/opener.hpp"
+
 #include <windows.h>
 #include <shellapi.h>
-
-#include "shell/plugins/opener.hpp"
 
 namespace shell::plugins {
 

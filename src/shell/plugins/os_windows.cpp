@@ -1,15 +1,16 @@
 // Windows bodies of the operating-system facts (not part of the Linux build).
-#include <windows.h>
-
 #include "shell/plugins/os.hpp"
+
+#include <windows.h>
 
 namespace shell::plugins {
 
 os_facts read_os_facts() {
   OSVERSIONINFOEXW info{sizeof info};
   using rtl_get_version = LONG(WINAPI*)(OSVERSIONINFOEXW*);
-  auto get = reinterpret_cast<rtl_get_version>(
-      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion"));
+  // Through void*: a FARPROC names no signature of its own.
+  auto get = reinterpret_cast<rtl_get_version>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
   std::string version = "Unknown";
   if (get && get(&info) == 0) {
     version = std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion) +

@@ -1,10 +1,10 @@
 // Windows body of the restart (not part of the Linux build): start a new
 // copy, then end this one.
+#include "shell/plugins/process.hpp"
+
 #include <windows.h>
 
 #include <cstdlib>
-
-#include "shell/plugins/process.hpp"
 
 namespace shell::plugins {
 

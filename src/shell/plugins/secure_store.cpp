@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "api/own_thread.hpp"
+#include "transfer/blocking_call.hpp"
 #include "shell/core/command_args.hpp"
 
 namespace shell::plugins {
@@ -20,7 +20,7 @@ status check_key(const std::string& key) {
 // it.
 template <class Work>
 boost::asio::awaitable<result<shell::json_text>> off_thread(Work work) {
-  return api::on_own_thread<result<shell::json_text>>(std::move(work));
+  return transfer::on_own_thread<result<shell::json_text>>(std::move(work));
 }
 
 }  // namespace

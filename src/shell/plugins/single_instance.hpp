@@ -37,7 +37,7 @@ struct instance_claim {
   std::unique_ptr<instance_listener> listener;
 };
 
-// The OS body (single_instance_linux.cpp, single_instance_windows.cpp).
+// The OS body (single_instance_linux.cpp; Windows has none yet).
 // Linux: a socket in `folder` (created with mode 0700, refused unless it is
 // this user's own directory) that only peers of this user may use.
 result<instance_claim> claim_instance(const std::filesystem::path& folder, const std::string& text,

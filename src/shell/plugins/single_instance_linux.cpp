@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "shell/plugins/single_instance.hpp"
 
@@ -60,8 +63,9 @@ result<sockaddr_un> socket_address(const std::filesystem::path& path) {
 
 class socket_listener : public instance_listener {
  public:
-  socket_listener(int fd, std::filesystem::path path, std::function<void(std::string)> on_text)
-      : m_fd(fd), m_stop(eventfd(0, EFD_CLOEXEC)), m_path(std::move(path)), m_on_text(std::move(on_text)) {
+  // Takes over the listening socket and the stop signal (an eventfd).
+  socket_listener(int fd, int stop, std::filesystem::path path, std::function<void(std::string)> on_text)
+      : m_fd(fd), m_stop(stop), m_path(std::move(path)), m_on_text(std::move(on_text)) {
     m_thread = std::thread([this] { serve(); });
   }
   ~socket_listener() override {
@@ -156,6 +160,33 @@ send_outcome send_text(const sockaddr_un& address, const std::string& text, std:
   return send_outcome::sent;
 }
 
+// An exclusive lock on the file beside the socket, held while a launch
+// decides whether it runs: a copy between its bind and its listen is never
+// taken for one that ended.
+class claim_lock {
+ public:
+  static result<claim_lock> take(const std::filesystem::path& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return fail("Failed to open " + path.string() + ": " + errno_text());
+    while (flock(fd, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      std::string error = "Failed to lock " + path.string() + ": " + errno_text();
+      close(fd);
+      return fail(std::move(error));
+    }
+    return claim_lock(fd);
+  }
+  claim_lock(claim_lock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+  claim_lock& operator=(claim_lock&&) = delete;
+  ~claim_lock() {
+    if (m_fd >= 0) close(m_fd);  // closing lets the lock go
+  }
+
+ private:
+  explicit claim_lock(int fd) : m_fd(fd) {}
+  int m_fd;
+};
+
 }  // namespace
 
 std::filesystem::path instance_folder(std::string_view identifier) {
@@ -174,6 +205,8 @@ result<instance_claim> claim_instance(const std::filesystem::path& folder, const
   const auto path = folder / "single-instance.sock";
   auto address = socket_address(path);
   if (!address) return fail("Failed to claim the single instance: " + address.error());
+  auto lock = claim_lock::take(folder / "single-instance.lock");
+  if (!lock) return fail("Failed to claim the single instance: " + lock.error());
   std::string error;
   for (int attempt = 0; attempt < 3; ++attempt) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -185,7 +218,16 @@ result<instance_claim> claim_instance(const std::filesystem::path& folder, const
         unlink(path.c_str());
         return fail("Failed to claim the single instance: " + error);
       }
-      return instance_claim{std::make_unique<socket_listener>(fd, path, std::move(on_text))};
+      // The listener's thread ends only on this signal: without it the
+      // copy could never be stopped.
+      int stop = eventfd(0, EFD_CLOEXEC);
+      if (stop < 0) {
+        error = errno_text();
+        close(fd);
+        unlink(path.c_str());
+        return fail("Failed to claim the single instance: " + error);
+      }
+      return instance_claim{std::make_unique<socket_listener>(fd, stop, path, std::move(on_text))};
     }
     error = errno_text();
     bool in_use = errno == EADDRINUSE;

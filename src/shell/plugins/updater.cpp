@@ -3,12 +3,12 @@
 #include <mutex>
 #include <optional>
 
-#include "api/own_thread.hpp"
 #include "shell/core/command_args.hpp"
 #include "shell/plugins/https_fetch.hpp"
 #include "shell/plugins/minisign.hpp"
 #include "shell/plugins/resources.hpp"
 #include "shell/plugins/update_manifest.hpp"
+#include "transfer/blocking_call.hpp"
 
 namespace shell::plugins {
 namespace {
@@ -103,7 +103,7 @@ answer update_steps(shell::invocation call, shell::app_handle& app, bool fetch, 
     auto transfer = [&config, pending = *update, event = *on_event, &app] {
       return download(config, *pending, event, app);
     };
-    auto done = co_await api::on_own_thread<status>(std::move(transfer));
+    auto done = co_await transfer::on_own_thread<status>(std::move(transfer));
     if (!done) co_return std::move(done).take_failure();
   }
   if (put_in_place) {
@@ -146,7 +146,7 @@ shell::plugin updater_plugin(const nlohmann::json& sections, std::string current
   };
   p.commands.push_back(shell::async_command("check", [](shell::invocation, shell::app_handle& app) -> answer {
     auto fetch = [&app] { return check(app.state<updater_config>(), app); };
-    co_return co_await api::on_own_thread<result<shell::json_text>>(std::move(fetch));
+    co_return co_await transfer::on_own_thread<result<shell::json_text>>(std::move(fetch));
   }));
   p.commands.push_back(shell::async_command("download", [](shell::invocation call, shell::app_handle& app) {
     return update_steps(std::move(call), app, true, false);

@@ -2,12 +2,12 @@
 // package is an installer, written to the temporary folder and started in
 // its passive mode (progress only, no questions); this process then ends so
 // that the installer can replace it.
+#include "shell/plugins/updater.hpp"
+
 #include <windows.h>
 
 #include <cstdlib>
 #include <fstream>
-
-#include "shell/plugins/updater.hpp"
 
 namespace shell::plugins {
 

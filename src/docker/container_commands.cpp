@@ -1,4 +1,4 @@
-#include "docker/mod.hpp"
+#include "docker/container_commands.hpp"
 
 #include "docker/docker_manager.hpp"
 #include "shell/core/command_args.hpp"
@@ -38,9 +38,7 @@ answer docker_download_from_container(shell::invocation call, shell::app_handle&
   if (!container) co_return std::move(container).take_failure();
   auto path = shell::arg_text(call, "path");
   if (!path) co_return std::move(path).take_failure();
-  auto bytes = co_await docker_manager.download_from_container(*container, *path);
-  if (!bytes) co_return std::move(bytes).take_failure();
-  co_return shell::json_bytes(*bytes);
+  co_return co_await docker_manager.download_from_container(*container, *path);
 }
 
 answer docker_remove_container(shell::invocation call, shell::app_handle& app) {
@@ -61,7 +59,7 @@ answer docker_remove_all_mervane_containers(shell::invocation call, shell::app_h
 
 }  // namespace
 
-std::vector<shell::command_row> docker_commands() {
+std::vector<shell::command_row> docker_container_commands() {
   return {
       shell::async_command("docker_ping", docker_ping),
       shell::async_command("docker_run_container", docker_run_container),

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# check-windows.sh [build dir]: compiles every *_windows.cpp with the mingw-w64
+# cross compiler (Debian's g++-mingw-w64-x86-64-posix), syntax and types only:
+# the Windows SDK libraries are not linked. Header-only libraries the files use
+# (Boost, nlohmann::json) are taken from the host through a folder that holds
+# only them, so no host C library header can stand in for a Windows one.
+# Fails when any file does not compile.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-${ZEVA_BUILD_DIR:-$here/build}}
+compiler=${ZEVA_MINGW_CXX:-x86_64-w64-mingw32-g++-posix}
+headers=$build/windows-check/include
+mkdir -p "$headers"
+ln -sfn /usr/include/boost "$headers/boost"
+ln -sfn /usr/include/nlohmann "$headers/nlohmann"
+
+failed=0
+count=0
+while IFS= read -r file; do
+  count=$((count + 1))
+  if ! "$compiler" -std=c++20 -fsyntax-only -Wall -Wextra -Wno-missing-field-initializers \
+      -DUNICODE -D_UNICODE \
+      -D_WIN32_WINNT=0x0A00 -I"$here/src" -isystem "$headers" "$file"; then
+    echo "check-windows: $file does not compile" >&2
+    failed=1
+  fi
+done < <(cd "$here" && find src -name '*_windows.cpp' | sort)
+echo "check-windows: $count files checked"
+exit "$failed"

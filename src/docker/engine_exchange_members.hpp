@@ -1,0 +1,111 @@
+// The members of basic_engine_body and exchange_on, for the files that
+// instantiate them with a stream: engine_client.cpp for the engine's
+// connection.
+#pragma once
+
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "docker/engine_client.hpp"
+#include "docker/engine_errors.hpp"
+
+namespace docker {
+
+namespace engine_exchange_sizes {
+
+// The body is read in pieces of this size, as the attach reader reads its
+// stream. Most answers are a few hundred bytes; a megabyte buffer for each
+// request cost more to allocate and clear than the whole exchange.
+inline constexpr std::size_t piece_size = 64 * 1024;
+// An error answer longer than this is cut; its message is all we keep.
+inline constexpr std::size_t error_body_limit = 64 * 1024;
+
+}  // namespace engine_exchange_sizes
+
+template <class Stream>
+basic_engine_body<Stream>::basic_engine_body(Stream stream)
+    : m_stream(std::move(stream)), m_piece(engine_exchange_sizes::piece_size) {
+  m_parser.body_limit(boost::none);
+}
+
+template <class Stream>
+boost::asio::awaitable<result<std::size_t>> basic_engine_body<Stream>::read_some(
+    std::span<char> room) {
+  namespace http = boost::beast::http;
+  while (!m_parser.is_done()) {
+    auto& body = m_parser.get().body();
+    body.data = room.data();
+    body.size = room.size();
+    // Some of the body, as soon as it is there: a whole read would wait until
+    // the room is full, and hold back a stream of small items such as pull
+    // progress until the end.
+    auto [ec, read] = co_await http::async_read_some(m_stream, m_buffer, m_parser);
+    if (ec == http::error::need_buffer) ec = {};
+    if (ec) co_return fail(transport_error_text(ec));
+    std::size_t got = room.size() - m_parser.get().body().size;
+    if (got != 0) co_return got;
+  }
+  co_return std::size_t{0};
+}
+
+template <class Stream>
+boost::asio::awaitable<result<std::optional<std::string_view>>> basic_engine_body<Stream>::next() {
+  auto got = co_await read_some(m_piece);
+  if (!got) co_return std::move(got).take_failure();
+  if (*got == 0) co_return std::optional<std::string_view>();
+  co_return std::optional<std::string_view>(std::string_view(m_piece.data(), *got));
+}
+
+template <class Stream>
+boost::asio::awaitable<result<std::string>> basic_engine_body<Stream>::read_all() {
+  std::string all;
+  for (;;) {
+    auto piece = co_await next();
+    if (!piece) co_return std::move(piece).take_failure();
+    if (!*piece) co_return std::move(all);
+    all.append(**piece);
+  }
+}
+
+template <class Stream>
+boost::asio::awaitable<std::string> exchange_on(basic_engine_body<Stream>& answer,
+                                                const std::string& target,
+                                                const engine_request& request, bool upgrade) {
+  namespace http = boost::beast::http;
+  http::request<http::string_body> head(request.method, target, 11);
+  head.set(http::field::host, "docker");
+  head.set(http::field::user_agent, "zeva-ai");
+  if (upgrade) {
+    head.set(http::field::connection, "Upgrade");
+    head.set(http::field::upgrade, "tcp");
+  }
+  if (request.json_body) {
+    head.set(http::field::content_type, "application/json");
+    head.body() = *request.json_body;
+  }
+  head.prepare_payload();
+
+  boost::system::error_code write_ec = std::get<0>(co_await http::async_write(answer.stream(), head));
+  if (write_ec) co_return transport_error_text(write_ec);
+  boost::system::error_code read_ec = std::get<0>(
+      co_await http::async_read_header(answer.stream(), answer.buffered(), answer.parser()));
+  if (read_ec) co_return transport_error_text(read_ec);
+  answer.stream().expires_never();
+
+  unsigned status = answer.parser().get().result_int();
+  if (upgrade && status == 101) co_return std::string();
+  if (status < 200 || status > 299) {
+    std::string body;
+    while (body.size() < engine_exchange_sizes::error_body_limit) {
+      auto piece = co_await answer.next();
+      if (!piece || !*piece) break;
+      body.append(**piece);
+    }
+    co_return status_error_text(status, body);
+  }
+  co_return std::string();
+}
+
+}  // namespace docker

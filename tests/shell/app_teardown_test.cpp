@@ -1,0 +1,99 @@
+// Quitting while commands run: what is still suspended on the worker pool
+// settles while the application, its main thread included, still lives.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "shell/core/app_handle.hpp"
+#include "shell/core/command_router.hpp"
+#include "transfer/blocking_call.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A main thread that runs tasks at once and tells when it is gone.
+class watched_main_thread : public shell::main_thread {
+ public:
+  explicit watched_main_thread(std::shared_ptr<std::atomic<bool>> alive) : m_alive(std::move(alive)) {}
+  ~watched_main_thread() override { *m_alive = false; }
+  void post(shell::task work) override { work(); }
+  bool is_current() const override { return true; }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> m_alive;
+};
+
+struct settlement {
+  bool ok = false;
+  std::string payload;
+  bool main_alive = false;
+};
+
+struct settlements {
+  std::mutex mutex;
+  std::vector<settlement> seen;
+};
+
+shell::command_router long_commands() {
+  shell::command_router router;
+  // Like a job monitor: suspended on the pool far longer than the test.
+  router.add(shell::async_command(
+      "wait_long", [](shell::invocation, shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
+        boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, 1h);
+        co_await timer.async_wait(boost::asio::use_awaitable);
+        co_return shell::json_null();
+      }));
+  // Like a sign-in against a slow server: a blocking transfer on its own thread.
+  router.add(shell::async_command(
+      "transfer", [](shell::invocation, shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
+        auto slow = [] {
+          std::this_thread::sleep_for(300ms);
+          return result<shell::json_text>(shell::json_string("late"));
+        };
+        co_return co_await transfer::on_own_thread<result<shell::json_text>>(std::move(slow));
+      }));
+  return router;
+}
+
+void call(const shell::command_router& router, shell::app_handle& app, const std::string& command,
+          const std::shared_ptr<std::atomic<bool>>& main_alive, settlements& out) {
+  shell::invocation c;
+  c.command = command;
+  c.window_label = "main";
+  c.reply = shell::responder(command, [&out, main_alive](bool ok, std::string payload) {
+    std::lock_guard lock(out.mutex);
+    out.seen.push_back({ok, std::move(payload), main_alive->load()});
+  });
+  router.dispatch(std::move(c), app);
+}
+
+TEST(AppTeardown, CallsRunningAtQuitSettleOnceWhileTheMainThreadLives) {
+  auto main_alive = std::make_shared<std::atomic<bool>>(true);
+  settlements out;
+  const auto router = long_commands();
+  {
+    // As start-up makes it.
+    shell::app_handle app(std::make_shared<watched_main_thread>(main_alive), 2);
+    call(router, app, "wait_long", main_alive, out);
+    call(router, app, "transfer", main_alive, out);
+    std::this_thread::sleep_for(100ms);
+    app.finish_work();  // the event loop has ended
+  }
+  ASSERT_EQ(out.seen.size(), 2u);
+  for (const auto& s : out.seen) EXPECT_TRUE(s.main_alive) << s.payload;
+  std::sort(out.seen.begin(), out.seen.end(), [](auto& a, auto& b) { return a.payload < b.payload; });
+  EXPECT_EQ(out.seen[0].payload, "command transfer ended without an answer");
+  EXPECT_EQ(out.seen[1].payload, "command wait_long ended without an answer");
+}
+
+}  // namespace
