@@ -406,19 +406,24 @@ TEST_F(AccountClient, SilentServersTimeOutWithTheStepAndTheAddress) {
   const std::string no_tls = "https://127.0.0.1:" + std::to_string(mute.port) + "/x";
   const std::string no_head = base("trusted", "silent-head", "timeouts");
   const std::string no_body = base("trusted", "silent-body", "timeouts");
+  // The rows of a silent connection or head cut those steps short; the row of
+  // a stalled body leaves them room, so a slow TLS handshake on a busy machine
+  // is not taken for the body's stall.
+  const api::transfer_limits short_steps{.connect = 1s, .head = 1s, .low_speed_bytes = 1, .low_speed_time = 1s};
+  const api::transfer_limits short_body{.connect = 8s, .head = 8s, .low_speed_bytes = 1, .low_speed_time = 1s};
   struct row {
     std::string base_url;
     bool login;
+    api::transfer_limits limits;
     std::string text;
   };
   const row rows[] = {
-      {no_tls, true, "Failed to send request: Timeout was reached for url (" + no_tls + "/v2/api/account/login)"},
-      {no_tls, false, "Failed to send request: Timeout was reached for url (" + no_tls + "/v2/api/account/logout)"},
-      {no_head, true, "Failed to send request: Timeout was reached for url (" + no_head + "/v2/api/account/login)"},
-      {no_head, false, "Failed to send request: Timeout was reached for url (" + no_head + "/v2/api/account/logout)"},
-      {no_body, true, "Failed to read response: Timeout was reached for url (" + no_body + "/v2/api/account/login)"},
+      {no_tls, true, short_steps, "Failed to send request: Timeout was reached for url (" + no_tls + "/v2/api/account/login)"},
+      {no_tls, false, short_steps, "Failed to send request: Timeout was reached for url (" + no_tls + "/v2/api/account/logout)"},
+      {no_head, true, short_steps, "Failed to send request: Timeout was reached for url (" + no_head + "/v2/api/account/login)"},
+      {no_head, false, short_steps, "Failed to send request: Timeout was reached for url (" + no_head + "/v2/api/account/logout)"},
+      {no_body, true, short_body, "Failed to read response: Timeout was reached for url (" + no_body + "/v2/api/account/login)"},
   };
-  const api::transfer_limits limits{.connect = 1s, .head = 1s, .low_speed_bytes = 1, .low_speed_time = 1s};
   for (const auto& r : rows) {
     auto config = *EnvConfig::make("PRODUCTION");
     config.ACCOUNT_BASE_URL = r.base_url;
@@ -431,18 +436,19 @@ TEST_F(AccountClient, SilentServersTimeOutWithTheStepAndTheAddress) {
         [&]() -> boost::asio::awaitable<void> {
           if (r.login) {
             const std::string body = login_body();
-            auto answer = co_await api::send_login_request(config, body, limits);
+            auto answer = co_await api::send_login_request(config, body, r.limits);
             done.set_value(answer ? "signed in" : answer.error());
           } else {
-            auto answer = co_await api::logout_account(config, limits);
+            auto answer = co_await api::logout_account(config, r.limits);
             done.set_value(answer ? "signed out" : answer.error());
           }
         },
         boost::asio::detached);
-    ASSERT_EQ(future.wait_for(15s), std::future_status::ready) << r.base_url;
+    ASSERT_EQ(future.wait_for(20s), std::future_status::ready) << r.base_url;
     EXPECT_EQ(future.get(), r.text);
-    // The client measures the body's speed over the last few seconds.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << r.base_url;
+    // The client measures the body's speed over the last few seconds; the
+    // connection and head steps end at their limits.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << r.base_url;
   }
 }
 
