@@ -14,16 +14,19 @@ mkdir -p "$headers"
 ln -sfn /usr/include/boost "$headers/boost"
 ln -sfn /usr/include/nlohmann "$headers/nlohmann"
 
-failed=0
-count=0
-while IFS= read -r file; do
-  count=$((count + 1))
+jobs=${ZEVA_JOBS:-$(nproc)}
+check_one() {
   if ! "$compiler" -std=c++20 -fsyntax-only -Wall -Wextra -Wno-missing-field-initializers \
       -DUNICODE -D_UNICODE \
-      -D_WIN32_WINNT=0x0A00 -I"$here/src" -isystem "$headers" "$file"; then
-    echo "check-windows: $file does not compile" >&2
-    failed=1
+      -D_WIN32_WINNT=0x0A00 -I"$here/src" -isystem "$headers" "$1"; then
+    echo "check-windows: $1 does not compile" >&2
+    return 1
   fi
-done < <(cd "$here" && find src -name '*_windows.cpp' | sort)
-echo "check-windows: $count files checked"
+}
+export -f check_one
+export compiler here headers
+files=$(cd "$here" && find src -name '*_windows.cpp' | sort)
+failed=0
+(cd "$here" && printf '%s\n' $files | xargs -P "$jobs" -I{} bash -c 'check_one "$1"' _ {}) || failed=1
+echo "check-windows: $(printf '%s\n' $files | wc -l) files checked"
 exit "$failed"

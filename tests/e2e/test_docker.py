@@ -3,10 +3,11 @@ the local registry that CTest starts (fixtures dockerd and image_registry)."""
 
 import json
 import os
+import signal
 import subprocess
 import unittest
 
-from harness import Client
+from harness import Client, wait_for, wait_for_exit
 
 DOCKER_SCRIPTS = os.path.join(os.path.dirname(__file__), "..", "docker")
 REGISTRY_DIR = os.environ.get("ZEVA_IMAGE_REGISTRY_DIR", "")
@@ -90,6 +91,52 @@ class Docker(unittest.TestCase):
 
     def test_remove_all_job_containers(self):
         self.assertEqual(self.client.invoke("docker_remove_all_mervane_containers"), {"ok": None})
+
+
+class QuitDuringAJob(unittest.TestCase):
+    """Quitting while a job's monitor runs ends the client cleanly; under the
+    AddressSanitizer build's client, without a finding (its reports go to the
+    log files sanitize.sh checks)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.image = "zeva-e2e/long-job:1"
+        subprocess.run(["sh", os.path.join(DOCKER_SCRIPTS, "make_job_image.sh"), cls.image,
+                        '["sh","-c","echo started; sleep 300"]'], check=True)
+
+    def quit_during_a_job(self, name, quit):
+        # Not a job container's name: the page's clean-up of job containers in
+        # the suites that run beside this one leaves it alone.
+        subprocess.run(["docker", "rm", "-f", name], capture_output=True)
+        try:
+            with Client() as client:
+                client.execute(COLLECT)
+                client.execute("""window.__run = null;
+                                  window.__zeva_ipc.invoke("docker_run_container",
+                                      { image: arguments[0], name: arguments[1], disableGpu: true })
+                                    .then((v) => { window.__run = ["ok", v]; }, (e) => { window.__run = ["err", e]; });
+                                  return true;""", self.image, name)
+                state = wait_for(lambda: client.execute(
+                    "return window.__run || (window.__seen.includes('started') ? ['running'] : null)"),
+                                 180, "the job's first line")
+                self.assertEqual(state, ["running"])
+                pid = client.client_pid()
+                self.assertIsNotNone(pid)
+                quit(client, pid)
+                self.assertTrue(wait_for_exit(pid, 30), "the client did not end")
+                with open(os.path.join(client.home, "driver.log")) as f:
+                    log = f.read()
+                self.assertNotIn("AddressSanitizer", log)
+                self.assertNotIn("terminate called", log)
+        finally:
+            subprocess.run(["docker", "rm", "-f", name], capture_output=True)
+
+    def test_a_stop_signal(self):
+        self.quit_during_a_job("zeva-e2e-quit-1", lambda client, pid: os.kill(pid, signal.SIGTERM))
+
+    def test_the_page_exit_call(self):
+        self.quit_during_a_job("zeva-e2e-quit-2", lambda client, pid: client.execute(
+            "window.__zeva_ipc.invoke('plugin:process|exit', { code: 0 }); return true;"))
 
 
 if __name__ == "__main__":
