@@ -136,7 +136,7 @@ class QuitDuringAJob(unittest.TestCase):
 
     def test_the_page_exit_call(self):
         self.quit_during_a_job("zeva-e2e-quit-2", lambda client, pid: client.execute(
-            "window.__zeva_ipc.invoke('plugin:process|exit', { code: 0 }); return true;"))
+            "setTimeout(() => window.__zeva_ipc.invoke('plugin:process|exit', { code: 0 }), 50); return true;"))
 
 
 if __name__ == "__main__":
