@@ -44,7 +44,11 @@ std::shared_ptr<basic_container_output<Stream>> basic_container_output<Stream>::
 
 template <class Stream>
 void basic_container_output<Stream>::close() {
+  // Closing a channel settles only the receivers that wait; a reader that
+  // waits for room in a full channel is settled by the cancel, or it would
+  // wait for ever and hold its output and the executor's work.
   m_items.close();
+  m_items.cancel();
   m_stream.close();
 }
 

@@ -29,13 +29,13 @@
 #include "memory_stream.hpp"
 
 namespace docker {
-template class basic_engine_body<fuzz_support::memory_stream>;
+template class basic_engine_body<test_support::memory_stream>;
 }  // namespace docker
 
 namespace {
 
 using namespace engine_oracle;
-using memory_body = docker::basic_engine_body<fuzz_support::memory_stream>;
+using memory_body = docker::basic_engine_body<test_support::memory_stream>;
 
 // Small, so that a claimed size or sparse holes meet it quickly.
 constexpr std::uint64_t result_limit = 1 << 20;
@@ -49,7 +49,7 @@ std::unique_ptr<memory_body> body_over(std::string_view answer, std::size_t chun
   std::vector<std::size_t> sizes;
   if (chunk != 0) sizes.push_back(chunk);
   return std::make_unique<memory_body>(
-      fuzz_support::memory_stream(docker::engine_executor(io().get_executor()), answer, sizes));
+      test_support::memory_stream(docker::engine_executor(io().get_executor()), answer, sizes));
 }
 
 net::awaitable<void> plain_call(const reference_answer& ref, std::string_view answer,

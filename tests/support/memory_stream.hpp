@@ -23,7 +23,7 @@
 
 #include "docker/engine_transport.hpp"
 
-namespace fuzz_support {
+namespace test_support {
 
 class memory_stream {
  public:
@@ -103,4 +103,4 @@ class memory_stream {
   std::string m_written;
 };
 
-}  // namespace fuzz_support
+}  // namespace test_support
