@@ -4,7 +4,9 @@
 #include "docker/docker_desktop_platform.hpp"
 #include "docker/docker_desktop_settings.hpp"
 
-bool docker_is_docker_desktop_installed() { return docker_desktop::install_location().has_value(); }
+bool docker_is_docker_desktop_installed() {
+  return docker_desktop::install_location().has_value() || docker_desktop::engine_installed();
+}
 
 status start_docker_desktop() {
   auto location = docker_desktop::install_location();

@@ -1,6 +1,7 @@
 // What Docker Desktop set-up needs from the operating system: where Docker
-// Desktop is installed, the user's profile folder, where its settings lie, and
-// starting its program. One implementation file per platform.
+// Desktop is installed, whether an engine that runs without it is, the user's
+// profile folder, where its settings lie, and starting its program. One
+// implementation file per platform.
 #pragma once
 
 #include <optional>
@@ -14,6 +15,12 @@ namespace docker_desktop {
 // The folder Docker Desktop is installed in, when it is installed (it may be
 // empty text on Windows, where the registry names it).
 std::optional<std::string> install_location();
+
+// Whether a Docker engine that runs without Docker Desktop is installed: on
+// Linux the program DOCKER_ENGINE_PROGRAM (by default dockerd, looked up on
+// the PATH and in the system's sbin folders); on Windows the engine is Docker
+// Desktop's, so never.
+bool engine_installed();
 
 // The user's profile (home) folder; fails with "unknown path".
 result<std::string> profile_folder();

@@ -1,6 +1,7 @@
 // Docker Desktop for Linux: installed under one folder (the setting
 // DOCKER_DESKTOP_INSTALL_DIR, by default /opt/docker-desktop), its settings in
-// ~/.docker/desktop, started by bin/docker-desktop.
+// ~/.docker/desktop, started by bin/docker-desktop. Most Linux machines run
+// Docker Engine alone (a system service), which counts as installed too.
 #include "docker/docker_desktop_platform.hpp"
 
 #include <pwd.h>
@@ -24,6 +25,27 @@ std::optional<std::string> install_location() {
   std::error_code ec;
   if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
   return folder;
+}
+
+bool engine_installed() {
+  const std::string program = config::setting("DOCKER_ENGINE_PROGRAM");
+  if (program.empty()) return false;
+  const auto runnable = [](const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && access(path.c_str(), X_OK) == 0;
+  };
+  if (program.find('/') != std::string::npos) return runnable(program);
+  std::string folders = "/usr/local/sbin:/usr/sbin:/sbin";
+  if (const char* path = std::getenv("PATH"); path && *path) folders = std::string(path) + ":" + folders;
+  std::size_t from = 0;
+  while (from <= folders.size()) {
+    std::size_t to = folders.find(':', from);
+    if (to == std::string::npos) to = folders.size();
+    const std::string folder = folders.substr(from, to - from);
+    if (!folder.empty() && runnable(std::filesystem::path(folder) / program)) return true;
+    from = to + 1;
+  }
+  return false;
 }
 
 result<std::string> profile_folder() {

@@ -54,6 +54,8 @@ std::optional<std::string> install_location() {
   return location;
 }
 
+bool engine_installed() { return false; }
+
 result<std::string> profile_folder() {
   PWSTR path = nullptr;
   if (SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &path) != S_OK) {

@@ -37,8 +37,9 @@ void write_file(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-// A profile folder and a Docker Desktop install folder of its own for each
-// test, named to the code under test through HOME and DOCKER_DESKTOP_INSTALL_DIR.
+// A profile folder, a Docker Desktop install folder and a Docker Engine
+// program of its own for each test, named to the code under test through
+// HOME, DOCKER_DESKTOP_INSTALL_DIR and DOCKER_ENGINE_PROGRAM.
 class DockerDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,14 +49,17 @@ class DockerDesktop : public ::testing::Test {
     fs::create_directories(home());
     setenv("HOME", home().c_str(), 1);
     setenv("DOCKER_DESKTOP_INSTALL_DIR", install_dir().c_str(), 1);
+    setenv("DOCKER_ENGINE_PROGRAM", engine_program().c_str(), 1);
   }
   void TearDown() override {
     unsetenv("DOCKER_DESKTOP_INSTALL_DIR");
+    unsetenv("DOCKER_ENGINE_PROGRAM");
     fs::remove_all(m_root);
   }
 
   fs::path home() const { return m_root / "home"; }
   fs::path install_dir() const { return m_root / "desktop"; }
+  fs::path engine_program() const { return m_root / "engine" / "dockerd"; }
   fs::path settings_folder() const { return home() / ".docker" / "desktop"; }
   fs::path settings() const { return settings_folder() / "settings.json"; }
   fs::path settings_store() const { return settings_folder() / "settings-store.json"; }
@@ -201,16 +205,34 @@ TEST_F(DockerDesktop, SettingsEditFollowsALink) {
             "{\n  \"openUIOnStartupDisabled\": true\n}");
 }
 
-TEST_F(DockerDesktop, InstalledCommandAnswersByInstallFolder) {
+TEST_F(DockerDesktop, InstalledCommandAnswersByInstallFolderOrEngineProgram) {
   test_support::test_app t;
   shell::command_router router;
   for (auto& row : docker_image_commands()) router.add(std::move(row));
-  auto absent = t.call(router, "docker_is_docker_desktop_installed");
-  EXPECT_TRUE(absent.ok);
-  EXPECT_EQ(absent.payload, "false");
+  const auto installed = [&] {
+    auto answer = t.call(router, "docker_is_docker_desktop_installed");
+    EXPECT_TRUE(answer.ok);
+    return answer.payload;
+  };
+  EXPECT_EQ(installed(), "false");
+
+  // Docker Engine alone: its program, once it can be run.
+  write_file(engine_program(), "#!/bin/sh\n");
+  EXPECT_EQ(installed(), "false");
+  fs::permissions(engine_program(), fs::perms::owner_all);
+  EXPECT_EQ(installed(), "true");
+  // A bare name is looked up on the PATH.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (engine_program().parent_path().string() + ":" + path).c_str(), 1);
+  setenv("DOCKER_ENGINE_PROGRAM", "dockerd", 1);
+  EXPECT_EQ(installed(), "true");
+  setenv("PATH", path.c_str(), 1);
+  setenv("DOCKER_ENGINE_PROGRAM", "", 1);
+  EXPECT_EQ(installed(), "false");
+
+  // Docker Desktop: its folder.
   fs::create_directories(install_dir());
-  auto present = t.call(router, "docker_is_docker_desktop_installed");
-  EXPECT_EQ(present.payload, "true");
+  EXPECT_EQ(installed(), "true");
 }
 
 TEST_F(DockerDesktop, EngineAnswers) {
