@@ -20,62 +20,22 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import train_session as ts  # noqa: E402
 from harness import Client  # noqa: E402
 from localnet import Localnet  # noqa: E402
+from proc_stats import cpu_ticks, descendants, pss_kib  # noqa: E402
 
 TICK = os.sysconf("SC_CLK_TCK")
 
 
-def children_of(pid):
-    out = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            if int(fields[1]) == pid:
-                out.append(int(entry))
-        except OSError:
-            pass
-    return out
-
-
-def tree(root):
-    todo, seen = [root], []
-    while todo:
-        pid = todo.pop()
-        seen.append(pid)
-        todo.extend(children_of(pid))
-    return seen
-
-
 def client_processes(driver_pid):
     """The client and its web processes (everything below the driver but the driver)."""
-    return [p for p in tree(driver_pid) if p != driver_pid]
+    return [p for p in descendants(driver_pid) if p != driver_pid]
 
 
 def cpu_seconds(pids):
-    total = 0
-    for pid in pids:
-        try:
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])
-        except OSError:
-            pass
-    return total / TICK
+    return cpu_ticks(pids) / TICK
 
 
 def pss_mib(pids):
-    total = 0
-    for pid in pids:
-        try:
-            with open(f"/proc/{pid}/smaps_rollup") as f:
-                for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total / 1024
+    return sum(pss_kib(p) for p in pids) / 1024
 
 
 def window(pids, seconds):
