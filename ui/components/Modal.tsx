@@ -1,5 +1,7 @@
-import { type ReactNode, useEffect, useState } from "react";
+import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
+
+import { useOverlayTransition } from "./useOverlayTransition";
 
 // A centred panel over a dimmed backdrop that fades in and out over 300 ms.
 // Escape or a click outside the panel asks to close it. It is drawn at the
@@ -23,28 +25,7 @@ export function Modal({
   backdrop?: string;
   surface?: string;
 }) {
-  // Kept mounted while it fades out.
-  const [shown, setShown] = useState(open);
-  const [visible, setVisible] = useState(false);
-  useEffect(() => {
-    if (open) {
-      setShown(true);
-      const frame = requestAnimationFrame(() => setVisible(true));
-      return () => cancelAnimationFrame(frame);
-    }
-    setVisible(false);
-    const timer = setTimeout(() => setShown(false), 300);
-    return () => clearTimeout(timer);
-  }, [open]);
-
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onDismiss();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open, onDismiss]);
+  const { shown, visible } = useOverlayTransition(open, onDismiss);
 
   if (!shown) return null;
   return createPortal(

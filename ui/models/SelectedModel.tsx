@@ -1,7 +1,8 @@
-import { useEffect, useState } from "react";
+import { useCallback } from "react";
 import { useTranslation } from "react-i18next";
 
 import { CloseIcon } from "../components/icons";
+import { useOverlayTransition } from "../components/useOverlayTransition";
 import type { ModelRecord } from "../state/modelStore";
 import { refreshListModel } from "./listModel";
 import { ModelEstimate } from "./ModelEstimate";
@@ -26,28 +27,8 @@ function Requirement({ label, value, missing }: { label: string; value: string; 
 export function SelectedModel({ model, isOpen, setIsOpen }: { model: ModelRecord; isOpen: boolean; setIsOpen: (open: boolean) => void }) {
   const { t } = useTranslation();
   const check = useModelRequirementsCheck(model);
-  const [shown, setShown] = useState(isOpen);
-  const [visible, setVisible] = useState(false);
-
-  useEffect(() => {
-    if (isOpen) {
-      setShown(true);
-      const frame = requestAnimationFrame(() => setVisible(true));
-      return () => cancelAnimationFrame(frame);
-    }
-    setVisible(false);
-    const timer = setTimeout(() => setShown(false), 300);
-    return () => clearTimeout(timer);
-  }, [isOpen]);
-
-  useEffect(() => {
-    if (!isOpen) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") setIsOpen(false);
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [isOpen, setIsOpen]);
+  const close = useCallback(() => setIsOpen(false), [setIsOpen]);
+  const { shown, visible } = useOverlayTransition(isOpen, close);
 
   if (!shown) return null;
   const needsCheck = !model.localImage || model.isOutOfDate;
@@ -56,7 +37,7 @@ export function SelectedModel({ model, isOpen, setIsOpen }: { model: ModelRecord
 
   return (
     <div className="fixed inset-0 z-30">
-      <div data-testid="details-backdrop" onClick={() => setIsOpen(false)}
+      <div data-testid="details-backdrop" onClick={close}
         className={`absolute inset-0 bg-black/64 transition-opacity duration-300 ${visible ? "opacity-100" : "opacity-0"}`} />
       <aside
         role="dialog"
@@ -67,7 +48,7 @@ export function SelectedModel({ model, isOpen, setIsOpen }: { model: ModelRecord
         }`}
         style={{ backgroundImage: "url(/assets/images/background/background-model-info.png)" }}
       >
-        <button type="button" aria-label="close" onClick={() => setIsOpen(false)}
+        <button type="button" aria-label="close" onClick={close}
           className="self-end rounded-full p-1 text-ink-light hover:bg-black/5 hover:text-ink">
           <CloseIcon width={20} height={20} />
         </button>
