@@ -12,6 +12,12 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
+// Its fault switches and job orders as localnet itself declares them.
+import type { FaultSpec } from "../../localnet/src/faults.ts";
+import type { JobOrder } from "../../localnet/src/jobs.ts";
+
+export type { FaultSpec, JobOrder };
+
 const LOCALNET = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..", "localnet", "bin", "localnet");
 
 export type LocalnetInfo = {
@@ -32,23 +38,6 @@ export type LocalnetInfo = {
   models: Array<{ id: string; name: string; dockerName: string; listed: boolean; pushed: boolean; olderTags: string[] }>;
 };
 
-export type FaultSpec = {
-  status?: number;
-  detail?: string;
-  message?: string;
-  delayMs?: number;
-  hang?: boolean;
-  drop?: boolean;
-  malformed?: boolean;
-  refuseAuth?: boolean;
-  dropSocket?: boolean;
-  malformedOrder?: boolean;
-  duplicateOrder?: boolean;
-  blob404?: boolean;
-  dropMidBlob?: boolean;
-  times?: number;
-};
-
 export type OrderRequest = {
   kind?: "inline" | "file" | "fail";
   model?: string;
@@ -62,18 +51,6 @@ export type OrderRequest = {
   onlyRegistered?: boolean;
   asText?: boolean;
   raw?: unknown;
-};
-
-export type JobOrder = {
-  id: string;
-  orderId: string;
-  reward: number;
-  dockerConfig: { image: string; env?: string[] };
-  payload: string;
-  title: string;
-  icon: string;
-  estimateTime: { from: number; to: number };
-  specs: { wifi: boolean; cpu: number; gpu: number; memory: number; downloadSize: number; chipManufacturer: string };
 };
 
 export class LocalnetError extends Error {
