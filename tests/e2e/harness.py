@@ -300,6 +300,14 @@ class Client:
         """
         return json.loads(self.execute_async(script, command, {} if args is None else args, timeout=timeout))
 
+    def store_token(self, token):
+        """Stores a member's access token in the page's record store, as a
+        sign-in does; a reload or restart then signs the member in the way a
+        returning member is."""
+        answer = self.invoke("plugin:secure-store|insert", {"key": "accessToken", "value": token})
+        if "ok" not in answer:
+            raise RuntimeError(f"the record store refused the token: {answer}")
+
     def client_pid(self):
         """The process id of the client that WebKitWebDriver started, or None."""
         for entry in os.listdir("/proc"):

@@ -51,10 +51,7 @@ class ModelsClient:
     def start(self):
         if self.own_client:
             self.client.start()
-        token = self.net.issue_token()["accessToken"]
-        stored = self.client.invoke("plugin:secure-store|insert", {"key": "accessToken", "value": token})
-        if "ok" not in stored:
-            raise RuntimeError(f"the record store refused the token: {stored}")
+        self.client.store_token(self.net.issue_token()["accessToken"])
         if self.skip_tour:
             self.js("localStorage.setItem('show_tour_intro_at', 'e2e')")
         self.js("location.reload()")

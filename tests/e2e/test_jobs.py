@@ -59,8 +59,7 @@ class JobLoop(unittest.TestCase):
     @classmethod
     def sign_in(cls):
         cls.token = cls.net.issue_token(cls.member)["accessToken"]
-        answer = cls.client.invoke("plugin:secure-store|insert", {"key": "accessToken", "value": cls.token})
-        assert "ok" in answer, answer
+        cls.client.store_token(cls.token)
         cls.client.execute("window.location.reload()")
         wait_for(lambda: cls.client.execute("return !!window.__zevaJobLoop && location.pathname.startsWith('/main')"),
                  60, "the signed-in main page")

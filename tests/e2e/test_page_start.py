@@ -72,7 +72,7 @@ class PageStart(unittest.TestCase):
         c = self.client.start()
         self.path_is(SIGN_IN)
         token = self.net.issue_token()["accessToken"]
-        c.invoke("plugin:secure-store|insert", {"key": "accessToken", "value": token})
+        c.store_token(token)
         self.net.expire_token(token)
         c.restart()
         self.path_is(SIGN_IN)

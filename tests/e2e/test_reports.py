@@ -39,7 +39,7 @@ class PageReports(unittest.TestCase):
         c = self.client.start()
         self.path_is(SIGN_IN)
         token = self.net.issue_token()["accessToken"]
-        c.invoke("plugin:secure-store|insert", {"key": "accessToken", "value": token})
+        c.store_token(token)
         c.restart()
         self.path_is(JOB_PAGE)
         member = self.net.members[0]

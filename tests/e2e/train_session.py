@@ -23,9 +23,7 @@ def client_env(net, extra=None):
 
 def sign_in(client, net, member=None):
     token = net.issue_token(member)["accessToken"]
-    answer = client.invoke("plugin:secure-store|insert", {"key": "accessToken", "value": token})
-    if "err" in answer:
-        raise RuntimeError(f"storing the token failed: {answer}")
+    client.store_token(token)
     client.execute("location.reload()")
     wait_for(lambda: on_path(client, "/main/train-ai"), 30, "the train page")
     return token
