@@ -97,6 +97,10 @@ class PageStart(unittest.TestCase):
         wait_for(visible, 10, "the window")
 
         def ask():
+            # The previous question fades out first: its text must not be
+            # taken for the new one's.
+            wait_for(lambda: not c.execute("return !!document.querySelector('[role=dialog]')"), 10,
+                     "the previous question gone")
             request_close(f":{c.display.number}", window_id(c))
             wait_for(lambda: "Do you want to close the application completely or hide it to the system tray?"
                      in c.execute("return document.body.innerText"), 15, "the close question")
