@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "shell/plugins/minisign.hpp"
+#include "trim.hpp"
 
 namespace {
 
@@ -67,12 +68,6 @@ struct test_key {
                   "\n");
   }
 };
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.remove_suffix(1);
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
-  return s;
-}
 
 struct signature_facts {
   std::string key_id;
