@@ -158,6 +158,13 @@ TEST(single_instance, a_claim_short_of_descriptors_fails_or_stops) {
     temp_folder tmp;
     pid_t child = fork();
     if (child == 0) {
+      // One claim first, with descriptors to spare: the undefined-behaviour
+      // sanitizer checks the listener's dynamic type once per type and needs
+      // descriptors of its own for that; later checks hit its cache.
+      {
+        temp_folder warm_up;
+        auto first = claim_instance(warm_up.folder, "/|warm-up", [](std::string) {});
+      }
       // Every descriptor below the limit in use but `free_slots`.
       rlimit limit{64, 64};
       setrlimit(RLIMIT_NOFILE, &limit);

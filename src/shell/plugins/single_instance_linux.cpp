@@ -61,73 +61,66 @@ result<sockaddr_un> socket_address(const std::filesystem::path& path) {
   return address;
 }
 
-// What the listening thread serves. Plain data and free functions: the
-// thread reads nothing through the listener's vtable, so it depends on no
-// part of the polymorphic object while that is made or taken apart.
-struct served_socket {
-  int fd;    // the listening socket
-  int stop;  // an eventfd: readable once the listener ends
-  std::function<void(std::string)> on_text;
-};
-
-void take(const served_socket& served, int peer) {
-  if (!peer_is_same_user(peer)) {
-    std::fprintf(stderr, "single instance: refused a hand-over from another user\n");
-    return;
-  }
-  set_timeout(peer);
-  std::string text;
-  char buffer[4096];
-  while (text.size() <= max_handover) {
-    ssize_t n = read(peer, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      std::fprintf(stderr, "single instance: a hand-over broke off: %s\n", std::strerror(errno));
-      return;
-    }
-    if (n == 0) {
-      served.on_text(std::move(text));
-      return;
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  std::fprintf(stderr, "single instance: refused a hand-over of more than %zu bytes\n", max_handover);
-}
-
-void serve(const served_socket& served) {
-  while (true) {
-    pollfd waits[2] = {{served.fd, POLLIN, 0}, {served.stop, POLLIN, 0}};
-    if (poll(waits, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (waits[1].revents) return;
-    int peer = accept4(served.fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (peer < 0) continue;
-    take(served, peer);
-    close(peer);
-  }
-}
-
 class socket_listener : public instance_listener {
  public:
   // Takes over the listening socket and the stop signal (an eventfd).
   socket_listener(int fd, int stop, std::filesystem::path path, std::function<void(std::string)> on_text)
-      : m_served{fd, stop, std::move(on_text)}, m_path(std::move(path)) {
-    m_thread = std::thread([served = &m_served] { serve(*served); });
+      : m_fd(fd), m_stop(stop), m_path(std::move(path)), m_on_text(std::move(on_text)) {
+    m_thread = std::thread([this] { serve(); });
   }
   ~socket_listener() override {
     std::uint64_t one = 1;
-    if (write(m_served.stop, &one, sizeof one) < 0) std::perror("single instance");
+    if (write(m_stop, &one, sizeof one) < 0) std::perror("single instance");
     m_thread.join();
-    close(m_served.fd);
-    close(m_served.stop);
+    close(m_fd);
+    close(m_stop);
     unlink(m_path.c_str());
   }
 
  private:
-  served_socket m_served;
+  void serve() {
+    while (true) {
+      pollfd waits[2] = {{m_fd, POLLIN, 0}, {m_stop, POLLIN, 0}};
+      if (poll(waits, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (waits[1].revents) return;
+      int peer = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (peer < 0) continue;
+      take(peer);
+      close(peer);
+    }
+  }
+
+  void take(int peer) {
+    if (!peer_is_same_user(peer)) {
+      std::fprintf(stderr, "single instance: refused a hand-over from another user\n");
+      return;
+    }
+    set_timeout(peer);
+    std::string text;
+    char buffer[4096];
+    while (text.size() <= max_handover) {
+      ssize_t n = read(peer, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        std::fprintf(stderr, "single instance: a hand-over broke off: %s\n", std::strerror(errno));
+        return;
+      }
+      if (n == 0) {
+        m_on_text(std::move(text));
+        return;
+      }
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::fprintf(stderr, "single instance: refused a hand-over of more than %zu bytes\n", max_handover);
+  }
+
+  int m_fd;
+  int m_stop;
   std::filesystem::path m_path;
+  std::function<void(std::string)> m_on_text;
   std::thread m_thread;
 };
 
