@@ -142,7 +142,10 @@ TEST_F(Images, PullPushesEveryItemAsACompactRecord) {
   EXPECT_TRUE(has_image(ref("models/a:1")));
 
   auto records = pushed(app.t, "handleDockerPullingLogs");
-  ASSERT_GE(records.size(), 4u);
+  // At least the first line, the digest and the status; the layers' lines
+  // come between unless the engine still holds the image's content untagged
+  // (then it only tags it again).
+  ASSERT_GE(records.size(), 3u) << json(records).dump();
   EXPECT_EQ(records.front(), json::parse(R"({"imageName":")" + ref("models/a:1") +
                                          R"(","id":"1","status":"Pulling from models/a"})"));
   EXPECT_EQ(records.back()["status"], "Status: Downloaded newer image for " + ref("models/a:1"));
