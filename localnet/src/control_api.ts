@@ -6,6 +6,7 @@ import type { Context } from "./context.ts";
 import { validateFault, type FaultSpec } from "./faults.ts";
 import { makeOrder, type JobKind } from "./jobs.ts";
 import { recordJob } from "./network_handlers.ts";
+import { makeHistory } from "./seed.ts";
 import type { SocketServices } from "./sockets.ts";
 import { findMember, issueToken, newState } from "./state.ts";
 
@@ -144,7 +145,7 @@ export function controlRouter(ctx: Context, hooks: ControlHooks): Router {
   });
 
   router.get("/members", (_req, res) => {
-    res.json(ctx.state.members.map(({ history: _h, ...m }) => m));
+    res.json(ctx.state.members.map(({ history: _h, historyDays: _d, ...m }) => m));
   });
 
   router.get("/members/:who/balance", (req, res) => {
@@ -159,6 +160,22 @@ export function controlRouter(ctx: Context, hooks: ControlHooks): Router {
     if (typeof req.body?.balance !== "number") return fail(res, 400, "balance must be a number");
     member.balance = req.body.balance;
     res.json({ accountId: member.accountId, balance: member.balance });
+  });
+
+  // A history of `count` rewarded jobs (absent: the demo's one to five a day)
+  // over the last `days` days in place of the member's own; the balance stays
+  // as it is.
+  router.post("/members/:who/history", (req, res) => {
+    const member = findMember(ctx.state, req.params.who);
+    if (!member) return fail(res, 404, `no member ${req.params.who}`);
+    const { count, days } = req.body ?? {};
+    if (count !== undefined && (!Number.isInteger(count) || count < 0 || count > 100000)) {
+      return fail(res, 400, "count must be an integer 0-100000");
+    }
+    if (!Number.isInteger(days) || days < 1 || days > 366) return fail(res, 400, "days must be an integer 1-366");
+    member.history = makeHistory(ctx.state.members.indexOf(member) + 1, new Date(), days, count);
+    member.historyDays = days;
+    res.json({ accountId: member.accountId, entries: member.history.length, days });
   });
 
   router.post("/tokens", (req, res) => {

@@ -192,7 +192,7 @@ export function trainingHistory(call: Call): Reply {
   const m = member(call);
   if (!m) return { status: 404, message: "Member not found" };
   const type = call.fields.get("type");
-  const all = historyRecord(m.history, new Date());
+  const all = historyRecord(m.history, new Date(), m.historyDays);
   if (type === "ALL") return { status: 200, data: all };
   if (!all.types.some((t) => t.type === type)) return { status: 400, message: "type must be ALL or a history type" };
   return { status: 200, data: { ...all, histories: all.histories.filter((h) => h.type === type) } };

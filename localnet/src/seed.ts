@@ -10,6 +10,8 @@ export type Member = {
   avatar: string;
   balance: number;
   history: HistoryEntry[];
+  // How many days, today included, the history's chart covers.
+  historyDays: number;
 };
 
 export type HistoryEntry = {
@@ -37,7 +39,9 @@ const MODEL_TYPE_OF: Record<string, string> = {
   UPSCALE: "Legacy Upscaler",
 };
 
-export type SeedMember = Omit<Member, "history" | "balance">;
+export type SeedMember = Omit<Member, "history" | "balance" | "historyDays">;
+
+export const HISTORY_DAYS = 14;
 
 export const SEED_MEMBERS: SeedMember[] = [
   {
@@ -67,14 +71,16 @@ function generator(seed: number): () => number {
   };
 }
 
-// Rewarded jobs over the last 14 days, today included, newest first.
-export function makeHistory(seed: number, now: Date): HistoryEntry[] {
+// Rewarded jobs over the last `days` days, today included, newest first:
+// one to five a day (three today), or `count` in all spread over the days.
+export function makeHistory(seed: number, now: Date, days = HISTORY_DAYS, count?: number): HistoryEntry[] {
   const random = generator(seed);
   const entries: HistoryEntry[] = [];
   const today = new Date(Date.UTC(now.getUTCFullYear(), now.getUTCMonth(), now.getUTCDate()));
-  for (let day = 13; day >= 0; day--) {
-    const count = day === 0 ? 3 : 1 + Math.floor(random() * 5);
-    for (let i = 0; i < count; i++) {
+  for (let day = days - 1; day >= 0; day--) {
+    const share = count === undefined ? 0 : Math.floor(count / days) + (day < count % days ? 1 : 0);
+    const perDay = count !== undefined ? share : day === 0 ? 3 : 1 + Math.floor(random() * 5);
+    for (let i = 0; i < perDay; i++) {
       const type = HISTORY_TYPES[Math.floor(random() * HISTORY_TYPES.length)].type;
       const at = new Date(today.getTime() - day * 86400000 + Math.floor(random() * 86400000));
       const when = at.getTime() > now.getTime() ? new Date(now.getTime() - (i + 1) * 60000) : at;
@@ -101,10 +107,10 @@ const round2 = (n: number) => Math.round(n * 100) / 100;
 
 // The history record the page reads: total, types, one chart point per day
 // (oldest first) and the entries.
-export function trainingHistory(entries: HistoryEntry[], now: Date) {
+export function trainingHistory(entries: HistoryEntry[], now: Date, days = HISTORY_DAYS) {
   const today = Date.UTC(now.getUTCFullYear(), now.getUTCMonth(), now.getUTCDate());
   const chart = [];
-  for (let day = 13; day >= 0; day--) {
+  for (let day = days - 1; day >= 0; day--) {
     const start = today - day * 86400000;
     const point: Record<string, string | number> = { date: dayLabel(new Date(start)) };
     for (const t of HISTORY_TYPES) {

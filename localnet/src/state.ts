@@ -4,7 +4,7 @@ import { randomBytes } from "node:crypto";
 import { readFileSync } from "node:fs";
 import type { JobKind, JobOrder } from "./jobs.ts";
 import { BENCH_MODEL, modelSpecs, type ModelSpec } from "./models.ts";
-import { makeHistory, SEED_MEMBERS, type Member, type SeedMember } from "./seed.ts";
+import { HISTORY_DAYS, makeHistory, SEED_MEMBERS, type Member, type SeedMember } from "./seed.ts";
 
 export type Token = { accessToken: string; refreshToken: string; accountId: string; expiresAt: number };
 
@@ -89,7 +89,7 @@ export function newState(seed: Seed, defaultModelId: string, benchModel: boolean
   const members = (seed.members ?? SEED_MEMBERS).map((m, i) => {
     const history = makeHistory(i + 1, now);
     const balance = Math.round(history.reduce((s, e) => s + e.amount, 0) * 100) / 100;
-    return { ...m, balance, history };
+    return { ...m, balance, history, historyDays: HISTORY_DAYS };
   });
   const models = modelSpecs(defaultModelId);
   if (benchModel) models.push({ ...BENCH_MODEL });

@@ -215,6 +215,30 @@ describe("endpoints", () => {
     assert.ok(Math.abs(sum - data.totalAmount) < 0.01);
   });
 
+  test("a history of many jobs over many days, set through the control API", async () => {
+    const token = (await control("POST", "/tokens", { member: "second@localnet.test" })).accessToken;
+    try {
+      const set = await control("POST", "/members/second@localnet.test/history", { count: 1000, days: 60 });
+      assert.deepEqual(set, { accountId: "acc-second-0002", entries: 1000, days: 60 });
+      const data = (await post(base, s(), "/api/v5/history/training", { type: "ALL" }, { token })).body.data as any;
+      assert.equal(data.histories.length, 1000);
+      assert.equal(data.chart.length, 60);
+      const charted = data.chart.reduce(
+        (t: number, p: Record<string, number>) => t + p.text + p.image + p.audio + p.upscale, 0);
+      assert.ok(Math.abs(charted - data.totalAmount) < 0.5, `${charted} against ${data.totalAmount}`);
+      for (const bad of [{ count: -1, days: 60 }, { count: 10, days: 0 }, { days: "many" }]) {
+        const res = await fetch(`${base}/__localnet/members/second@localnet.test/history`, {
+          method: "POST",
+          headers: { "Content-Type": "application/json" },
+          body: JSON.stringify(bad),
+        });
+        assert.equal(res.status, 400, JSON.stringify(bad));
+      }
+    } finally {
+      await control("POST", "/members/second@localnet.test/history", { days: 14 });
+    }
+  });
+
   test("the model list holds current, out-of-date, discontinued-to-be, impossible and default models", async () => {
     const items = ((await post(base, s(), "/api/v5/prompt-app/config-models")).body.data as any).items;
     const ids = items.map((m: { id: string }) => m.id);

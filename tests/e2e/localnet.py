@@ -258,6 +258,14 @@ class Localnet:
     def set_balance(self, member, balance):
         return self.control("POST", f"/members/{urllib.parse.quote(member)}/balance", {"balance": balance})
 
+    def set_history(self, member, count=None, days=14):
+        """Gives the member a reward history of `count` jobs (None: the demo's
+        one to five a day) over the last `days` days."""
+        body = {"days": days}
+        if count is not None:
+            body["count"] = count
+        return self.control("POST", f"/members/{urllib.parse.quote(member)}/history", body)
+
     def issue_token(self, member=None, ttl_ms=None):
         """Answers {"accessToken", "refreshToken", "accountId", "expiresAt"}."""
         body = {}

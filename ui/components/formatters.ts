@@ -6,9 +6,18 @@ function isAbsent(value: number | null | undefined): value is null | undefined {
 
 // A balance in the en-US form with `digits` decimals; a bare "0" for zero or
 // no value.
+// Made once per number of digits: making a formatter costs far more than
+// using it, and lists format many balances.
+const balanceFormats = new Map<number, Intl.NumberFormat>();
+
 export function formatBalance(value: number | null | undefined, digits = 2): string {
   if (isAbsent(value) || value === 0) return "0";
-  return value.toLocaleString("en-US", { minimumFractionDigits: digits, maximumFractionDigits: digits });
+  let format = balanceFormats.get(digits);
+  if (!format) {
+    format = new Intl.NumberFormat("en-US", { minimumFractionDigits: digits, maximumFractionDigits: digits });
+    balanceFormats.set(digits, format);
+  }
+  return format.format(value);
 }
 
 // Rounds to `digits` decimals, halves going up (toward positive infinity).

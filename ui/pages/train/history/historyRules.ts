@@ -64,9 +64,25 @@ export function isTodayLabel(label: string, now: Date): boolean {
 }
 
 // "14:05:09 16/12/2026" in the interface language, 24-hour clock.
+// One pair of formatters per language: making one costs far more than using
+// it, and the history lists a thousand rows.
+const entryFormats = new Map<string, { time: Intl.DateTimeFormat; date: Intl.DateTimeFormat }>();
+
+function entryFormat(language: string) {
+  let format = entryFormats.get(language);
+  if (!format) {
+    format = {
+      time: new Intl.DateTimeFormat(language, { hour12: false, hour: "2-digit", minute: "2-digit", second: "2-digit" }),
+      date: new Intl.DateTimeFormat(language),
+    };
+    entryFormats.set(language, format);
+  }
+  return format;
+}
+
 export function entryTime(createdAt: string, language: string): string {
   const at = new Date(createdAt);
   if (Number.isNaN(at.getTime())) return createdAt;
-  const time = at.toLocaleTimeString(language, { hour12: false, hour: "2-digit", minute: "2-digit", second: "2-digit" });
-  return `${time} ${at.toLocaleDateString(language)}`;
+  const format = entryFormat(language);
+  return `${format.time.format(at)} ${format.date.format(at)}`;
 }

@@ -1,0 +1,90 @@
+#!/usr/bin/python3
+"""How long the reward history dialog takes to open with a long history, in
+the real client against localnet: the member's history is 1,000 rewarded jobs
+over 60 days (a chart of 60 days), and the time runs from the click on the
+history button to the first frame after every row and the chart's bars are in
+the document. The first open fetches the history; a reopen shows what the
+query cache holds (and fetches it again behind it). Run it a few times for
+several first opens.
+
+    ZEVA_BUILD_DIR=build bench/reward_dialog.py [reopens] [rows] [days]
+
+Prints one JSON object (medians and every run, in ms). Goal: <= 150 ms."""
+
+import json
+import os
+import statistics
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+
+import train_session as ts  # noqa: E402
+from harness import Client, wait_for  # noqa: E402
+from localnet import Localnet  # noqa: E402
+
+OPEN = """
+const done = arguments[arguments.length - 1];
+const rows = arguments[0];
+let started = 0;
+const check = () => {
+  const shown = document.querySelectorAll('[data-testid=history-row]').length;
+  const bars = document.querySelectorAll('[data-testid=history-chart] .recharts-bar-rectangle').length;
+  if (shown >= rows && bars > 0) {
+    const inDocument = performance.now() - started;
+    requestAnimationFrame(() => done([inDocument, performance.now() - started]));
+  }
+  else requestAnimationFrame(check);
+};
+const start = () => {
+  const button = document.querySelector('[data-testid=reward-history-button]');
+  if (!button) return requestAnimationFrame(start);
+  started = performance.now();
+  button.click();
+  requestAnimationFrame(check);
+};
+start();
+"""
+
+# When each open's rows and bars were all in the document, before the frame.
+IN_DOCUMENT = []
+
+CLOSE = "document.body.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}))"
+
+
+def open_ms(client, rows):
+    in_document, ms = client.execute_async(OPEN, rows, timeout=30)
+    IN_DOCUMENT.append(in_document)
+    client.execute(CLOSE)
+    wait_for(lambda: not client.execute("return !!document.querySelector('[data-testid=history-body]')"), 10,
+             "the dialog to close")
+    return ms
+
+
+def main():
+    rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 5
+    rows = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
+    days = int(sys.argv[3]) if len(sys.argv) > 3 else 60
+    net = Localnet(registry=False).start()
+    client = Client(env=ts.client_env(net)).start()
+    try:
+        member = net.members[0]["accountId"]
+        net.set_history(member, rows, days)
+        ts.sign_in(client, net, member)
+        first = open_ms(client, rows)
+        again = [open_ms(client, rows) for _ in range(rounds)]
+        print(json.dumps({
+            "rows": rows,
+            "days": days,
+            "first_open_ms": round(first, 1),
+            "reopen_ms_median": round(statistics.median(again), 1),
+            "reopen_ms": [round(m, 1) for m in again],
+            "in_document_ms": [round(m, 1) for m in IN_DOCUMENT],
+            "load_average": os.getloadavg()[0],
+        }))
+    finally:
+        client.stop()
+        net.stop()
+
+
+if __name__ == "__main__":
+    main()
