@@ -80,6 +80,18 @@ class JobLoop(unittest.TestCase):
         fresh = logs[:max(0, len(logs) - self.log_mark)] if len(logs) < 500 else logs
         return [f"{e['level']}: {e['message']}" for e in reversed(fresh)]
 
+    def settled_polls(self, quiet=1.0, timeout=20):
+        """The latest request's seq, once no start-job poll has arrived for
+        `quiet` seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            since = max([r["seq"] for r in self.net.requests()] or [0])
+            time.sleep(quiet)
+            if not self.net.requests(path="/api/v3/ai/start-job", since=since):
+                return since
+            if time.monotonic() > deadline:
+                raise TimeoutError("the start-job polls did not stop")
+
     def wait_idle(self, timeout=60):
         wait_for(lambda: self.state()["pendingJobs"] == [], timeout, "an empty job queue")
 
@@ -242,7 +254,9 @@ class JobLoop(unittest.TestCase):
         self.client.execute("window.__zevaJobLoop.setAutoRun(false)")
         try:
             wait_for(lambda: self.net.sockets("job") == [], 20, "the job socket closed")
-            since = max([r["seq"] for r in self.net.requests()] or [0])
+            # A poll sent just before the switch may still be on its way:
+            # the polls have ended once none has come for a second.
+            since = self.settled_polls()
             job_id = self.net.queue_job(kind="inline")["id"]
             time.sleep(1.5)
             self.assertEqual(self.net.requests(path="/api/v3/ai/start-job", since=since), [])

@@ -135,9 +135,10 @@ class TrainPage(unittest.TestCase):
     def test_the_settings_switch_writes_and_removes_the_autostart_entry(self):
         entry = os.path.join(self.client.home, "config", "autostart")
         ts.go(self.client, "/main/settings")
-        wait_for(lambda: self.client.execute("return !!document.querySelector('[role=switch]')"), 10, "the settings page")
-        self.assertNotEqual(ts.text_of(self.client, "[data-testid=device-id]"), "Unknown")
+        # The page's own switch: the profile popup has one too.
         switch = "document.querySelector('[role=switch][aria-label=\"Automatic start on system startup\"]')"
+        wait_for(lambda: self.client.execute(f"return !!{switch}"), 20, "the settings page")
+        self.assertNotEqual(ts.text_of(self.client, "[data-testid=device-id]"), "Unknown")
         self.assertEqual(self.client.execute(f"return {switch}.getAttribute('aria-checked')"), "false")
         self.client.execute(f"{switch}.click()")
         wait_for(lambda: self.client.execute(f"return {switch}.getAttribute('aria-checked')") == "true", 10, "switched on")
