@@ -85,7 +85,15 @@ class Foundation(unittest.TestCase):
     def test_history_route_serves_the_page_and_foreign_navigation_is_refused(self):
         self.client._request("POST", f"/session/{self.client.session}/url",
                              {"url": "app://localhost/main/train-ai"})
-        wait_for(lambda: self.client.execute("return !!window.config"), 10, "the page's start-up")
+        def started():
+            # A script that runs while the page routes on by a reload has no
+            # answer: that page has not started yet.
+            try:
+                return self.client.execute("return !!window.config")
+            except RuntimeError:
+                return False
+
+        wait_for(started, 10, "the page's start-up")
         self.assertEqual(self.client.execute("return location.pathname"), "/main/train-ai")
         self.assertEqual(self.client.execute("return document.title"), "ZEVA AI")
         self.assertTrue(self.client.execute("return !!document.getElementById('root')"))
