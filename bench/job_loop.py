@@ -26,7 +26,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from harness import Client, wait_for  # noqa: E402
-from localnet import Localnet  # noqa: E402
+from localnet import NO_PROXY, Localnet  # noqa: E402
 
 JOBS = int(os.environ.get("JOBS", "20"))
 BURST = int(os.environ.get("BURST", "100"))
@@ -36,8 +36,6 @@ PAUSE_MS, SUCCESS_MS = 100, 50
 PERIODS = f"ping=1000,poll=60000,pause={PAUSE_MS},success={SUCCESS_MS}"
 FIXTURE = os.path.join(HERE, "..", "tests", "docker", "dockerd_fixture.sh")
 MAKE_IMAGE = os.path.join(HERE, "..", "tests", "docker", "make_job_image.sh")
-NO_PROXY = {"https_proxy": "", "HTTPS_PROXY": "", "http_proxy": "", "HTTP_PROXY": "",
-            "all_proxy": "", "ALL_PROXY": "", "no_proxy": "127.0.0.1"}
 
 MARKS = """
 const marks = {};

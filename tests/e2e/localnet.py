@@ -26,6 +26,12 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LOCALNET = os.path.join(ROOT, "localnet", "bin", "localnet")
 
 
+# The client's environment beside localnet's: no proxy, so its requests to
+# 127.0.0.1 go straight to localnet.
+NO_PROXY = {"https_proxy": "", "HTTPS_PROXY": "", "http_proxy": "", "HTTP_PROXY": "",
+            "all_proxy": "", "ALL_PROXY": "", "no_proxy": "127.0.0.1"}
+
+
 class LocalnetError(Exception):
     """A control call answered with an error; .status and .body hold it."""
 

@@ -14,9 +14,8 @@ import tempfile
 import time
 
 from harness import Client, wait_for
+from localnet import NO_PROXY
 
-NO_PROXY = {"https_proxy": "", "HTTPS_PROXY": "", "http_proxy": "", "HTTP_PROXY": "",
-            "all_proxy": "", "ALL_PROXY": "", "no_proxy": "127.0.0.1"}
 
 
 def docker(*args, check=True):

@@ -17,12 +17,10 @@ import unittest
 
 from engine_switch import EngineSwitch
 from harness import Client, wait_for
-from localnet import Localnet
+from localnet import NO_PROXY, Localnet
 
 ENGINE = os.environ.get("DOCKER_HOST", "")
 PERIODS = "ping=300,poll=400,pause=100,success=50,request=2500,upload=2500"
-NO_PROXY = {"https_proxy": "", "HTTPS_PROXY": "", "http_proxy": "", "HTTP_PROXY": "",
-            "all_proxy": "", "ALL_PROXY": "", "no_proxy": "127.0.0.1"}
 
 
 def docker(*args, check=True):

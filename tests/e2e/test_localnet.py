@@ -11,7 +11,7 @@ import unittest
 
 import harness
 from harness import Client
-from localnet import Localnet
+from localnet import NO_PROXY, Localnet
 
 PAGE_REQUEST = """
 const [base, path, apiKey, serviceName, clientId, token, done] = arguments;
@@ -61,8 +61,7 @@ class AgainstLocalnet(unittest.TestCase):
         harness.CLIENT = os.path.join(cls.installed_dir, "ZEVA_AI")
         shutil.copy2(cls.original_client, harness.CLIENT)
         env = cls.net.env
-        env.update({"https_proxy": "", "HTTPS_PROXY": "", "http_proxy": "", "HTTP_PROXY": "",
-                    "all_proxy": "", "ALL_PROXY": "", "no_proxy": "127.0.0.1"})
+        env.update(NO_PROXY)
         cls.client = Client(env=env).start()
 
     @classmethod

@@ -8,7 +8,7 @@ import os
 import unittest
 
 from harness import Client
-from localnet import Localnet
+from localnet import NO_PROXY, Localnet
 from test_localnet import PAGE_REQUEST
 
 UPLOAD = """
@@ -41,8 +41,7 @@ class JobRoad(unittest.TestCase):
     def setUpClass(cls):
         cls.net = Localnet().start()
         env = cls.net.env
-        env.update({"https_proxy": "", "HTTPS_PROXY": "", "http_proxy": "", "HTTP_PROXY": "",
-                    "all_proxy": "", "ALL_PROXY": "", "no_proxy": "127.0.0.1"})
+        env.update(NO_PROXY)
         cls.client = Client(env=env).start()
 
     @classmethod

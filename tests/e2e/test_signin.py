@@ -14,11 +14,9 @@ import unittest
 
 import harness
 from harness import Client, wait_for
-from localnet import Localnet
+from localnet import NO_PROXY, Localnet
 from signin_page import Page, build_marker_package, second_launch
 
-NO_PROXY = {"https_proxy": "", "HTTPS_PROXY": "", "http_proxy": "", "HTTP_PROXY": "", "all_proxy": "",
-            "ALL_PROXY": "", "no_proxy": "127.0.0.1"}
 
 
 class RecordingClient(Client):

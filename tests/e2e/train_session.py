@@ -8,10 +8,8 @@ bridge, and the page is reloaded, so that start-up restores the sign-in.
 import os
 
 from harness import Client, wait_for
-from localnet import Localnet
+from localnet import NO_PROXY, Localnet
 
-NO_PROXY = {"https_proxy": "", "HTTPS_PROXY": "", "http_proxy": "", "HTTP_PROXY": "",
-            "all_proxy": "", "ALL_PROXY": "", "no_proxy": "127.0.0.1"}
 
 
 def client_env(net, extra=None):
