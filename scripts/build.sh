@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds the client and its tests in build/.
+# Configures and builds the client and its tests in build/; the benchmarks
+# too unless ZEVA_BENCH=OFF (the test command builds none).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/build_env.sh"
 build=${ZEVA_BUILD_DIR:-$here/build}
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} \
+  -DZEVA_BENCH=${ZEVA_BENCH:-ON} >/dev/null
 cmake --build "$build" -j "$ZEVA_JOBS"

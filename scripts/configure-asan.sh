@@ -2,7 +2,9 @@
 # configure-asan.sh <build dir>: configures an optimised (-O2 -g) clang build
 # with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer coverage, fuzz
 # targets included. Optimised because the fuzz targets run from this build and
-# an unoptimised one is several times slower per input.
+# an unoptimised one is several times slower per input. Line tables are the
+# only debug information: they are all a report's stack needs, and full
+# debug information is a large share of this tree's compile time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?usage: configure-asan.sh <build dir>}
@@ -14,5 +16,7 @@ flags="$flags -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DZEVA_FUZZ=ON -DZEVA_FUZZ_SECONDS="${ZEVA_FUZZ_SECONDS:-10}" -DZEVA_BENCH=OFF >/dev/null

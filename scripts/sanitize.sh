@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# sanitize.sh address|thread [ctest arguments...]
+# sanitize.sh [build] address|thread [ctest arguments...]
 #
 # address: builds the native half with clang, AddressSanitizer,
 #   UndefinedBehaviorSanitizer and libFuzzer coverage in build-asan/, then runs
@@ -8,10 +8,16 @@
 #   jobs, pulls, sign-in and the plug-ins against the client of that build.
 # thread: builds the tests whose code runs on several threads at once (the
 #   target concurrency_tests) with ThreadSanitizer in build-tsan/ and runs them.
-# Any finding fails the test that hit it.
+# Any finding fails the test that hit it. With "build" first, only the build
+# is made (scripts/test.sh compiles both trees while the other tests run).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-mode=${1:?usage: sanitize.sh address|thread [ctest arguments...]}
+build_only=false
+if [ "${1:-}" = build ]; then
+  build_only=true
+  shift
+fi
+mode=${1:?usage: sanitize.sh [build] address|thread [ctest arguments...]}
 shift
 "$here/scripts/setup.sh"
 . "$here/scripts/build_env.sh"
@@ -22,6 +28,7 @@ address)
   build=${ZEVA_ASAN_BUILD_DIR:-$here/build-asan}
   "$here/scripts/configure-asan.sh" "$build"
   cmake --build "$build" -j "$jobs"
+  $build_only && exit 0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --test-dir "$build" --output-on-failure -j "$jobs" -L 'unit|integration|docker|fuzz' "$@"
   # GTK and WebKit are not instrumented and keep their caches until exit, so
@@ -44,10 +51,12 @@ address)
   ;;
 thread)
   build=${ZEVA_TSAN_BUILD_DIR:-$here/build-tsan}
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  # Line tables are the only debug information a report's stack needs.
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
   cmake --build "$build" -j "$jobs" --target concurrency_tests
+  $build_only && exit 0
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tests/tsan.supp"
   # Test binaries outside concurrency_tests are not built here; CTest lists
   # each of them as <name>_NOT_BUILT.

@@ -9,14 +9,36 @@
 # that build's client, and the concurrent ones under ThreadSanitizer.
 # ZEVA_JOBS sets the parallel jobs (scripts/build_env.sh). Arguments go to the
 # first ctest run.
+#
+# The two sanitizer trees are compiled while the page's, localnet's and the
+# first native tests run, at the lowest CPU priority: they take the time the
+# end-to-end tests spend waiting on the client and the services, and give the
+# processor back to the tests whenever those need it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/build_env.sh"
 "$here/scripts/setup.sh"
-"$here/scripts/build.sh"
+ZEVA_BENCH=OFF "$here/scripts/build.sh"
+
+sanitizer_log=$(mktemp "${TMPDIR:-/tmp}/zeva-sanitizer-builds.XXXXXX")
+setsid nice -n 19 bash -c '"$1" build address && "$1" build thread' _ "$here/scripts/sanitize.sh" \
+  >"$sanitizer_log" 2>&1 &
+sanitizer_builds=$!
+# Its own session, so an early end of this script stops the whole build.
+stop_sanitizer_builds() { kill -- "-$sanitizer_builds" 2>/dev/null || true; }
+trap stop_sanitizer_builds EXIT
+
 (cd "$here/ui" && npx tsc --noEmit -p tsconfig.node.json && npx vitest run && npx vitest run --config vitest.integration.config.ts)
 (cd "$here/localnet" && npm test)
 ctest --test-dir "${ZEVA_BUILD_DIR:-$here/build}" --output-on-failure -j "$ZEVA_JOBS" "$@"
 "$here/scripts/check-windows.sh"
+
+if ! wait "$sanitizer_builds"; then
+  cat "$sanitizer_log"
+  echo "test.sh: a sanitizer build failed" >&2
+  exit 1
+fi
+trap - EXIT
+rm -f "$sanitizer_log"
 "$here/scripts/sanitize.sh" address
 "$here/scripts/sanitize.sh" thread
