@@ -20,6 +20,7 @@
 #include "lib/command_table.hpp"
 #include "lib/context_thread.hpp"
 #include "lib/msix.hpp"
+#include "lib/test_commands.hpp"
 #include "power/keep_awake.hpp"
 #include "report/release.hpp"
 #include "report/report_client.hpp"
@@ -127,6 +128,7 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
 
   shell::command_router router;
   install_command_table(router);
+  if (automation) router.add(shell_handles_command());
   for (const auto& p : plugins) shell::add_plugin_commands(router, p);
   router.set_access_check(shell::grants_access_check(shell::resolved_grants(), [&plugins](std::string_view name) {
     return std::any_of(plugins.begin(), plugins.end(), [&](const shell::plugin& p) { return p.name == name; });
