@@ -126,7 +126,10 @@ def one_run(net):
     # A desktop with its credential store running, as a user's has.
     keyring = Keyring(env).start()
     started = time.monotonic()
-    client = subprocess.Popen([CLIENT], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The flag lets localnet's update host and key (in net.env) reach the
+    # updater, as in the end-to-end tests; no automation session is started.
+    client = subprocess.Popen([CLIENT, "--test-automation"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
     try:
         screen = Screen(env["DISPLAY"], window_origin(env))
         mapped = time.monotonic()

@@ -16,7 +16,18 @@ foreach(_line IN LISTS _lines)
     set(_name "${CMAKE_MATCH_1}")
     set(_value "${CMAKE_MATCH_2}")
     string(APPEND _rows "    {\"${_name}\", R\"zs(${_value})zs\"},\n")
+    if(_name STREQUAL "COMPANY_NAME")
+      set(ZEVA_COMPANY_NAME "${_value}")
+    endif()
   endif()
 endforeach()
 configure_file("${PROJECT_SOURCE_DIR}/cmake/build_settings.cpp.in"
                "${PROJECT_BINARY_DIR}/generated/build_settings.cpp" @ONLY)
+
+# The maker's name for the Windows version block, as a resource-script string
+# (a quote is doubled there, a backslash escaped).
+string(REPLACE "\\" "\\\\" _company "${ZEVA_COMPANY_NAME}")
+string(REPLACE "\"" "\"\"" _company "${_company}")
+set(ZEVA_COMPANY_NAME_RC "${_company}")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/resource_settings.h.in"
+               "${PROJECT_BINARY_DIR}/generated/resource_settings.h" @ONLY)

@@ -14,7 +14,7 @@ packages=(
   docker.io docker-registry busybox-static minisign
   openssl curl python3 procps
   gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-gl ffmpeg python3-pil
-  ccache g++-mingw-w64-x86-64-posix
+  ccache g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
 )
 
 missing=()

@@ -14,6 +14,7 @@ struct package_info {
   std::string name;          // "Zeva AI"
   std::string version;       // "0.2.2"
   std::string authors;       // "you"
+  std::string description;   // one line; read by nothing in the program
   std::string code_package;  // "zeva-ai"
 };
 
@@ -28,5 +29,14 @@ struct app_context {
   shell::asset_table assets;
 };
 
-// Built once at start-up, on a thread of its own.
+inline constexpr const char* package_description = "A desktop application";
+
+// Built once at start-up, on a thread of its own, from the build's settings
+// alone: the process environment never changes it.
 app_context build_app_context();
+
+// Test automation only: the window title's tagline (WINDOW_TAGLINE) and the
+// updater's manifest host (UPDATE_HOST) and public key (UPDATE_PUBKEY) taken
+// from the process environment where it sets them, so that tests can point
+// the client at their own services.
+void apply_test_environment(app_context& context);

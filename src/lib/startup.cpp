@@ -20,6 +20,7 @@
 #include "lib/command_table.hpp"
 #include "lib/context_thread.hpp"
 #include "lib/msix.hpp"
+#include "lib/test_commands.hpp"
 #include "power/keep_awake.hpp"
 #include "report/release.hpp"
 #include "report/report_client.hpp"
@@ -84,12 +85,20 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   // The plug-ins read their sections of the context when they are set up.
   nlohmann::json plugin_settings;
 
+  const bool automation = has_flag(argc, argv, automation_flag);
+  // The updater trusts the extra CA only for tests, whose update server has
+  // a certificate of their own; a user's updates are checked against the
+  // system's store alone.
+  const std::string updater_extra_ca = automation ? config::setting("EXTRA_CA_FILE") : std::string();
+
   namespace sp = shell::plugins;
   std::vector<shell::plugin> plugins;
   plugins.push_back(sp::single_instance_plugin(
       sp::on_second_instance, {sp::instance_folder(identifier), own_handover(argc, argv), [] { std::exit(0); }}));
   plugins.push_back(sp::prevent_default_plugin(sp::prevent_all));
-  if (!check_is_msix()) plugins.push_back(sp::updater_plugin(plugin_settings, app_identity::version, executable));
+  if (!check_is_msix()) {
+    plugins.push_back(sp::updater_plugin(plugin_settings, app_identity::version, executable, updater_extra_ca));
+  }
   plugins.push_back(sp::deep_link_plugin(plugin_settings));
   plugins.push_back(sp::dialog_plugin());
   plugins.push_back(sp::process_plugin(executable));
@@ -119,6 +128,7 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
 
   shell::command_router router;
   install_command_table(router);
+  if (automation) router.add(shell_handles_command());
   for (const auto& p : plugins) shell::add_plugin_commands(router, p);
   router.set_access_check(shell::grants_access_check(shell::resolved_grants(), [&plugins](std::string_view name) {
     return std::any_of(plugins.begin(), plugins.end(), [&](const shell::plugin& p) { return p.name == name; });
@@ -133,6 +143,7 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
     std::_Exit(101);
   }
   app_context context = std::move(**built);
+  if (automation) apply_test_environment(context);
   plugin_settings = context.plugin_settings;
 
   // The single-instance plug-in, set up first, ends a second launch here,
@@ -153,7 +164,7 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   shell::gtk::app_config config;
   config.windows = context.windows;
   config.assets = &context.assets;
-  config.page_scripts.push_back(config::page_settings_script(has_flag(argc, argv, automation_flag)));
+  config.page_scripts.push_back(config::page_settings_script(automation));
   config.document_policy = [hosts = config::policy_hosts_of(app.state<EnvConfig>(), report_dsn, analytics_script)](
                                std::string_view document) {
     auto styles = shell::inline_style_hashes(document);
@@ -168,7 +179,7 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
 #ifndef NDEBUG
   config.developer_tools = true;
 #endif
-  config.automation = has_flag(argc, argv, automation_flag);
+  config.automation = automation;
   config.application_name = context.product_name;
   config.application_version = context.package.version;
 

@@ -1,9 +1,12 @@
 import json
+import os
+import shutil
 import subprocess
+import tempfile
 import time
 import unittest
 
-from harness import Client, wait_for
+from harness import CLIENT, Client, Display, SessionBus, wait_for
 
 ENV_KEYS = ["APP_SOCKET_URL", "APP_SOCKET_USERNAME", "APP_SOCKET_PASSWORD", "ACCOUNT_SERVICE_NAME",
             "ZEVA_AI_API_KEY", "ENV", "JOB_LOG_SOCKET_URL", "JOB_LOG_SOCKET_USERNAME",
@@ -102,6 +105,45 @@ class Foundation(unittest.TestCase):
         # The page itself routes on (no one is signed in); it never leaves
         # its own origin.
         self.assertEqual(self.client.execute("return location.origin"), "app://localhost")
+
+
+class BuildTimeContext(unittest.TestCase):
+    """The window title's tagline and the updater's settings come from the
+    build; the environment replaces them only under the test flag."""
+
+    TAGLINE = "Tagline from the environment"
+
+    def title_of(self, display):
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zeva AI - ",
+                                "getwindowname"], env={"DISPLAY": display}, capture_output=True, text=True,
+                               timeout=60)
+        self.assertEqual(found.returncode, 0, found.stderr)
+        return found.stdout.strip()
+
+    def test_without_the_flag_the_environment_changes_nothing(self):
+        home = tempfile.mkdtemp(prefix="zeva-context-")
+        display, bus = Display(), SessionBus()
+        env = dict(os.environ)
+        env.update({"DISPLAY": display.start(), "DBUS_SESSION_BUS_ADDRESS": bus.start(), "HOME": home,
+                    "XDG_RUNTIME_DIR": os.path.join(home, "run"), "GSETTINGS_BACKEND": "memory",
+                    "NO_AT_BRIDGE": "1", "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "WINDOW_TAGLINE": self.TAGLINE,
+                    "UPDATE_PUBKEY": "a-key-from-the-environment"})
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        client = subprocess.Popen([CLIENT], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            title = self.title_of(env["DISPLAY"])
+        finally:
+            client.terminate()
+            client.wait(30)
+            bus.stop()
+            display.stop()
+            shutil.rmtree(home, ignore_errors=True)
+        self.assertTrue(title.startswith("Zeva AI - "), title)
+        self.assertNotIn(self.TAGLINE, title)
+
+    def test_under_the_flag_the_environment_replaces_them(self):
+        with Client(env={"WINDOW_TAGLINE": self.TAGLINE}) as client:
+            self.assertEqual(self.title_of(f":{client.display.number}"), "Zeva AI - " + self.TAGLINE)
 
 
 if __name__ == "__main__":

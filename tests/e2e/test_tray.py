@@ -10,6 +10,8 @@ import time
 import unittest
 
 from harness import BUILD_DIR, Client, wait_for
+from localnet import Localnet
+from signin_page import Page
 
 class Bus:
     """A private session bus with the stand-in watcher on it."""
@@ -101,6 +103,68 @@ class Tray(unittest.TestCase):
         subprocess.run(["xdotool", "key", "Return"], env=display, timeout=10)
         thread.join(40)
         self.assertEqual(answers, [{"ok": True}])
+
+
+class HandlesOverHours(unittest.TestCase):
+    """Rebuilding the tray on every change of language, offering an update
+    again and again, and reloading the page leave the shell's handles and
+    listeners where they were."""
+
+    ROUNDS = 20
+
+    def setUp(self):
+        self.bus = Bus()
+        self.net = Localnet(registry=False).start()
+        # Offered by the page's own first check.
+        self.net.publish_update("0.2.3", notes="New things")
+        self.client = Client(env={**self.net.env, "DBUS_SESSION_BUS_ADDRESS": self.bus.address}).start()
+        self.page = Page(self.client)
+
+    def tearDown(self):
+        self.client.stop()
+        self.net.stop()
+        self.bus.stop()
+
+    def handles(self):
+        return self.client.invoke("test_shell_handles")["ok"]
+
+    def choose_language(self, code):
+        p = self.page
+        p.wait_gone("[role=dialog]")
+        p.click("[data-testid=language-button]")
+        p.click(f"[role=dialog] button[data-code='{code}']")
+        p.js("[...document.querySelectorAll('[role=dialog] button')].pop().click()")
+        wait_for(lambda: p.js("return localStorage.getItem('i18nextLng')") == code, 10, f"the language {code}")
+
+    def offer_from_the_tray(self, tray):
+        p = self.page
+        p.wait_gone("[role=dialog]")
+        self.bus.call(tray, "/MenuBar", "com.canonical.dbusmenu.Event", "2", "clicked", "<0>", "0")
+        p.wait_for("[data-testid=update-later]")
+        p.click("[data-testid=update-later]")
+
+    def test_language_changes_offers_and_a_reload_leave_the_counts_alone(self):
+        self.page.wait_login_page()
+        tray = self.bus.expect("registered")
+        # The first offer is held for the user: one handle that stays.
+        self.page.click("[data-testid=update-later]")
+        self.page.wait_gone("[role=dialog]")
+        start = self.handles()
+
+        for round in range(self.ROUNDS):
+            self.choose_language("de-DE" if round % 2 == 0 else "en-US")
+            tray = self.bus.expect("registered")
+            self.offer_from_the_tray(tray)
+        self.page.wait_gone("[role=dialog]")
+        wait_for(lambda: self.handles() == start, 15, f"the counts back at {start}, not {self.handles()}")
+
+        # A reload: the new page's listeners replace the old page's.
+        self.net.publish_update("0.2.2")
+        self.client.execute("location.reload()")
+        self.page.wait_login_page()
+        self.bus.expect("registered")
+        wait_for(lambda: self.handles()["listeners"] == start["listeners"], 15,
+                 f"the listeners back at {start['listeners']}, not {self.handles()['listeners']}")
 
 
 class QuitWithADialogOpen(unittest.TestCase):

@@ -110,7 +110,6 @@ struct update_service : ::testing::Test {
     run("minisign -G -W -p " + (root / "other.pub").string() + " -s " + (root / "other.sec").string() + " >/dev/null");
     public_key = base64(read_file(root / "key.pub"));
     other_public_key = base64(read_file(root / "other.pub"));
-    setenv("EXTRA_CA_FILE", (root / "ca.pem").c_str(), 1);
 
     server = fork();
     if (server == 0) {
@@ -132,6 +131,8 @@ struct update_service : ::testing::Test {
   }
 
   std::string base() const { return "https://127.0.0.1:" + std::to_string(port); }
+  // The test CA, the one anchor the server's certificate has.
+  std::string ca_file() const { return (root / "ca.pem").string(); }
   // Signs the file with the test key; `legacy` makes the plain (not
   // pre-hashed) form.
   std::string signature_of(const fs::path& file, bool legacy, const char* key = "key.sec") {
@@ -162,6 +163,7 @@ TEST_F(update_service, a_progress_report_that_throws_fails_the_download) {
   for (const auto& r : rows) {
     fetch_options options;
     options.max_bytes = 1 << 20;
+    options.extra_ca_file = ca_file();
     options.on_start = [&](std::optional<std::uint64_t>) {
       if (r.throw_at_start) throw std::runtime_error("no room at the start");
     };
@@ -218,7 +220,7 @@ struct updater_commands : update_service {
     new_program = read_file(www / "ZEVA_AI-0.2.3");
     test_support::install_plugin(router, t.app, resources_plugin());
     sections = {{"updater", {{"endpoints", {base() + "/version.json"}}, {"pubkey", public_key}}}};
-    test_support::install_plugin(router, t.app, updater_plugin(sections, "0.2.2", installed));
+    test_support::install_plugin(router, t.app, updater_plugin(sections, "0.2.2", installed, ca_file()));
     t.app.events().listen("update-progress", "main");
   }
   long check_rid() {
@@ -266,12 +268,20 @@ TEST_F(updater_commands, a_check_fails_with_a_clear_error) {
   fs::remove(www / "version.json");
   EXPECT_EQ(t.call(router, "plugin:updater|check").payload, "Failed to check for updates: the server answered 404");
 
+  // An updater given no extra CA trusts the system's store alone, whatever
+  // the environment names.
   publish("0.2.3", base() + "/ZEVA_AI-0.2.3", "sig");
+  setenv("EXTRA_CA_FILE", ca_file().c_str(), 1);
+  test_support::test_app plain;
+  shell::command_router plain_router;
+  test_support::install_plugin(plain_router, plain.app, resources_plugin());
+  test_support::install_plugin(plain_router, plain.app, updater_plugin(sections, "0.2.2", installed, ""));
+  auto untrusted = plain.call(plain_router, "plugin:updater|check");
   unsetenv("EXTRA_CA_FILE");
-  auto untrusted = t.call(router, "plugin:updater|check");
   EXPECT_FALSE(untrusted.ok);
   EXPECT_EQ(untrusted.payload.rfind("Failed to check for updates: ", 0), 0u);
   EXPECT_NE(untrusted.payload.find("certificate"), std::string::npos) << untrusted.payload;
+  EXPECT_TRUE(t.call(router, "plugin:updater|check").ok);
 }
 
 TEST_F(updater_commands, a_well_signed_package_downloads_with_progress_and_installs) {

@@ -46,4 +46,17 @@ TEST(EventHub, ListenersByEventAndWindow) {
   EXPECT_FALSE(hub.is_listened("window://close-requested", "main"));
 }
 
+TEST(EventHub, AReloadedPageLeavesNoListenersBehind) {
+  shell::event_hub hub;
+  hub.listen("window://close-requested", "main");
+  hub.listen("tray-menu://main", "main");
+  const auto kept = hub.listen("window://close-requested", "other");
+  hub.forget_window("main");
+  EXPECT_FALSE(hub.is_listened("window://close-requested", "main"));
+  EXPECT_EQ(hub.listening_windows("tray-menu://main"), std::vector<std::string>{});
+  EXPECT_EQ(hub.size(), 1u);
+  hub.unlisten(kept);
+  EXPECT_EQ(hub.size(), 0u);
+}
+
 }  // namespace

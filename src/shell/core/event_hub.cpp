@@ -33,4 +33,14 @@ std::vector<std::string> event_hub::listening_windows(std::string_view event) co
   return labels;
 }
 
+void event_hub::forget_window(std::string_view label) {
+  std::lock_guard lock(m_mutex);
+  std::erase_if(m_listeners, [label](const listener& l) { return l.label == label; });
+}
+
+std::size_t event_hub::size() const {
+  std::lock_guard lock(m_mutex);
+  return m_listeners.size();
+}
+
 }  // namespace shell

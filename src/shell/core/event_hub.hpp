@@ -21,6 +21,11 @@ class event_hub {
   bool is_listened(std::string_view event, std::string_view label) const;
   // Any thread. The labels of the windows that listen for `event`, each once.
   std::vector<std::string> listening_windows(std::string_view event) const;
+  // Any thread. Forgets every listener of the window `label`: its page has
+  // gone (a reload), and the next one registers its own.
+  void forget_window(std::string_view label);
+  // Any thread. How many listeners are recorded.
+  std::size_t size() const;
 
  private:
   struct listener {

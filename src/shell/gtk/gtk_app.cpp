@@ -174,6 +174,14 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
+// A new document in the window: the listeners the page before it recorded
+// went with it (the page keeps its own callbacks, which a reload drops).
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* binding = static_cast<window_binding*>(data);
+  binding->owner->m_app.events().forget_window(binding->window->label());
+}
+
 void on_destroy(GtkWidget*, gpointer data) {
   auto* binding = static_cast<window_binding*>(data);
   backend& b = *binding->owner;
@@ -261,6 +269,7 @@ status backend::open_windows() {
     g_signal_connect(content, "script-message-with-reply-received::zeva_ipc",
                      G_CALLBACK(on_ipc_message), binding.get());
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), binding.get());
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), binding.get());
     g_signal_connect(toplevel, "delete-event", G_CALLBACK(on_delete_event), binding.get());
     g_signal_connect(toplevel, "destroy", G_CALLBACK(on_destroy), binding.get());
     if (automated) m_automation_view = view;

@@ -10,7 +10,6 @@
 #include <iostream>
 #include <memory>
 
-#include "config/settings.hpp"
 #include "transfer/curl_setup.hpp"
 
 namespace shell::plugins {
@@ -71,7 +70,6 @@ result<std::string> https_get(const std::string& url, const fetch_options& optio
   if (!curl) return fail("the HTTP client did not start");
   transfer t{&options, curl.get(), {}};
   char error[CURL_ERROR_SIZE] = {};
-  const std::string extra_ca = config::setting("EXTRA_CA_FILE");
 
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https");
@@ -86,8 +84,8 @@ result<std::string> https_get(const std::string& url, const fetch_options& optio
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, on_data);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "ZevaAI-updater");
-  if (!extra_ca.empty()) {
-    trust_extra_ca(curl.get(), extra_ca);
+  if (!options.extra_ca_file.empty()) {
+    trust_extra_ca(curl.get(), options.extra_ca_file);
   }
 
   CURLcode code = curl_easy_perform(curl.get());

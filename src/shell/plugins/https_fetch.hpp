@@ -1,6 +1,6 @@
 // One HTTPS GET with libcurl: https only (redirects too), the system's
-// certificate store plus the EXTRA_CA_FILE setting, a size cap, and the
-// body's progress as it arrives.
+// certificate store plus the caller's extra CA file, if any, a size cap, and
+// the body's progress as it arrives.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,8 @@ struct fetch_options {
   long connect_timeout_s = 30;
   // The transfer fails when it moves under 1 byte a second for this long.
   long stall_timeout_s = 60;
+  // A CA file trusted besides the system's store; empty: the store alone.
+  std::string extra_ca_file;
   // Once, before the first chunk: the announced length, if any.
   std::function<void(std::optional<std::uint64_t>)> on_start;
   // For each chunk of the body, its size.

@@ -23,6 +23,11 @@ bool resource_table::close(std::uint32_t id) {
   return true;  // `released` goes here, outside the lock
 }
 
+std::size_t resource_table::size() const {
+  std::lock_guard lock(m_mutex);
+  return m_objects.size();
+}
+
 resource_table& resources_of(const shell::app_handle& app) { return app.state<resource_table>(); }
 
 shell::plugin resources_plugin() {

@@ -40,6 +40,8 @@ class resource_table {
   // Any thread. Forgets the handle; the object goes when its last user lets
   // go. Answers false for an unknown id.
   bool close(std::uint32_t id);
+  // Any thread. How many handles are open.
+  std::size_t size() const;
 
  private:
   mutable std::mutex m_mutex;

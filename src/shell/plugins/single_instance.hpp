@@ -37,13 +37,15 @@ struct instance_claim {
   std::unique_ptr<instance_listener> listener;
 };
 
-// The OS body (single_instance_linux.cpp; Windows has none yet).
+// The OS body (single_instance_linux.cpp, single_instance_windows.cpp).
 // Linux: a socket in `folder` (created with mode 0700, refused unless it is
 // this user's own directory) that only peers of this user may use.
+// Windows: a named mutex and a named pipe of this user and session, named
+// after the last part of `folder` (the identifier).
 result<instance_claim> claim_instance(const std::filesystem::path& folder, const std::string& text,
                                       std::function<void(std::string)> on_text);
 
-// Linux: $XDG_RUNTIME_DIR/{identifier}.
+// Linux: $XDG_RUNTIME_DIR/{identifier}. Windows: the identifier alone.
 std::filesystem::path instance_folder(std::string_view identifier);
 
 using second_instance_fn =

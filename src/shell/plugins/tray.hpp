@@ -33,7 +33,8 @@ class tray_icon : public resource {
 };
 
 // The OS body (tray_linux.cpp: a freedesktop StatusNotifierItem with its
-// menu on the session bus; Windows has none yet). Main thread.
+// menu on the session bus; tray_windows.cpp: a notification-area icon with a
+// pop-up menu). Main thread.
 result<std::shared_ptr<tray_icon>> create_tray_icon(shell::app_handle& app, tray_options options);
 
 // The click event's payload.

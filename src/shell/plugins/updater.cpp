@@ -35,6 +35,7 @@ result<std::shared_ptr<pending_update>> find_update(const shell::invocation& cal
 result<shell::json_text> check(const updater_config& config, shell::app_handle& app) {
   fetch_options options;
   options.max_bytes = config.max_manifest_bytes;
+  options.extra_ca_file = config.extra_ca_file;
   auto body = https_get(config.endpoint, options);
   if (!body) return fail("Failed to check for updates: " + body.error());
   auto manifest = parse_update_manifest(*body, config.platform);
@@ -60,6 +61,7 @@ status download(const updater_config& config, pending_update& update, const std:
   if (config.public_key.empty()) return fail("Failed to download the update: no update public key is configured");
   fetch_options options;
   options.max_bytes = config.max_package_bytes;
+  options.extra_ca_file = config.extra_ca_file;
   options.on_start = [&](std::optional<std::uint64_t> length) {
     nlohmann::ordered_json message = {{"event", "Started"},
                                       {"data", {{"contentLength", length ? nlohmann::ordered_json(*length) : nullptr}}}};
@@ -133,14 +135,15 @@ result<updater_config> updater_config_from_section(const nlohmann::json& section
 }
 
 shell::plugin updater_plugin(const nlohmann::json& sections, std::string current_version,
-                             std::filesystem::path executable) {
+                             std::filesystem::path executable, std::string extra_ca_file) {
   shell::plugin p;
   p.name = "updater";
-  p.setup = [&sections, current_version, executable](shell::app_handle& app) -> status {
+  p.setup = [&sections, current_version, executable, extra_ca_file](shell::app_handle& app) -> status {
     auto section = sections.find("updater");
     if (section == sections.end()) return fail("the updater settings are missing");
     auto config = updater_config_from_section(*section, current_version, executable);
     if (!config) return std::move(config).take_failure();
+    config->extra_ca_file = extra_ca_file;
     app.state().manage(std::make_shared<updater_config>(std::move(*config)));
     return ok_status();
   };

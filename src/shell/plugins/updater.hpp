@@ -20,6 +20,9 @@ struct updater_config {
   std::string current_version;
   std::string platform;               // "linux-x86_64"
   std::filesystem::path executable;   // what an install replaces
+  // A CA file trusted besides the system's store for the manifest and the
+  // package (test automation only); empty: the store alone.
+  std::string extra_ca_file;
   std::size_t max_manifest_bytes = std::size_t(1) << 20;
   std::size_t max_package_bytes = std::size_t(512) << 20;
 };
@@ -43,6 +46,6 @@ status install_update(const std::string& package, const updater_config& config);
 // Set-up reads the "updater" section of `sections` (the context's plug-in
 // settings, which outlive the application).
 shell::plugin updater_plugin(const nlohmann::json& sections, std::string current_version,
-                             std::filesystem::path executable);
+                             std::filesystem::path executable, std::string extra_ca_file);
 
 }  // namespace shell::plugins

@@ -39,7 +39,7 @@ export function useSystemTray() {
     let created: number | null = null;
     const listeners: Promise<UnlistenFn>[] = [];
 
-    (async () => {
+    const build = async () => {
       const [menuRid] = await menu.create(
         [
           { id: "show_window", text: t("tray.label.show_window") },
@@ -49,24 +49,37 @@ export function useSystemTray() {
         ],
         menuEvent,
       );
-      const icon = await app.defaultWindowIcon();
-      if (icon === null || cancelled) return;
+      // The tray icon keeps the menu and the image it shows, so the page's
+      // handles on them are closed once it is made (or not made): every
+      // rebuild would leave two more behind otherwise.
+      const handles = [menuRid];
       try {
-        const old = await tray.getById("main");
-        if (old !== null) await resources.close(old);
-      } catch (e) {
-        console.error("error", e);
+        const icon = await app.defaultWindowIcon();
+        if (icon !== null) handles.push(icon);
+        if (icon === null || cancelled) return;
+        try {
+          const old = await tray.getById("main");
+          if (old !== null) await resources.close(old);
+        } catch (e) {
+          console.error("error", e);
+        }
+        if (cancelled) return;
+        listeners.push(listen<string>(menuEvent, onMenuEntry), listen<TrayEvent>(trayEvent, onTrayEvent));
+        const [rid] = await tray.create(
+          { id: "main", icon, menu: menuRid, title: "Zeva AI", tooltip: "Zeva AI", menuOnLeftClick: false },
+          trayEvent,
+        );
+        if (cancelled) {
+          void resources.close(rid);
+          return;
+        }
+        created = rid;
+        await tray.setMenu(rid, menuRid);
+      } finally {
+        for (const handle of handles) void resources.close(handle);
       }
-      if (cancelled) return;
-      listeners.push(listen<string>(menuEvent, onMenuEntry), listen<TrayEvent>(trayEvent, onTrayEvent));
-      const [rid] = await tray.create(
-        { id: "main", icon, menu: menuRid, title: "Zeva AI", tooltip: "Zeva AI", menuOnLeftClick: false },
-        trayEvent,
-      );
-      created = rid;
-      await tray.setMenu(rid, menuRid);
-      if (cancelled) void resources.close(rid);
-    })();
+    };
+    void build();
 
     return () => {
       cancelled = true;

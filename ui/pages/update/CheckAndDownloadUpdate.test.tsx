@@ -137,6 +137,31 @@ describe("self-update", () => {
     expect(await screen.findByTestId("update-now")).toBeInTheDocument();
   });
 
+  it("every offer but the one held is closed, over forced and periodic checks alike", async () => {
+    let next = 100;
+    const open = new Set<number>();
+    const bridge = installBridge({
+      "plugin:updater|check": () => {
+        open.add(++next);
+        return { ...offered, rid: next };
+      },
+      "plugin:resources|close": (args) => {
+        if (!open.delete(args.rid as number)) throw `resource id ${String(args.rid)} is invalid`;
+        return null;
+      },
+    });
+    renderUpdater();
+    for (let round = 0; round < 20; round++) {
+      act(() => checkUpdateRef.current?.check(round % 2 === 0));
+      if (round % 2 === 0) {
+        fireEvent.click(await screen.findByTestId("update-later"));
+        await waitFor(() => expect(screen.queryByTestId("update-title")).toBeNull());
+      }
+      await waitFor(() => expect(bridge.calls.filter((c) => c.cmd === "plugin:updater|check")).toHaveLength(round + 1));
+    }
+    await waitFor(() => expect([...open]).toEqual([101]));
+  });
+
   it.each<[boolean, ...[number, number][]]>([
     [false, [1_499, 0], [1, 1], [180_000, 2]],
     [true, [1_499, 0], [1, 0], [180_000, 0]],

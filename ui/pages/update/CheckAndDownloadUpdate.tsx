@@ -2,7 +2,7 @@ import { useCallback, useEffect, useImperativeHandle, useRef, useState } from "r
 import { useTranslation } from "react-i18next";
 
 import { getErrorMessage } from "../../api/errors";
-import { processControl } from "../../native/shell";
+import { processControl, resources } from "../../native/shell";
 import { type Update, updater } from "../../native/updater";
 import { useAppStore } from "../../state/appStore";
 import { useJobStore } from "../../state/jobStore";
@@ -12,7 +12,7 @@ import { appPopups } from "../frame/appPopups";
 import { checkUpdateRef } from "../frame/popupRefs";
 import { PendingUpdateBanner } from "./PendingUpdateBanner";
 import { UpdateDialog } from "./UpdateDialog";
-import { afterDownload, decideOffer, isNewVersion } from "./updateRules";
+import { afterDownload, decideOffer, isNewVersion, unusedHandles } from "./updateRules";
 
 // When the checks run and how long the page waits between the download and
 // the install (ms); tests shorten them.
@@ -41,6 +41,8 @@ export function CheckAndDownloadUpdate() {
   putOffRef.current = putOff;
   // Set while one install runs, so that no second one starts beside it.
   const installRunning = useRef(false);
+  // The update whose download or install runs.
+  const busyRef = useRef<Update | null>(null);
 
   const installFailed = useCallback(
     (error: unknown) => {
@@ -69,6 +71,10 @@ export function CheckAndDownloadUpdate() {
         },
         force,
       );
+      const inUse = [busyRef.current?.rid, (useAppStore.getState().hasPendingUpdateInstall as Update | null)?.rid];
+      for (const rid of unusedHandles(found, offer, heldRef.current, inUse.filter((r): r is number => r !== undefined))) {
+        resources.close(rid).catch((error) => console.error("error", error));
+      }
       if (offer === "pending-notice") {
         void appPopups.openAskPopup({
           title: "",
@@ -118,6 +124,7 @@ export function CheckAndDownloadUpdate() {
   const updateNow = async () => {
     const update = heldRef.current;
     if (!update || useAppStore.getState().isMSIX) return;
+    busyRef.current = update;
     setDownloading(true);
     setReceived(0);
     setTotal(0);
@@ -128,6 +135,7 @@ export function CheckAndDownloadUpdate() {
       });
     } catch (error) {
       console.error("error", error);
+      busyRef.current = null;
       setDownloading(false);
       notify("error", getErrorMessage(error));
       return;
@@ -142,8 +150,11 @@ export function CheckAndDownloadUpdate() {
     installRunning.current = false;
     if (afterDownload(useJobStore.getState().pendingJobs.length) === "install") {
       await install(update);
+      busyRef.current = null;
       return;
     }
+    // From here the pending install keeps the handle.
+    busyRef.current = null;
     setInstalling(false);
     setDialogOpen(false);
   };

@@ -1,7 +1,16 @@
 import { describe, expect, it } from "vitest";
 
 import type { Update } from "../../native/updater";
-import { afterDownload, decideOffer, isNewVersion, notesAsShown, type OfferState, progressPercent } from "./updateRules";
+import {
+  afterDownload,
+  decideOffer,
+  isNewVersion,
+  notesAsShown,
+  type Offer,
+  type OfferState,
+  progressPercent,
+  unusedHandles,
+} from "./updateRules";
 
 const found = (version: string, currentVersion = "0.2.2"): Update => ({ rid: 1, version, currentVersion, body: null });
 const none: OfferState = { pendingVersion: null, heldVersion: null, putOffVersion: null };
@@ -29,6 +38,22 @@ describe("what a check leads to", () => {
     [found("0.2.3"), true],
   ])("hasUpdate of %j is %s", (answer, value) => {
     expect(isNewVersion(answer)).toBe(value);
+  });
+});
+
+describe("which updater handles a check leaves unused", () => {
+  const update = (rid: number, version = "0.2.3"): Update => ({ rid, version, currentVersion: "0.2.2" });
+  it.each<[string, Update | null, Offer, Update | null, number[], number[]]>([
+    ["nothing found", null, "none", update(1), [], []],
+    ["a first offer", update(2), "offer-found", null, [], []],
+    ["an offer that replaces the held one", update(2, "0.2.4"), "offer-found", update(1), [], [1]],
+    ["an offer beside a held one that is downloading", update(2, "0.2.4"), "offer-found", update(1), [1], []],
+    ["the held version again, forced", update(2), "offer-held", update(1), [], [2]],
+    ["the held version again, periodic", update(2), "none", update(1), [], [2]],
+    ["the pending version again", update(2), "pending-notice", update(1), [1], [2]],
+    ["a version put off, with nothing held", update(2), "none", null, [], [2]],
+  ])("%s", (_name, answer, offer, held, inUse, closed) => {
+    expect(unusedHandles(answer, offer, held, inUse)).toEqual(closed);
   });
 });
 

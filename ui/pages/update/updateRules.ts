@@ -25,6 +25,17 @@ export function decideOffer(found: Update | null, state: OfferState, force: bool
   return "offer-found";
 }
 
+// The updater handles a check's answer leaves without a user, to be closed:
+// the answer's own unless it becomes the offer, else the offer it replaces;
+// never one that is being downloaded or waits to be installed (`inUse`).
+export function unusedHandles(found: Update | null, offer: Offer, held: Update | null, inUse: readonly number[]): number[] {
+  if (!found) return [];
+  const kept = offer === "offer-found" ? found : held;
+  const dropped = offer === "offer-found" ? held : found;
+  if (!dropped || dropped.rid === kept?.rid || inUse.includes(dropped.rid)) return [];
+  return [dropped.rid];
+}
+
 // One line break taken from the start and one from the end.
 export function notesAsShown(body: string | null | undefined): string {
   if (!body) return "";
