@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PageSettings } from "../api/config";
 import { eventParameters, initAnalytics, sendEvent } from "./analytics";
 import { ANALYTICS_FRAME_PATH, closeAnalyticsFrame } from "./analyticsFrameHost";
-import type { AnalyticsFrameMessage } from "./analyticsMessages";
+import { FRAME_READY, type AnalyticsFrameMessage } from "./analyticsMessages";
 import { listenToPage } from "./analyticsTag";
 import { heartbeatEvent } from "./GA4HeartbeatTracker";
 import { installModelEvent, uninstallModelEvent } from "./modelAnalytics";
@@ -48,7 +48,10 @@ describe("the page's side: everything goes to the sandboxed frame", () => {
   beforeEach(() => settings({}));
   afterEach(() => closeAnalyticsFrame());
 
-  it("opens one hidden frame of its own opaque origin and posts only after it has loaded, in order", () => {
+  const say = (source: MessageEventSource | null, data: unknown) =>
+    window.dispatchEvent(new MessageEvent("message", { source, data }));
+
+  it("opens one hidden frame of its own opaque origin and posts only once it listens, in order", () => {
     sendEvent(heartbeatEvent);
     initAnalytics({ user_id: "acc-1", client_id: "dev-1", app_version: "0.2.2" });
     const [frame] = frames();
@@ -58,6 +61,10 @@ describe("the page's side: everything goes to the sandboxed frame", () => {
     expect(frame.hidden).toBe(true);
     const post = vi.spyOn(frame.contentWindow!, "postMessage").mockImplementation(() => {});
     frame.dispatchEvent(new Event("load"));
+    say(window, FRAME_READY);
+    say(frame.contentWindow, "ready");
+    expect(post).not.toHaveBeenCalled();
+    say(frame.contentWindow, FRAME_READY);
     sendEvent(uninstallModelEvent("llama"));
     expect(frames()).toHaveLength(1);
     expect(post.mock.calls).toEqual([
@@ -80,7 +87,7 @@ describe("the page's side: everything goes to the sandboxed frame", () => {
 });
 
 describe("the frame's side: the tag", () => {
-  const parent = {};
+  const parent = { postMessage: vi.fn() };
   let deliver: (source: unknown, data: unknown) => void;
   const pushed = () => (window.dataLayer ?? []).map((a) => Array.from(a as ArrayLike<unknown>));
   const init: AnalyticsFrameMessage = {
@@ -92,6 +99,7 @@ describe("the frame's side: the tag", () => {
   const beat: AnalyticsFrameMessage = { kind: "event", name: "Heartbeat", params: { event_category: "User Engagement" } };
 
   beforeEach(() => {
+    parent.postMessage.mockClear();
     ReactGA.reset();
     delete window.gtag;
     delete window.dataLayer;
@@ -102,7 +110,8 @@ describe("the frame's side: the tag", () => {
     deliver = (source, data) => listener!({ source, data } as MessageEvent);
   });
 
-  it("queues events before the configuration, then loads the tag as a file and configures it once", () => {
+  it("says that it listens, queues events before the configuration, then loads the tag as a file and configures it once", () => {
+    expect(parent.postMessage.mock.calls).toEqual([[FRAME_READY, "*"]]);
     deliver(parent, beat);
     expect(pushed()).toEqual([["event", "Heartbeat", { event_category: "User Engagement" }]]);
     deliver(parent, init);

@@ -2,13 +2,13 @@
 // opaque origin (scripts only: no same origin, no top navigation, no
 // pop-ups), so the tag that runs there reaches neither the command bridge
 // nor this document, its storage or its tokens. Messages wait until the
-// frame has loaded.
-import type { AnalyticsFrameMessage } from "./analyticsMessages";
+// frame says that it listens; that is the one message taken from it.
+import { FRAME_READY, type AnalyticsFrameMessage } from "./analyticsMessages";
 
 export const ANALYTICS_FRAME_PATH = "/reports/analytics-frame.html";
 
 let frame: HTMLIFrameElement | null = null;
-let loaded = false;
+let ready = false;
 const waiting: AnalyticsFrameMessage[] = [];
 
 function deliver(message: AnalyticsFrameMessage): void {
@@ -24,29 +24,31 @@ function openFrame(): HTMLIFrameElement {
   opened.hidden = true;
   opened.tabIndex = -1;
   opened.title = "analytics";
-  opened.addEventListener(
-    "load",
-    () => {
-      loaded = true;
-      for (const message of waiting.splice(0)) deliver(message);
-    },
-    { once: true },
-  );
   opened.src = ANALYTICS_FRAME_PATH;
   document.body.appendChild(opened);
   return opened;
 }
 
+function onFrameMessage(event: MessageEvent): void {
+  if (!frame || event.source !== frame.contentWindow || event.data !== FRAME_READY) return;
+  ready = true;
+  for (const message of waiting.splice(0)) deliver(message);
+}
+
 export function postToAnalyticsFrame(message: AnalyticsFrameMessage): void {
-  if (!frame) frame = openFrame();
-  if (loaded) deliver(message);
+  if (!frame) {
+    window.addEventListener("message", onFrameMessage);
+    frame = openFrame();
+  }
+  if (ready) deliver(message);
   else waiting.push(message);
 }
 
 // For tests: forgets the frame, as a new page load would.
 export function closeAnalyticsFrame(): void {
+  window.removeEventListener("message", onFrameMessage);
   frame?.remove();
   frame = null;
-  loaded = false;
+  ready = false;
   waiting.length = 0;
 }

@@ -11,6 +11,9 @@ export type AnalyticsFrameMessage =
     }
   | { kind: "event"; name: string; params: Record<string, string | number | boolean> };
 
+// The one message the frame sends: that it listens.
+export const FRAME_READY = "analytics-frame-ready";
+
 const optionKeys = new Set(["user_id", "client_id", "app_version"]);
 
 function isRecord(value: unknown): value is Record<string, unknown> {

@@ -4,7 +4,7 @@
 // that holds the frame, in the shape of analyticsMessages, are acted on.
 import ReactGA from "react-ga4";
 
-import { asAnalyticsFrameMessage, type AnalyticsFrameMessage } from "./analyticsMessages";
+import { asAnalyticsFrameMessage, FRAME_READY, type AnalyticsFrameMessage } from "./analyticsMessages";
 
 declare global {
   interface Window {
@@ -35,9 +35,11 @@ export function handleFrameMessage(message: AnalyticsFrameMessage): void {
 }
 
 export function listenToPage(frame: Window): void {
+  if (frame.parent === frame) return;
   frame.addEventListener("message", (event: MessageEvent) => {
-    if (frame.parent === frame || event.source !== frame.parent) return;
+    if (event.source !== frame.parent) return;
     const message = asAnalyticsFrameMessage(event.data);
     if (message) handleFrameMessage(message);
   });
+  frame.parent.postMessage(FRAME_READY, "*");
 }
