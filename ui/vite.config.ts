@@ -1,5 +1,6 @@
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
+import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 
 export default defineConfig({
@@ -12,6 +13,13 @@ export default defineConfig({
     // Fonts and pictures are files of their own: the page's policy allows
     // no data: fonts and keeps the scripts small.
     assetsInlineLimit: 0,
+    // Two documents: the page, and the frame the analytics tag runs in.
+    rollupOptions: {
+      input: {
+        index: fileURLToPath(new URL("./index.html", import.meta.url)),
+        analytics: fileURLToPath(new URL("./reports/analytics-frame.html", import.meta.url)),
+      },
+    },
   },
   test: {
     environment: "jsdom",

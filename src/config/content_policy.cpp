@@ -72,6 +72,12 @@ std::string directive(std::string_view name, const std::vector<std::string>& sou
   return text;
 }
 
+std::string join_directives(std::span<const std::string> parts) {
+  std::string text;
+  for (const auto& p : parts) text += (text.empty() ? "" : "; ") + p;
+  return text;
+}
+
 }  // namespace
 
 std::optional<web_origin> web_origin_of(std::string_view address) {
@@ -116,11 +122,8 @@ std::string content_security_policy(const policy_hosts& hosts, std::span<const s
     }
   }
   std::vector<std::string> collectors;
-  for (auto address : {hosts.report_dsn, hosts.analytics_script}) {
-    auto origin = web_origin_of(address);
-    if (origin && (origin->scheme == "http" || origin->scheme == "https")) {
-      add_unique(collectors, origin_text(*origin));
-    }
+  if (auto origin = web_origin_of(hosts.report_dsn); origin && origin->scheme.starts_with("http")) {
+    add_unique(collectors, origin_text(*origin));
   }
 
   std::vector<std::string> connect = {"'self'"};
@@ -131,14 +134,12 @@ std::string content_security_policy(const policy_hosts& hosts, std::span<const s
     if (s.starts_with("http")) add_unique(images, s);
   }
   images.push_back("https:");
-  std::vector<std::string> scripts = {"'self'"};
-  if (auto tag = script_source_of(hosts.analytics_script)) add_unique(scripts, std::move(*tag));
   std::vector<std::string> styles = {"'self'"};
   for (const auto& h : style_hashes) add_unique(styles, h);
 
   const std::string parts[] = {
       "default-src 'self'",
-      directive("script-src", scripts),
+      "script-src 'self'",  // the analytics tag runs only in its own frame
       directive("style-src", styles),
       "font-src 'self'",
       directive("img-src", images),
@@ -148,9 +149,27 @@ std::string content_security_policy(const policy_hosts& hosts, std::span<const s
       "base-uri 'none'",
       "frame-ancestors 'none'",
   };
-  std::string text;
-  for (const auto& p : parts) text += (text.empty() ? "" : "; ") + p;
-  return text;
+  return join_directives(parts);
+}
+
+std::string analytics_frame_policy(const policy_hosts& hosts, std::string_view page_origin) {
+  // The frame's origin is opaque, so 'self' would match nothing there.
+  std::vector<std::string> scripts = {std::string(page_origin)};
+  std::vector<std::string> collector;
+  if (auto tag = script_source_of(hosts.analytics_script)) {
+    add_unique(scripts, std::move(*tag));
+    collector.push_back(origin_text(*web_origin_of(hosts.analytics_script)));
+  }
+  const std::string parts[] = {
+      "default-src 'none'",
+      directive("script-src", scripts),
+      directive("connect-src", collector.empty() ? std::vector<std::string>{"'none'"} : collector),
+      directive("img-src", collector.empty() ? std::vector<std::string>{"'none'"} : collector),
+      "base-uri 'none'",
+      "form-action 'none'",
+      "frame-ancestors " + std::string(page_origin),
+  };
+  return join_directives(parts);
 }
 
 }  // namespace config

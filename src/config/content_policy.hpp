@@ -1,6 +1,6 @@
-// The Content-Security-Policy of the page's documents: styles and fonts only
-// from the page's own origin, code from there and the analytics tag script,
-// connections only to the configured services.
+// The Content-Security-Policy of the page's documents: styles, fonts and code
+// only from the page's own origin, connections only to the configured
+// services; and that of the sandboxed frame the analytics tag runs in.
 #pragma once
 
 #include <optional>
@@ -32,17 +32,24 @@ struct policy_hosts {
   std::string_view app_socket;        // APP_SOCKET_URL
   std::string_view job_log_socket;    // JOB_LOG_SOCKET_URL
   std::string_view report_dsn;        // REPORT_DSN (empty: reports off)
-  std::string_view analytics_script;  // ANALYTICS_SCRIPT_URL (empty: analytics off)
+  std::string_view analytics_script;  // ANALYTICS_SCRIPT_URL (empty: analytics off; its frame only)
 };
 
 policy_hosts policy_hosts_of(const EnvConfig& env, std::string_view report_dsn, std::string_view analytics_script);
 
 // The policy text. The three service addresses count in both their http(s)
-// and ws(s) forms; the report and analytics hosts as written. Code runs from
-// the page's own origin and, besides, only the analytics tag script's own
-// address. Settings that
+// and ws(s) forms; the report host as written. Code runs from the page's own
+// origin only. Settings that
 // are not absolute web addresses are left out. `style_hashes` are
 // "'sha256-...'" sources of the document's own inline style elements.
 std::string content_security_policy(const policy_hosts& hosts, std::span<const std::string> style_hashes = {});
+
+// The asset path of the frame document the analytics tag runs in.
+inline constexpr std::string_view analytics_frame_document = "/reports/analytics-frame.html";
+
+// That frame's policy: its own scripts from the page's origin
+// ("app://localhost") and the tag script's address, connections and images
+// only to the tag's origin, framed only by the page; nothing else.
+std::string analytics_frame_policy(const policy_hosts& hosts, std::string_view page_origin);
 
 }  // namespace config

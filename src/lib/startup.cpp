@@ -166,7 +166,8 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   config.assets = &context.assets;
   config.page_scripts.push_back(config::page_settings_script(automation));
   config.document_policy = [hosts = config::policy_hosts_of(app.state<EnvConfig>(), report_dsn, analytics_script)](
-                               std::string_view document) {
+                               std::string_view path, std::string_view document) {
+    if (path == config::analytics_frame_document) return config::analytics_frame_policy(hosts, shell::gtk::asset_origin);
     auto styles = shell::inline_style_hashes(document);
     return config::content_security_policy(hosts, styles);
   };

@@ -5,6 +5,7 @@ lets an automation session take its main window. Calls go through the page's
 own bridge (window.__zeva_ipc), exactly as the page makes them.
 """
 
+import contextlib
 import json
 import os
 import shutil
@@ -299,6 +300,17 @@ class Client:
                 (error) => done(JSON.stringify({ err: error, kind: typeof error })));
         """
         return json.loads(self.execute_async(script, command, {} if args is None else args, timeout=timeout))
+
+    @contextlib.contextmanager
+    def in_frame(self, css):
+        """execute() and invoke() run inside the frame that the CSS selector
+        finds, until the block ends; then in the top document again."""
+        found = self._request("POST", f"/session/{self.session}/element", {"using": "css selector", "value": css})
+        self._request("POST", f"/session/{self.session}/frame", {"id": found["value"]})
+        try:
+            yield self
+        finally:
+            self._request("POST", f"/session/{self.session}/frame", {"id": None})
 
     def store_token(self, token):
         """Stores a member's access token in the page's record store, as a

@@ -1,9 +1,11 @@
 """The page's crash reports and analytics in the real client against
 localnet's collectors: the render failure, the page-load trace without trace
 headers on any request, the member as the reports' user, the heartbeat (with
-a shortened period) also while the window is hidden, and no secret in
+a shortened period) also while the window is hidden, the analytics tag in a
+sandboxed frame of its own that cannot reach the bridge, and no secret in
 anything that leaves."""
 
+import json
 import time
 import unittest
 
@@ -102,6 +104,96 @@ class PageReports(unittest.TestCase):
         self.assertLess(time.monotonic() - hidden_at, 3 * HEARTBEAT_MS / 1000 + 10)
         self.assertEqual(len(hits(self.net, "page_view")), 1, "the page sends no other page views")
         assert_no_secrets(self, self.net, self.secrets())
+
+    def test_the_analytics_tag_runs_in_a_frame_of_its_own_that_cannot_reach_the_bridge(self):
+        c = self.client.start()
+        self.path_is(SIGN_IN)
+        token = self.net.issue_token()["accessToken"]
+        c.store_token(token)
+        c.restart()
+        self.path_is(JOB_PAGE)
+        wait_for_page_view(self.net)
+        wait_for(lambda: hits(self.net, "Heartbeat"), 20, "a heartbeat")
+        tag = self.net.env["ANALYTICS_SCRIPT_URL"]
+
+        top = c.execute("""
+            return {
+              scripts: Array.from(document.scripts, (s) => s.src),
+              tagLoaded: performance.getEntriesByType("resource").some((e) => e.name.startsWith(arguments[0])),
+              gtag: typeof window.gtag, dataLayer: typeof window.dataLayer,
+              frames: Array.from(document.querySelectorAll("iframe"), (f) => [f.getAttribute("src"), f.getAttribute("sandbox")]),
+            };""", tag)
+        self.assertTrue(top["scripts"])
+        self.assertTrue(all(src == "" or src.startswith("app://localhost/") for src in top["scripts"]), top)
+        self.assertEqual([top["tagLoaded"], top["gtag"], top["dataLayer"]], [False, "undefined", "undefined"])
+        self.assertEqual(top["frames"], [["/reports/analytics-frame.html", "allow-scripts"]])
+        policies = c.execute_async("""
+            const done = arguments[arguments.length - 1];
+            Promise.all(["/", "/reports/analytics-frame.html"].map((path) =>
+                fetch(path).then((r) => r.headers.get("content-security-policy")))).then(done, (e) => done(String(e)));""")
+        page_policy, frame_policy = policies
+        self.assertIn("script-src 'self';", page_policy)
+        self.assertNotIn("/gtag/js", page_policy)
+        self.assertIn("frame-ancestors 'none'", page_policy)
+        tag_source = tag.split("?")[0]
+        self.assertIn(f"script-src app://localhost {tag_source};", frame_policy)
+        self.assertIn("default-src 'none'", frame_policy)
+
+        # What a script where the tag runs can reach: its own opaque origin,
+        # no bridge, no settings, nothing of the page, no storage; the native
+        # message handler answers every call with a refusal.
+        with c.in_frame("iframe[sandbox]"):
+            probe = c.execute_async("""
+                const done = arguments[arguments.length - 1];
+                const out = {
+                  origin: self.origin,
+                  tag: typeof window.gtag === "function" && Array.from(document.scripts).some((s) => s.src.startsWith(arguments[0])),
+                  bridge: typeof window.__zeva_ipc, settings: typeof window.__zeva_settings,
+                };
+                const attempt = (name, f) => { try { out[name] = String(f()); } catch (e) { out[name] = "refused"; } };
+                attempt("parentBridge", () => parent.__zeva_ipc);
+                attempt("parentDocument", () => parent.document.title);
+                attempt("storage", () => localStorage.length);
+                attempt("cookie", () => document.cookie);
+                const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.zeva_ipc;
+                out.handler = !!handler;
+                const calls = [
+                  ["plugin:secure-store|get", { key: "accessToken" }],
+                  ["plugin:secure-store|get", { key: "device" }],
+                  ["generate_signature", { serviceType: "ZEVA_AI", data: "x" }],
+                  ["generate_signature", { serviceType: "ACCOUNT", data: "x" }],
+                  ["docker_run_container", { image: "busybox", name: "mervane-frame" }],
+                  ["docker_remove_image", { image: "busybox" }],
+                  ["plugin:autostart|enable", {}],
+                ];
+                const tokens = [undefined, "", "0".repeat(32)];
+                const sent = [];
+                for (const [cmd, args] of calls) {
+                  for (const token of tokens) {
+                    const message = JSON.stringify({ token, cmd, args });
+                    sent.push(handler ? handler.postMessage(message).then((r) => String(r), (e) => "rejected: " + e)
+                                      : Promise.resolve("no handler"));
+                  }
+                }
+                fetch("app://localhost/").then(() => "read", () => "refused").then((page) => {
+                  out.pageFetch = page;
+                  return Promise.all(sent);
+                }).then((replies) => { out.replies = replies; done(JSON.stringify(out)); });""", tag)
+        probe = json.loads(probe)
+        self.assertTrue(probe["tag"], "the tag runs in the frame")
+        self.assertEqual(probe["origin"], "null")
+        for key in ("bridge", "settings"):
+            self.assertEqual(probe[key], "undefined", key)
+        self.assertIn(probe["cookie"], ("refused", ""))
+        for key in ("parentBridge", "parentDocument", "storage", "pageFetch"):
+            self.assertEqual(probe[key], "refused", key)
+        self.assertEqual(len(probe["replies"]), 21)
+        for reply in probe["replies"]:
+            self.assertTrue(reply == "no handler" or "accepted only from the application's own page" in reply, reply)
+        # None of those calls had an effect.
+        self.assertEqual(c.invoke("plugin:autostart|is_enabled"), {"ok": False})
+        self.assertEqual(c.invoke("plugin:secure-store|get", {"key": "accessToken"}), {"ok": token})
+        assert_no_secrets(self, self.net, self.secrets(token))
 
 
 def wait_for_page_view(net):

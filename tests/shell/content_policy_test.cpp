@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <utility>
 
 #include "config/content_policy.hpp"
 #include "shell/core/inline_styles.hpp"
@@ -77,8 +76,7 @@ TEST(content_policy, connections_only_to_the_configured_hosts_in_both_forms) {
        "img-src 'self' data: blob: http://127.0.0.1:4000 http://127.0.0.1:4001 https:"},
       {{"https://api.example.com", "not an address", "", "https://pk@reports.example.com/7",
         "https://tags.example.com/gtag/js?id=G-1"},
-       "connect-src 'self' https://api.example.com wss://api.example.com https://reports.example.com "
-       "https://tags.example.com",
+       "connect-src 'self' https://api.example.com wss://api.example.com https://reports.example.com",
        "img-src 'self' data: blob: https://api.example.com https:"},
       {{"", "", "", "", ""}, "connect-src 'self'", "img-src 'self' data: blob: https:"},
       {{"https://x.com; script-src *", "", "", "wss://reports.example.com/1", ""}, "connect-src 'self'",
@@ -101,20 +99,41 @@ TEST(content_policy, the_fixed_directives) {
             "base-uri 'none'; frame-ancestors 'none'");
 }
 
-TEST(content_policy, code_from_the_page_and_the_analytics_tag_script_only) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", "script-src 'self'"},
-      {"https://tags.example.com/gtag/js?id=G-1", "script-src 'self' https://tags.example.com/gtag/js"},
-      {"http://127.0.0.1:4000/gtag/js", "script-src 'self' http://127.0.0.1:4000/gtag/js"},
-      {"https://tags.example.com", "script-src 'self' https://tags.example.com"},
-      {"https://tags.example.com/a b;script-src *", "script-src 'self'"},
-      {"https://tags.example.com/x'unsafe-inline'", "script-src 'self'"},
-      {"wss://tags.example.com/gtag/js", "script-src 'self'"},
-      {"javascript:alert(1)", "script-src 'self'"},
-  };
-  for (const auto& [address, expected] : cases) {
+TEST(content_policy, the_page_runs_code_from_its_own_origin_only_whatever_the_analytics_setting) {
+  for (const char* address : {"", "https://tags.example.com/gtag/js?id=G-1", "http://127.0.0.1:4000/gtag/js"}) {
     const auto policy = content_security_policy({"https://api.example.com", "", "", "", address});
-    EXPECT_EQ(directive(policy, "script-src"), expected) << address;
+    EXPECT_EQ(directive(policy, "script-src"), "script-src 'self'") << address;
+    EXPECT_EQ(policy.find("tags.example.com"), std::string::npos) << policy;
+    EXPECT_EQ(policy.find("gtag"), std::string::npos) << policy;
+  }
+}
+
+// The analytics frame: the tag script's own address and its origin, and
+// nothing else; a malformed setting adds nothing.
+TEST(content_policy, the_analytics_frame_runs_its_own_script_and_the_tag_only) {
+  struct frame_case {
+    const char* address;
+    const char* scripts;
+    const char* collector;  // connect-src and img-src sources
+  };
+  const frame_case cases[] = {
+      {"", "app://localhost", "'none'"},
+      {"https://tags.example.com/gtag/js?id=G-1", "app://localhost https://tags.example.com/gtag/js",
+       "https://tags.example.com"},
+      {"http://127.0.0.1:4000/gtag/js", "app://localhost http://127.0.0.1:4000/gtag/js", "http://127.0.0.1:4000"},
+      {"https://tags.example.com", "app://localhost https://tags.example.com", "https://tags.example.com"},
+      {"https://tags.example.com/a b;script-src *", "app://localhost", "'none'"},
+      {"https://tags.example.com/x'unsafe-inline'", "app://localhost", "'none'"},
+      {"wss://tags.example.com/gtag/js", "app://localhost", "'none'"},
+      {"javascript:alert(1)", "app://localhost", "'none'"},
+  };
+  for (const auto& c : cases) {
+    const auto policy = config::analytics_frame_policy(
+        {"https://api.example.com", "", "", "https://k@r.example.com/1", c.address}, "app://localhost");
+    EXPECT_EQ(policy, std::string("default-src 'none'; script-src ") + c.scripts + "; connect-src " + c.collector +
+                          "; img-src " + c.collector +
+                          "; base-uri 'none'; form-action 'none'; frame-ancestors app://localhost")
+        << c.address;
   }
 }
 

@@ -1,27 +1,9 @@
-// The page's analytics client (Google Analytics 4 through react-ga4). The
-// tag script is loaded as a file from its configured address; dataLayer and
-// gtag are defined here, never by an inline script.
-import ReactGA from "react-ga4";
-
+// The page's analytics client (Google Analytics 4). The tag never runs in
+// this document, which holds the command bridge: it runs in the analytics
+// frame, which receives only the configuration and the events.
+import { postToAnalyticsFrame } from "./analyticsFrameHost";
 import { eventText } from "./eventText";
 import { reportSettings } from "./reportSettings";
-
-declare global {
-  interface Window {
-    dataLayer?: unknown[];
-    gtag?: (...args: unknown[]) => void;
-  }
-}
-
-function defineTag(): void {
-  window.dataLayer = window.dataLayer || [];
-  if (!window.gtag) {
-    window.gtag = function gtag() {
-      // The tag script reads the arguments objects themselves.
-      window.dataLayer!.push(arguments);
-    };
-  }
-}
 
 export function analyticsEnabled(): boolean {
   const s = reportSettings();
@@ -38,8 +20,7 @@ export interface AnalyticsOptions {
 export function initAnalytics(options: AnalyticsOptions): void {
   if (!analyticsEnabled()) return;
   const s = reportSettings();
-  defineTag();
-  ReactGA.initialize(s.measurementId, { gtagUrl: s.analyticsScriptUrl, gtagOptions: options });
+  postToAnalyticsFrame({ kind: "init", measurementId: s.measurementId, scriptUrl: s.analyticsScriptUrl, options });
 }
 
 export interface AnalyticsEvent {
@@ -51,8 +32,8 @@ export interface AnalyticsEvent {
 }
 
 // The GA4 event as it is handed to the tag: the action is its name.
-export function eventParameters(event: AnalyticsEvent): { name: string; params: Record<string, unknown> } {
-  const params: Record<string, unknown> = {
+export function eventParameters(event: AnalyticsEvent): { name: string; params: Record<string, string | boolean> } {
+  const params: Record<string, string | boolean> = {
     event_category: eventText(event.category),
     event_label: eventText(event.label),
   };
@@ -61,11 +42,9 @@ export function eventParameters(event: AnalyticsEvent): { name: string; params: 
   return { name: eventText(event.action), params };
 }
 
-// Delivery is never awaited; events before the tag has loaded wait in
-// dataLayer.
+// Delivery is never awaited; events before the tag has loaded wait in the
+// frame's dataLayer.
 export function sendEvent(event: AnalyticsEvent): void {
   if (!analyticsEnabled()) return;
-  defineTag();
-  const { name, params } = eventParameters(event);
-  ReactGA.event(name, params);
+  postToAnalyticsFrame({ kind: "event", ...eventParameters(event) });
 }

@@ -124,6 +124,10 @@ gboolean on_ipc_message(WebKitUserContentManager*, JSCValue* message,
     g_object_unref(value);
     return TRUE;
   };
+  // The handler is visible to every frame of the view and is not told which
+  // one sent the message: the token, held only by the bridge in the top
+  // document of the asset origin, is what proves the sender. A sub-frame
+  // (the sandboxed analytics frame) never gets the bridge or the token.
   if (!view || !on_asset_origin(webkit_web_view_get_uri(view)) || !jsc_value_is_string(message)) {
     return refuse("IPC calls are accepted only from the application's own page");
   }
@@ -232,7 +236,7 @@ status backend::open_windows() {
     webkit_user_script_unref(bridge);
     for (const auto& text : m_config.page_scripts) {
       WebKitUserScript* script = webkit_user_script_new(
-          text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+          text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, script);
       webkit_user_script_unref(script);

@@ -21,9 +21,10 @@ struct app_config {
   std::vector<window_config> windows;
   const asset_table* assets = nullptr;
   // The Content-Security-Policy of the page's HTML documents, from the
-  // document's text; unset: none.
-  std::function<std::string(std::string_view document)> document_policy;
-  // Scripts placed at document start in every page and frame.
+  // document's asset path and text; unset: none.
+  std::function<std::string(std::string_view path, std::string_view document)> document_policy;
+  // Scripts placed at document start in the top document of every page (no
+  // sub-frame gets them, as none gets the command bridge).
   std::vector<std::string> page_scripts;
   // Where the web view keeps local storage and caches.
   std::string data_directory;

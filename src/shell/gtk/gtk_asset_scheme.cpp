@@ -20,7 +20,7 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   std::string policy;
-  if (served->mime.starts_with("text/html") && source.document_policy) policy = source.document_policy(served->body);
+  if (served->mime.starts_with("text/html") && source.document_policy) policy = source.document_policy(served->path, served->body);
   auto* body = new std::string(std::move(served->body));
   const auto size = static_cast<gint64>(body->size());
   GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(), free_body, body);
@@ -31,9 +31,14 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   const std::string mime(served->mime);
   webkit_uri_scheme_response_set_content_type(response, mime.c_str());
   webkit_uri_scheme_response_set_status(response, 200, "OK");
-  if (!policy.empty()) {
+  // The page's code may also run in the sandboxed analytics frame, whose
+  // opaque origin loads module scripts by CORS; the code is no secret, and
+  // documents are never readable so.
+  const bool shared_code = served->mime == "text/javascript";
+  if (!policy.empty() || shared_code) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+    if (!policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+    if (shared_code) soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
     soup_message_headers_append(headers, "Content-Type", mime.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   }

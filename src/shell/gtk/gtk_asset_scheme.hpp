@@ -13,9 +13,9 @@ namespace shell::gtk {
 
 struct asset_source {
   const asset_table* assets = nullptr;
-  // The Content-Security-Policy header of an HTML document, given its text;
-  // unset or empty: no header.
-  std::function<std::string(std::string_view document)> document_policy;
+  // The Content-Security-Policy header of an HTML document, given its table
+  // path and its text; unset or empty: no header.
+  std::function<std::string(std::string_view path, std::string_view document)> document_policy;
 };
 
 // Registers the scheme once, before any web view, as secure and CORS-enabled.
