@@ -71,6 +71,17 @@ def frame_screens(session, shoot):
     client.execute("document.querySelector('[data-answer=cancel]').click()")
 
 
+# Areas whose screens leave something on the page that would cover the next
+# area's: the sign-in area's update screens end with a notice that stays a
+# while over every page, so they come last.
+LAST_AREAS = ["screens_signin"]
+
+
+def area_modules(folder):
+    names = sorted(os.path.splitext(os.path.basename(p))[0] for p in glob.glob(os.path.join(folder, "screens_*.py")))
+    return [n for n in names if n not in LAST_AREAS] + [n for n in LAST_AREAS if n in names]
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(BUILD_DIR, "screens")
     os.makedirs(folder, exist_ok=True)
@@ -82,10 +93,8 @@ def main():
         session = Session(client, localnet)
         shoot = make_shooter(client, folder, written)
         frame_screens(session, shoot)
-        here = os.path.dirname(os.path.abspath(__file__))
-        for path in sorted(glob.glob(os.path.join(here, "screens_*.py"))):
-            module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
-            module.capture(session, shoot)
+        for name in area_modules(os.path.dirname(os.path.abspath(__file__))):
+            importlib.import_module(name).capture(session, shoot)
     finally:
         client.stop()
         localnet.stop()
