@@ -43,10 +43,27 @@ def window_box(client):
     return (x, y, x + w, y + h)
 
 
+# Answers once the page has drawn two frames and no style transition runs
+# (a dialog that opens starts its fade one frame after it mounts), or after
+# 8 s; endless animations (spinners, the radar) do not count.
+SETTLED = """
+    const done = arguments[arguments.length - 1];
+    const start = performance.now();
+    const moving = () => document.getAnimations().some((a) => a instanceof CSSTransition && a.playState === "running");
+    const check = () => requestAnimationFrame(() => requestAnimationFrame(() => {
+        if (!moving() || performance.now() - start > 8000) done(true);
+        else setTimeout(check, 50);
+    }));
+    document.fonts.ready.then(check);
+"""
+
+
 def make_shooter(client, folder, written):
     def shoot(name, settle=1.2):
-        # Lets fades and fonts finish before the picture is taken.
+        # Lets fades and fonts finish before the picture is taken; on a busy
+        # machine the page may draw a dialog's first frame late.
         time.sleep(settle)
+        client.execute_async(SETTLED, timeout=15)
         image = ImageGrab.grab(xdisplay=f":{client.display.number}").crop(window_box(client))
         path = os.path.join(folder, f"{name}.png")
         image.save(path)
@@ -62,7 +79,8 @@ def main_window_id(client):
 
 def frame_screens(session, shoot):
     client = session.client
-    wait_for(lambda: client.execute("return location.pathname") == "/login/qr", 30, "the sign-in screen")
+    wait_for(lambda: client.execute("return location.pathname") == "/login/qr"
+             and client.execute("return !!document.querySelector('[data-testid=login-card]')"), 30, "the sign-in screen")
     shoot("sign-in")
     request_close(f":{client.display.number}", main_window_id(client))
     wait_for(lambda: client.execute("return !!document.querySelector('[data-answer=cancel]')"), 10,

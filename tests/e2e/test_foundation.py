@@ -88,6 +88,7 @@ class Foundation(unittest.TestCase):
             const done = arguments[arguments.length - 1];
             document.fonts.ready.then(() => {
                 const css = (e) => getComputedStyle(e);
+                const unquoted = (family) => family.replace(/"/g, "");
                 const probe = (tag, className, disabled) => {
                     const e = document.createElement(tag);
                     e.className = className;
@@ -95,14 +96,14 @@ class Foundation(unittest.TestCase):
                     e.textContent = "Zeva";
                     document.body.appendChild(e);
                     const s = css(e);
-                    const seen = { family: s.fontFamily, cursor: s.cursor };
+                    const seen = { family: unquoted(s.fontFamily), cursor: s.cursor };
                     e.remove();
                     return seen;
                 };
                 const root = css(document.documentElement);
                 const body = css(document.body);
                 done({
-                    family: root.fontFamily, size: root.fontSize, weight: root.fontWeight, lineHeight: root.lineHeight,
+                    family: unquoted(root.fontFamily), size: root.fontSize, weight: root.fontWeight, lineHeight: root.lineHeight,
                     zoom: body.zoom, select: body.webkitUserSelect,
                     overflow: [document.documentElement, document.body, document.getElementById("root")]
                         .map((e) => css(e).overflow),
@@ -116,10 +117,10 @@ class Foundation(unittest.TestCase):
             });
         """, timeout=20)
         self.assertEqual(style, {
-            "family": '"Inter", sans-serif', "size": "16px", "weight": "400", "lineHeight": "24px",
+            "family": "Inter, sans-serif", "size": "16px", "weight": "400", "lineHeight": "24px",
             "zoom": "1.15", "select": "none", "overflow": ["hidden"] * 3, "interLoaded": True,
             "button": "pointer", "disabledButton": "not-allowed",
-            "mono": '"ChivoMono", ui-monospace, monospace', "log": '"DMMono", ui-monospace, monospace',
+            "mono": "ChivoMono, ui-monospace, monospace", "log": "DMMono, ui-monospace, monospace",
             # Applied only when the document's policy allows its inline style.
             "entryBackground": "rgb(15, 15, 17)",
         })
