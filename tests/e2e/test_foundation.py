@@ -83,10 +83,19 @@ class Foundation(unittest.TestCase):
         self.assertEqual(self.client.execute_async(script, timeout=10), [1, "a"])
 
     def test_the_page_style(self):
-        wait_for(lambda: self.client.execute("return !!document.querySelector('#root *')"), 30, "the page")
+        def signin_page():
+            try:
+                return self.client.execute("return !!document.querySelector('[data-testid=login-card]')")
+            except RuntimeError:  # the page is reloading
+                return False
+
+        wait_for(signin_page, 30, "the sign-in page")
         style = self.client.execute_async("""
             const done = arguments[arguments.length - 1];
             document.fonts.ready.then(() => {
+                // Before the probes below ask for the other faces.
+                const fonts = [...document.fonts].filter((f) => f.status === "loaded")
+                    .map((f) => f.family.replace(/"/g, "") + " " + f.unicodeRange.split(",")[0]);
                 const css = (e) => getComputedStyle(e);
                 const unquoted = (family) => family.replace(/"/g, "");
                 const probe = (tag, className, disabled) => {
@@ -103,6 +112,7 @@ class Foundation(unittest.TestCase):
                 const root = css(document.documentElement);
                 const body = css(document.body);
                 done({
+                    fonts,
                     family: unquoted(root.fontFamily), size: root.fontSize, weight: root.fontWeight, lineHeight: root.lineHeight,
                     zoom: body.zoom, select: body.webkitUserSelect,
                     overflow: [document.documentElement, document.body, document.getElementById("root")]
@@ -117,6 +127,8 @@ class Foundation(unittest.TestCase):
             });
         """, timeout=20)
         self.assertEqual(style, {
+            # The sign-in page in English needs the Latin part of one face.
+            "fonts": ["Inter U+0-ff"],
             "family": "Inter, sans-serif", "size": "16px", "weight": "400", "lineHeight": "24px",
             "zoom": "1.15", "select": "none", "overflow": ["hidden"] * 3, "interLoaded": True,
             "button": "pointer", "disabledButton": "not-allowed",
