@@ -156,7 +156,8 @@ class Models(unittest.TestCase):
         # Its requirements are far beyond this machine; a model this machine
         # meets is used instead.
         self.page.open_models()
-        # The tabs come before the merged list's cards.
+        # The page may still show the tab an earlier case left open.
+        self.page.tab("all")
         self.page.wait("return !!document.getElementById(arguments[0])", "the card", 10, model["id"])
         self.assertTrue(self.page.card_state(model["id"])["disabled"])
         model = self.model(DEFAULT)
