@@ -136,13 +136,17 @@ class ModelsClient:
             const id = arguments[0];
             window.__watched = [];
             clearInterval(window.__watcher);
-            window.__watcher = setInterval(() => {
+            const sample = () => {
               const card = document.getElementById(id);
               const control = card && card.querySelector('[data-install-state]');
               const ring = card && card.querySelector('[role=progressbar]');
               const entry = (control ? control.dataset.installState : 'none') + (ring ? ':' + ring.getAttribute('aria-valuenow') : '');
               if (window.__watched[window.__watched.length - 1] !== entry) window.__watched.push(entry);
-            }, 20);""", model_id)
+            };
+            // The state before the caller acts, even when a busy page runs
+            // the first tick late.
+            sample();
+            window.__watcher = setInterval(sample, 20);""", model_id)
 
     def watched(self):
         return self.js("clearInterval(window.__watcher); return window.__watched")

@@ -43,10 +43,27 @@ def window_box(client):
     return (x, y, x + w, y + h)
 
 
+# Answers once the page has drawn two frames and no style transition runs
+# (a dialog that opens starts its fade one frame after it mounts), or after
+# 8 s; endless animations (spinners, the radar) do not count.
+SETTLED = """
+    const done = arguments[arguments.length - 1];
+    const start = performance.now();
+    const moving = () => document.getAnimations().some((a) => a instanceof CSSTransition && a.playState === "running");
+    const check = () => requestAnimationFrame(() => requestAnimationFrame(() => {
+        if (!moving() || performance.now() - start > 8000) done(true);
+        else setTimeout(check, 50);
+    }));
+    document.fonts.ready.then(check);
+"""
+
+
 def make_shooter(client, folder, written):
     def shoot(name, settle=1.2):
-        # Lets fades and fonts finish before the picture is taken.
+        # Lets fades and fonts finish before the picture is taken; on a busy
+        # machine the page may draw a dialog's first frame late.
         time.sleep(settle)
+        client.execute_async(SETTLED, timeout=15)
         image = ImageGrab.grab(xdisplay=f":{client.display.number}").crop(window_box(client))
         path = os.path.join(folder, f"{name}.png")
         image.save(path)
@@ -62,13 +79,25 @@ def main_window_id(client):
 
 def frame_screens(session, shoot):
     client = session.client
-    wait_for(lambda: client.execute("return location.pathname") == "/login/qr", 30, "the sign-in screen")
+    wait_for(lambda: client.execute("return location.pathname") == "/login/qr"
+             and client.execute("return !!document.querySelector('[data-testid=login-card]')"), 30, "the sign-in screen")
     shoot("sign-in")
     request_close(f":{client.display.number}", main_window_id(client))
     wait_for(lambda: client.execute("return !!document.querySelector('[data-answer=cancel]')"), 10,
              "the close question")
     shoot("close-question")
     client.execute("document.querySelector('[data-answer=cancel]').click()")
+
+
+# Areas whose screens leave something on the page that would cover the next
+# area's: the sign-in area's update screens end with a notice that stays a
+# while over every page, so they come last.
+LAST_AREAS = ["screens_signin"]
+
+
+def area_modules(folder):
+    names = sorted(os.path.splitext(os.path.basename(p))[0] for p in glob.glob(os.path.join(folder, "screens_*.py")))
+    return [n for n in names if n not in LAST_AREAS] + [n for n in LAST_AREAS if n in names]
 
 
 def main():
@@ -82,10 +111,8 @@ def main():
         session = Session(client, localnet)
         shoot = make_shooter(client, folder, written)
         frame_screens(session, shoot)
-        here = os.path.dirname(os.path.abspath(__file__))
-        for path in sorted(glob.glob(os.path.join(here, "screens_*.py"))):
-            module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
-            module.capture(session, shoot)
+        for name in area_modules(os.path.dirname(os.path.abspath(__file__))):
+            importlib.import_module(name).capture(session, shoot)
     finally:
         client.stop()
         localnet.stop()

@@ -3,8 +3,6 @@ account mode, QR mode, an expired code, the error layer, the login-link
 question, the profile popup, the update dialog, the pending-install banner
 and the notice of a failed install."""
 
-import time
-
 import harness
 from harness import wait_for
 from signin_page import Page, second_launch
@@ -54,6 +52,9 @@ def capture(session, shoot):
     shoot("update-dialog")
     page.click("[data-testid=update-later]")
     page.wait_gone("[data-testid=update-title]")
+    # No newer version from here on: a periodic check that found one would
+    # ask about it over the screens below.
+    net.publish_update("0.2.2")
 
     # A pending install held by a waiting job, then the queue empties and
     # the install of a package that was never downloaded fails.
@@ -65,5 +66,3 @@ def capture(session, shoot):
     page.clear_jobs()
     wait_for(lambda: any("could not be installed" in n for n in page.notices()), 20, "the failure notice")
     shoot("update-install-failed", settle=0.3)
-    net.publish_update("0.2.2")
-    time.sleep(0.2)

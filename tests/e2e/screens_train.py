@@ -6,10 +6,20 @@ window as it is now. The member is signed in through the record store as in
 test_train.py. The running and waiting jobs come from localnet's job socket;
 they appear when the client's engine holds the default model's image."""
 
+import os
+import subprocess
 import time
 
 import train_session as ts
 from harness import wait_for
+
+
+def _pull_default_model(net):
+    """The running job needs the default model's image in the client's engine."""
+    if not os.environ.get("DOCKER_HOST"):
+        return
+    subprocess.run(["docker", "pull", net.model(net.info["defaultModelId"])["dockerName"]], capture_output=True,
+                   timeout=180, check=False)
 
 
 def _count(client, test_id):
@@ -34,6 +44,7 @@ def capture(session, shoot):
     shoot("train_idle")
 
     # A running job with two waiting behind it.
+    _pull_default_model(net)
     try:
         wait_for(lambda: any(s["models"] for s in net.sockets("job")), 30, "the job socket's register")
     except TimeoutError:
@@ -65,6 +76,6 @@ def capture(session, shoot):
         _escape(client)
 
     ts.go(client, "/main/settings")
-    time.sleep(1)
+    wait_for(lambda: _count(client, "device-id") > 0, 20, "the settings page")
     shoot("settings_page")
     ts.go(client, "/main/train-ai")

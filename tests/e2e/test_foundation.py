@@ -85,6 +85,61 @@ class Foundation(unittest.TestCase):
         """
         self.assertEqual(self.client.execute_async(script, timeout=10), [1, "a"])
 
+    def test_the_page_style(self):
+        def signin_page():
+            try:
+                return self.client.execute("return !!document.querySelector('[data-testid=login-card]')")
+            except RuntimeError:  # the page is reloading
+                return False
+
+        wait_for(signin_page, 30, "the sign-in page")
+        style = self.client.execute_async("""
+            const done = arguments[arguments.length - 1];
+            document.fonts.ready.then(() => {
+                // Before the probes below ask for the other faces.
+                const fonts = [...document.fonts].filter((f) => f.status === "loaded")
+                    .map((f) => f.family.replace(/"/g, "") + " " + f.unicodeRange.split(",")[0]);
+                const css = (e) => getComputedStyle(e);
+                const unquoted = (family) => family.replace(/"/g, "");
+                const probe = (tag, className, disabled) => {
+                    const e = document.createElement(tag);
+                    e.className = className;
+                    e.disabled = disabled;
+                    e.textContent = "Zeva";
+                    document.body.appendChild(e);
+                    const s = css(e);
+                    const seen = { family: unquoted(s.fontFamily), cursor: s.cursor };
+                    e.remove();
+                    return seen;
+                };
+                const root = css(document.documentElement);
+                const body = css(document.body);
+                done({
+                    fonts,
+                    family: unquoted(root.fontFamily), size: root.fontSize, weight: root.fontWeight, lineHeight: root.lineHeight,
+                    zoom: body.zoom, select: body.webkitUserSelect,
+                    overflow: [document.documentElement, document.body, document.getElementById("root")]
+                        .map((e) => css(e).overflow),
+                    interLoaded: document.fonts.check("16px Inter", "Zeva"),
+                    button: probe("button", "", false).cursor,
+                    disabledButton: probe("button", "", true).cursor,
+                    mono: probe("span", "font-mono", false).family,
+                    log: probe("span", "font-log", false).family,
+                    entryBackground: document.querySelector("head > style")?.sheet?.cssRules[0]?.style.backgroundColor,
+                });
+            });
+        """, timeout=20)
+        self.assertEqual(style, {
+            # The sign-in page in English needs the Latin part of one face.
+            "fonts": ["Inter U+0-ff"],
+            "family": "Inter, sans-serif", "size": "16px", "weight": "400", "lineHeight": "24px",
+            "zoom": "1.15", "select": "none", "overflow": ["hidden"] * 3, "interLoaded": True,
+            "button": "pointer", "disabledButton": "not-allowed",
+            "mono": "ChivoMono, ui-monospace, monospace", "log": "DMMono, ui-monospace, monospace",
+            # Applied only when the document's policy allows its inline style.
+            "entryBackground": "rgb(15, 15, 17)",
+        })
+
     def test_history_route_serves_the_page_and_foreign_navigation_is_refused(self):
         self.client._request("POST", f"/session/{self.client.session}/url",
                              {"url": "app://localhost/main/train-ai"})

@@ -156,6 +156,9 @@ class Models(unittest.TestCase):
         # Its requirements are far beyond this machine; a model this machine
         # meets is used instead.
         self.page.open_models()
+        # The page may still show the tab an earlier case left open.
+        self.page.tab("all")
+        self.page.wait("return !!document.getElementById(arguments[0])", "the card", 10, model["id"])
         self.assertTrue(self.page.card_state(model["id"])["disabled"])
         model = self.model(DEFAULT)
         ensure_absent(model["dockerName"])
@@ -175,6 +178,14 @@ class Models(unittest.TestCase):
         ensure_absent(model["dockerName"])
 
 
+# Whether the box of the first selector lies on that of the second, to a
+# pixel.
+COVERS = """
+    const [a, b] = [arguments[0], arguments[1]].map((s) => document.querySelector(s)?.getBoundingClientRect());
+    return !!a && !!b && ["left", "top", "width", "height"].every((k) => Math.abs(a[k] - b[k]) <= 1);
+"""
+
+
 @unittest.skipUnless(os.environ.get("DOCKER_HOST"), "needs the test engine (DOCKER_HOST)")
 class FirstInstallTour(unittest.TestCase):
     def test_the_tour_on_a_fresh_profile_installs_the_default_model(self):
@@ -188,12 +199,17 @@ class FirstInstallTour(unittest.TestCase):
                 self.assertIsNotNone(page.js("return localStorage.getItem('show_tour_intro_at')"))
                 page.click("[role=dialog] button")
                 page.wait("return !!document.querySelector('[data-testid=tour-highlight]')", "step 1", 10)
+                # Under the body's zoom the highlight still covers the menu entry.
+                page.wait(COVERS, "the highlight on the menu entry", 5,
+                          "[data-testid=tour-highlight]", "#tab-menu-manage-models")
                 # The dark area takes the click and nothing happens.
                 page.click("[data-testid=tour-blocker]")
                 self.assertNotEqual(page.path(), "/main/manage-models")
                 page.click("[data-testid=tour-highlight]")
                 page.wait("return location.pathname === '/main/manage-models'", "the model page")
                 page.wait("return !!document.querySelector('[data-testid=tour-click-target]')", "step 2", 15)
+                page.wait(COVERS, "the click overlay on the install button", 5,
+                          "[data-testid=tour-click-target]", f"[id='{DEFAULT}'] button")
                 page.click("[data-testid=tour-click-target]")
                 page.wait("return !document.querySelector('[data-testid=highlight-tour]')", "the tour to end", 5)
                 page.wait_notice("success", "Text Runner installed successfully", timeout=90)

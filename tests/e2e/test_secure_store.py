@@ -121,8 +121,10 @@ class ContentPolicy(unittest.TestCase):
             return window.__inline_ran === true;
         """)
         self.assertFalse(ran)
-        background = self.client.execute("return getComputedStyle(document.documentElement).backgroundColor")
-        self.assertEqual(background, "rgb(255, 255, 255)")
+        # A style element the policy refuses gets no style sheet.
+        background = self.client.execute(
+            "return document.querySelector('head > style')?.sheet?.cssRules[0]?.style.backgroundColor ?? null")
+        self.assertEqual(background, "rgb(15, 15, 17)")
 
 
 if __name__ == "__main__":

@@ -2,15 +2,13 @@ import { LottieLight } from "lottie-react";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 
 import { clickTargetAnimation } from "./clickTargetAnimation";
-import { highlightBox, tipPosition, wholeElementIsTarget, type Box, type TourStep } from "./tourRules";
+import { highlightBox, layerZoom, tipPosition, wholeElementIsTarget, type Box, type TourStep } from "./tourRules";
 
-// The zoom of the page's body: its own inline value, else the style
-// sheet's, else none.
-function zoomFactor(): number {
-  const inline = parseFloat(document.body.style.getPropertyValue("zoom"));
-  if (inline > 0) return inline;
-  const styled = parseFloat(getComputedStyle(document.body).getPropertyValue("zoom"));
-  return styled > 0 ? styled : 1;
+// How many units of the screen boxes one unit of the overlay's own layer
+// is. The body is zoomed; whether a screen box already counts in zoomed
+// units depends on the web engine, so the layer measures it on itself.
+function zoomFactor(layer: HTMLElement): number {
+  return layerZoom(layer.getBoundingClientRect().width, layer.offsetWidth);
 }
 
 function ClickHint({ size }: { size: number }) {
@@ -46,6 +44,7 @@ export function HighlightTour({
   onTourEnd: () => void;
 }) {
   const step = steps[currentStep];
+  const layerRef = useRef<HTMLDivElement>(null);
   const tipRef = useRef<HTMLDivElement>(null);
   const [placement, setPlacement] = useState<Placement | null>(null);
 
@@ -53,8 +52,9 @@ export function HighlightTour({
     if (!step) return true;
     const element = document.getElementById(step.elementId);
     const tip = tipRef.current;
-    if (!element || !tip) return false;
-    const f = zoomFactor();
+    const layer = layerRef.current;
+    if (!element || !tip || !layer) return false;
+    const f = zoomFactor(layer);
     const r = element.getBoundingClientRect();
     const t = tip.getBoundingClientRect();
     const part = wholeElementIsTarget(step) ? null : element.querySelector(step.clickTarget!);
@@ -100,7 +100,7 @@ export function HighlightTour({
 
   const box = placement?.highlight;
   return (
-    <div data-testid="highlight-tour" className="fixed inset-0 z-[65]">
+    <div ref={layerRef} data-testid="highlight-tour" className="fixed inset-0 z-[65]">
       <div data-testid="tour-blocker" className="absolute inset-0" />
       {box && (
         <div

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import { image, record } from "../testModels";
-import { currentStepIndex, highlightBox, introDecision, tipPosition, tourSteps, wholeElementIsTarget } from "./tourRules";
+import { currentStepIndex, highlightBox, introDecision, layerZoom, tipPosition, tourSteps, wholeElementIsTarget } from "./tourRules";
 
 const D = "mdl-default";
 const fresh = [record(D, "zeva/d:1"), record("x", "zeva/x:1")];
@@ -44,6 +44,13 @@ describe("placement", () => {
     [1.2, {}, { left: 100, top: 200, width: 250, height: 100 }],
     [1, { top: 4, left: 6, right: 8, bottom: 10 }, { left: 126, top: 244, width: 286, height: 106 }],
   ])("highlight at zoom %s", (f, inset, box) => expect(highlightBox(r, f, inset)).toEqual(box));
+
+  it.each([
+    ["screen boxes in the layer's own units", 1113, 1113, 1],
+    ["screen boxes in screen pixels", 1280, 1113, 1280 / 1113],
+    ["no zoom", 1280, 1280, 1],
+    ["a layer not laid out yet", 0, 0, 1],
+  ])("zoom factor: %s", (_, screen, own, f) => expect(layerZoom(screen, own)).toBe(f));
 
   const step = (position: "right" | "bottom", xOffset?: number, yOffset?: number) =>
     ({ elementId: "e", title: "", message: "", position, show: true, xOffset, yOffset });

@@ -76,6 +76,11 @@ interface ScreenRect {
   height: number;
 }
 
+// The zoom factor from the overlay layer's width as a screen box and in its
+// own units; 1 when the layer has no width yet.
+export const layerZoom = (screenWidth: number, ownWidth: number) =>
+  screenWidth > 0 && ownWidth > 0 ? screenWidth / ownWidth : 1;
+
 // The highlight over the element's box r, in the overlay's coordinates (the
 // screen divided by the zoom factor f), drawn inside by the insets.
 export function highlightBox(r: ScreenRect, f: number, inset: TourStep["boundingInset"] = {}): Box {

@@ -13,7 +13,7 @@ export function JobLogs() {
   // Two equal lines in the same millisecond still get keys of their own.
   const seen = new Map<string, number>();
   return (
-    <div data-testid="job-logs" className="flex flex-col-reverse gap-2 font-mono text-[11px] leading-[13px]">
+    <div data-testid="job-logs" className="flex flex-col-reverse gap-2 font-log text-[11px] leading-[13px]">
       {logs.map((entry) => {
         const base = `${entry.timestamp}${entry.message}`;
         const count = seen.get(base) ?? 0;
