@@ -114,7 +114,7 @@ net::awaitable<head_outcome> engine_client::exchange_head(const engine_request& 
     forget_api_version();
     co_return head_outcome{nullptr, connected.error()};
   }
-  auto answer = std::make_unique<engine_body>(std::move(*connected));
+  auto answer = std::make_unique<engine_body>(std::move(*connected), m_settings.body_idle_timeout);
   const std::string target = "/v" + *version + request.target;
   std::string error = co_await exchange_on(*answer, target, request, upgrade);
   if (!error.empty()) co_return head_outcome{nullptr, std::move(error)};

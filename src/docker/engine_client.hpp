@@ -1,10 +1,12 @@
 // Our Docker Engine API client: one HTTP/1.1 exchange per request over a new
 // local connection, the version prefix added to every path, the request
-// time-out counted until the head of the answer. Any number of tasks may use
+// time-out counted until the head of the answer, then a bound on each wait
+// for more of its body. Any number of tasks may use
 // one client at once; it holds its settings and the API version it agreed
 // with the engine.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,11 +45,13 @@ struct raw_engine_stream {
 
 // The body of an answer whose head reported success, read piece by piece,
 // over the engine's connection (engine_body below) or any stream that meets
-// the same requirements (engine_transport.hpp).
+// the same requirements (engine_transport.hpp). Each read fails with
+// body_idle_text (engine_errors.hpp) when no byte comes within `idle_limit`;
+// it runs on the stream's own executor, a strand, beside its timer.
 template <class Stream>
 class basic_engine_body {
  public:
-  explicit basic_engine_body(Stream stream);
+  basic_engine_body(Stream stream, std::chrono::nanoseconds idle_limit);
 
   // The next piece of the body, valid until the next call; nothing once the
   // body has ended; the transport error otherwise.
@@ -64,7 +68,10 @@ class basic_engine_body {
   boost::beast::http::response_parser<boost::beast::http::buffer_body>& parser() { return m_parser; }
 
  private:
+  boost::asio::awaitable<std::optional<result<std::size_t>>> read_some_on_strand(std::span<char> room);
+
   Stream m_stream;
+  std::chrono::nanoseconds m_idle_limit;
   boost::beast::flat_buffer m_buffer;
   boost::beast::http::response_parser<boost::beast::http::buffer_body> m_parser;
   std::vector<char> m_piece;

@@ -3,6 +3,8 @@
 #include <boost/beast/core/error.hpp>
 #include <nlohmann/json.hpp>
 
+#include "docker/duration_text.hpp"
+
 namespace docker {
 
 std::string status_error_text(unsigned status, std::string_view body) {
@@ -21,6 +23,10 @@ std::string status_error_text(unsigned status, std::string_view body) {
 std::string transport_error_text(const boost::system::error_code& ec) {
   if (ec == boost::beast::error::timeout) return "Timeout error";
   return "Docker engine connection failed: " + ec.message();
+}
+
+std::string body_idle_text(std::chrono::nanoseconds limit) {
+  return "No data from the Docker engine for " + limit_text(limit);
 }
 
 std::string connection_error_text(std::string_view host, const boost::system::error_code& ec) {

@@ -1,6 +1,7 @@
 // The client's error texts, which reach the page inside the commands' texts.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ std::string status_error_text(unsigned status, std::string_view body);
 
 // "Timeout error" for the request time-out, else what failed on the wire.
 std::string transport_error_text(const boost::system::error_code& ec);
+
+// "No data from the Docker engine for {limit}": a body that stalled.
+std::string body_idle_text(std::chrono::nanoseconds limit);
 
 // "Cannot connect to the Docker engine at {host}: {cause}", or "Timeout error".
 std::string connection_error_text(std::string_view host, const boost::system::error_code& ec);

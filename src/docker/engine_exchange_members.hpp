@@ -3,6 +3,11 @@
 // connection.
 #pragma once
 
+#include <optional>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/error.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -25,13 +30,26 @@ inline constexpr std::size_t error_body_limit = 64 * 1024;
 }  // namespace engine_exchange_sizes
 
 template <class Stream>
-basic_engine_body<Stream>::basic_engine_body(Stream stream)
-    : m_stream(std::move(stream)), m_piece(engine_exchange_sizes::piece_size) {
+basic_engine_body<Stream>::basic_engine_body(Stream stream, std::chrono::nanoseconds idle_limit)
+    : m_stream(std::move(stream)),
+      m_idle_limit(idle_limit),
+      m_piece(engine_exchange_sizes::piece_size) {
   m_parser.body_limit(boost::none);
 }
 
 template <class Stream>
 boost::asio::awaitable<result<std::size_t>> basic_engine_body<Stream>::read_some(
+    std::span<char> room) {
+  // The time limit's timer completes on the awaiting coroutine's executor:
+  // on the stream's strand it cannot close the stream beside the read.
+  // (co_spawn hands back a value it can make empty first: the optional.)
+  std::optional<result<std::size_t>> outcome = co_await boost::asio::co_spawn(
+      m_stream.get_executor(), read_some_on_strand(room), boost::asio::use_awaitable);
+  co_return std::move(*outcome);
+}
+
+template <class Stream>
+boost::asio::awaitable<std::optional<result<std::size_t>>> basic_engine_body<Stream>::read_some_on_strand(
     std::span<char> room) {
   namespace http = boost::beast::http;
   while (!m_parser.is_done()) {
@@ -41,8 +59,12 @@ boost::asio::awaitable<result<std::size_t>> basic_engine_body<Stream>::read_some
     // Some of the body, as soon as it is there: a whole read would wait until
     // the room is full, and hold back a stream of small items such as pull
     // progress until the end.
+    m_stream.expires_after(m_idle_limit);
     auto [ec, read] = co_await http::async_read_some(m_stream, m_buffer, m_parser);
+    // Between reads the body may wait as long as its reader likes.
+    m_stream.expires_never();
     if (ec == http::error::need_buffer) ec = {};
+    if (ec == boost::beast::error::timeout) co_return fail(body_idle_text(m_idle_limit));
     if (ec) co_return fail(transport_error_text(ec));
     std::size_t got = room.size() - m_parser.get().body().size;
     if (got != 0) co_return got;

@@ -1,5 +1,6 @@
 // Where the Docker Engine listens, which API version every request names,
-// and how long a request may wait for the head of the engine's answer.
+// how long a request may wait for the head of the engine's answer, and how
+// long a body may go without a byte after it.
 #pragma once
 
 #include <chrono>
@@ -16,6 +17,11 @@ struct engine_settings {
   // Counts from the start of a request until the answer's head has arrived;
   // streamed bodies after the head are not limited by it.
   std::chrono::nanoseconds request_timeout = std::chrono::seconds(120);
+  // Once the head has arrived, the longest wait for the next byte of the
+  // body (pull progress, archive bytes, any answer's body). The raw stream of
+  // an attached container is not limited by it: a job may be silent for long,
+  // and the container monitor has its own rules for that.
+  std::chrono::nanoseconds body_idle_timeout = std::chrono::seconds(120);
 };
 
 // DOCKER_HOST (else the platform's local engine) and DOCKER_API_VERSION, read

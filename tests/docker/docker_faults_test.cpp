@@ -1,6 +1,7 @@
 // Faults of the engine under the Docker commands, driven through the command
-// router: the engine killed during a run, a pull and a download; an engine
-// socket that does not answer; fifty runs at once. Every command answers in
+// router: the engine killed during a run, a pull and a download; a registry
+// that stalls during a pull; an engine socket that does not answer; fifty
+// runs at once. Every command answers in
 // a bounded time, a container of another name is never touched, and the
 // engine serves the next run once it is back. Each answer's time is printed
 // as a "[figure]" line.
@@ -196,25 +197,40 @@ TEST_F(DockerFaults, EngineKilledDuringARun) {
   expect_next_run_works(d, "mervane-faults-after-run");
 }
 
+// faults_slow_registry.py in a folder beside the private engine's, for the
+// life of the object; `mode` is its second argument.
+struct slow_registry {
+  std::string folder, pid, image;
+
+  slow_registry(const std::string& engine_folder, const std::string& mode)
+      : folder(engine_folder + "-registry") {
+    std::filesystem::create_directories(folder);
+    auto launched = run_shell("python3 " +
+                              shell_word(std::string(ZEVA_DOCKER_TEST_SCRIPTS) + "/faults_slow_registry.py") +
+                              " " + shell_word(folder) + " " + mode + " >" + shell_word(folder + "/log") +
+                              " 2>&1 & echo $!");
+    pid = launched.output.substr(0, launched.output.find('\n'));
+    if (!wait_until([&] { return has("port"); }, 30s)) return;
+    std::string port;
+    std::ifstream(folder + "/port") >> port;
+    image = "127.0.0.1:" + port + "/faults/slow:1";
+  }
+  ~slow_registry() {
+    run_shell("kill " + pid + " 2>/dev/null");
+    std::filesystem::remove_all(folder);
+  }
+  slow_registry(const slow_registry&) = delete;
+  slow_registry& operator=(const slow_registry&) = delete;
+
+  bool started() const { return !image.empty(); }
+  // Whether the registry has written this file into its folder.
+  bool has(const std::string& name) const { return std::filesystem::exists(folder + "/" + name); }
+};
+
 TEST_F(DockerFaults, EngineKilledDuringAPull) {
-  const std::string registry_folder = engine.folder() + "-registry";
-  std::filesystem::create_directories(registry_folder);
-  auto launched = run_shell("python3 " + shell_word(std::string(ZEVA_DOCKER_TEST_SCRIPTS) +
-                                                    "/faults_slow_registry.py") +
-                            " " + shell_word(registry_folder) + " >" +
-                            shell_word(registry_folder + "/log") + " 2>&1 & echo $!");
-  const std::string registry_pid = launched.output.substr(0, launched.output.find('\n'));
-  struct registry_stop {
-    std::string pid, folder;
-    ~registry_stop() {
-      run_shell("kill " + pid + " 2>/dev/null");
-      std::filesystem::remove_all(folder);
-    }
-  } stop_registry{registry_pid, registry_folder};
-  ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(registry_folder + "/port"); }, 30s));
-  std::string port;
-  std::ifstream(registry_folder + "/port") >> port;
-  const std::string image = "127.0.0.1:" + port + "/faults/slow:1";
+  slow_registry registry(engine.folder(), "");
+  ASSERT_TRUE(registry.started());
+  const std::string& image = registry.image;
 
   faults_app d(settings_for(engine.host()));
   auto pull = d.start("docker_pull_image", {{"image", image}, {"prevImage", nullptr}});
@@ -225,8 +241,7 @@ TEST_F(DockerFaults, EngineKilledDuringAPull) {
       return l.find(R"("status":"Downloading")") != std::string::npos;
     });
   };
-  ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(registry_folder + "/layer_started"); },
-                         30s));
+  ASSERT_TRUE(wait_until([&] { return registry.has("layer_started"); }, 30s));
   ASSERT_TRUE(wait_until(downloading, 20s));
   // The progress reaches the page while the pull goes on.
   auto answer = kill_during(pull, "engine killed during a pull", "docker_pull_image");
@@ -245,6 +260,43 @@ TEST_F(DockerFaults, EngineKilledDuringAPull) {
   EXPECT_TRUE(again.ok) << again.payload;
   EXPECT_EQ(docker_tool("image inspect -f '{{.RepoTags}}' " + image), "[" + image + "]");
   expect_next_run_works(d, "mervane-faults-after-pull");
+}
+
+// The registry stops sending in the middle of the layer and the engine's
+// pull stream falls silent: the pull fails once nothing came for the body
+// idle limit (shrunk from 120 s), and the next pull completes.
+TEST_F(DockerFaults, RegistryStalledDuringAPull) {
+  slow_registry registry(engine.folder(), "stall");
+  ASSERT_TRUE(registry.started());
+  auto settings = settings_for(engine.host());
+  settings.body_idle_timeout = 3s;
+  faults_app d(settings);
+  auto sent = clock_type::now();
+  auto pull = d.start("docker_pull_image", {{"image", registry.image}, {"prevImage", nullptr}});
+  ASSERT_EQ(pull.wait_for(60s), std::future_status::ready) << "the stalled pull did not end";
+  auto answer = pull.get();
+  print_figure("registry stalled mid-layer, body idle limit 3 s", "docker_pull_image", answer,
+               since(sent, answer.at));
+  EXPECT_TRUE(registry.has("layer_started"));
+  EXPECT_FALSE(answer.answer.ok);
+  EXPECT_EQ(answer.answer.payload,
+            "Error pulling image " + registry.image + ": No data from the Docker engine for 3s");
+  auto lines = d.pulling_lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), json(answer.answer.payload).dump() + ")");
+  // The client has let its pull go; whether the engine goes on with the
+  // layer of its own accord is the engine's affair (no request of the API
+  // stops a pull), and is reported, not held to.
+  const auto failed_at = clock_type::now();
+  const bool let_go = wait_until([&] { return registry.has("layer_abandoned"); }, 20s, 100ms);
+  std::printf("[figure] registry stalled mid-layer | the engine closed the layer's connection: %s "
+              "(%lld ms after the pull failed)\n",
+              let_go ? "yes" : "not within 20 s",
+              static_cast<long long>(since(failed_at, clock_type::now()).count()));
+
+  auto again = d.call("docker_pull_image", {{"image", registry.image}, {"prevImage", nullptr}});
+  EXPECT_TRUE(again.ok) << again.payload;
+  EXPECT_EQ(docker_tool("image inspect -f '{{.RepoTags}}' " + registry.image), "[" + registry.image + "]");
 }
 
 TEST_F(DockerFaults, EngineKilledDuringADownload) {

@@ -3,10 +3,12 @@ tag, and sends its layer slowly the first time it is asked for, so that an
 engine pulling it can be stopped in the middle of the layer. Later requests
 for the layer get it at once, so a pull after the fault completes.
 
-    faults_slow_registry.py DIR
+    faults_slow_registry.py DIR [stall]
 
 writes the port it listens on to DIR/port, and DIR/layer_started once the
-slow sending of the layer has begun."""
+slow sending of the layer has begun. With "stall" the first sending stops
+after its head start and sends nothing more; DIR/layer_abandoned is written
+once the puller has closed that connection."""
 import gzip
 import hashlib
 import http.server
@@ -14,6 +16,7 @@ import io
 import json
 import os
 import random
+import select
 import sys
 import tarfile
 import threading
@@ -116,6 +119,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(blob[:HEAD_START])
         self.wfile.flush()
         open(os.path.join(self.server.folder, "layer_started"), "w").close()
+        if self.server.stall:
+            self.wait_for_close()
+            return
         sent = HEAD_START
         ends = time.monotonic() + SLOW_SECONDS
         while sent < len(blob) and time.monotonic() < ends:
@@ -124,6 +130,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             sent += PIECE
         self.wfile.write(blob[sent:])
+
+    def wait_for_close(self):
+        ends = time.monotonic() + SLOW_SECONDS
+        while time.monotonic() < ends:
+            readable, _, _ = select.select([self.connection], [], [], PAUSE)
+            if readable and not self.connection.recv(4096):
+                open(os.path.join(self.server.folder, "layer_abandoned"), "w").close()
+                return
 
     def do_GET(self):
         try:
@@ -143,6 +157,7 @@ if __name__ == "__main__":
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.folder = folder
+    server.stall = len(sys.argv) > 2 and sys.argv[2] == "stall"
     with open(os.path.join(folder, "port.tmp"), "w") as out:
         out.write(str(server.server_address[1]))
     os.rename(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))

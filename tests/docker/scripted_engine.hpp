@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -22,6 +23,17 @@ namespace docker_test {
 struct engine_script {
   std::string attach_bytes;       // sent right after the 101 head
   bool hold_attach_open = false;  // keep the attach open until the engine stops
+  // Sent on the attach this long after attach_bytes.
+  std::string attach_later;
+  std::chrono::milliseconds attach_delay{0};
+  // A request whose line holds `stall_on` is answered with `stall_answer` (a
+  // head and the start of its body), then with the bytes of `drip` one by
+  // one, `drip_pause` apart; then nothing more, the connection held open
+  // until the client closes it or the engine stops.
+  std::string stall_on;
+  std::string stall_answer;
+  std::string drip;
+  std::chrono::milliseconds drip_pause{0};
   std::string inspect_status = "200 OK";
   std::string inspect_body = R"({"State":{"Running":true,"Status":"running","ExitCode":0}})";
   // Sent as the API-Version header of every answer, unless empty.
@@ -55,6 +67,9 @@ class scripted_engine {
   }
 
   std::string host() const { return "unix://" + m_path; }
+
+  // How many stalled answers the client gave up on by closing the connection.
+  int stalls_closed_by_client() const { return m_stalls_closed; }
 
   // The request lines received so far ("GET /v1.41/_ping HTTP/1.1").
   std::vector<std::string> request_lines() const {
@@ -122,7 +137,9 @@ class scripted_engine {
       std::lock_guard lock(m_mutex);
       m_request_lines.push_back(line);
     }
-    if (line.find("/_ping ") != std::string::npos) {
+    if (!m_script.stall_on.empty() && line.find(m_script.stall_on) != std::string::npos) {
+      stall(connection);
+    } else if (line.find("/_ping ") != std::string::npos) {
       send_all(connection, json_answer("200 OK", "OK"));
     } else if (line.find("/containers/create") != std::string::npos) {
       send_all(connection, json_answer("201 Created", R"({"Id":"fake1","Warnings":[]})"));
@@ -132,6 +149,10 @@ class scripted_engine {
       send_all(connection,
                "HTTP/1.1 101 UPGRADED\r\nContent-Type: application/vnd.docker.raw-stream\r\n"
                "Connection: Upgrade\r\nUpgrade: tcp\r\n\r\n" + m_script.attach_bytes);
+      if (!m_script.attach_later.empty()) {
+        std::this_thread::sleep_for(m_script.attach_delay);
+        send_all(connection, m_script.attach_later);
+      }
       while (m_script.hold_attach_open && !m_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
@@ -143,7 +164,25 @@ class scripted_engine {
     close(connection);
   }
 
+  void stall(int connection) {
+    send_all(connection, m_script.stall_answer);
+    for (char byte : m_script.drip) {
+      std::this_thread::sleep_for(m_script.drip_pause);
+      send_all(connection, std::string(1, byte));
+    }
+    char buffer[256];
+    while (!m_stop) {
+      pollfd p{connection, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      if (read(connection, buffer, sizeof buffer) <= 0) {
+        ++m_stalls_closed;
+        return;
+      }
+    }
+  }
+
   engine_script m_script;
+  std::atomic<int> m_stalls_closed{0};
   std::filesystem::path m_folder;
   std::string m_path;
   int m_listener = -1;

@@ -49,7 +49,8 @@ std::unique_ptr<memory_body> body_over(std::string_view answer, std::size_t chun
   std::vector<std::size_t> sizes;
   if (chunk != 0) sizes.push_back(chunk);
   return std::make_unique<memory_body>(
-      test_support::memory_stream(docker::engine_executor(io().get_executor()), answer, sizes));
+      test_support::memory_stream(docker::engine_executor(io().get_executor()), answer, sizes),
+      std::chrono::seconds(10));
 }
 
 net::awaitable<void> plain_call(const reference_answer& ref, std::string_view answer,

@@ -264,4 +264,47 @@ TEST(single_instance, refuses_hand_overs_from_another_user) {
   EXPECT_EQ(received.texts, std::vector<std::string>{"/|same-user"});
 }
 
+// A peer of this user that sends one byte at a time, each well within the
+// read time-out: it is cut at the hand-over deadline, never delivered, and
+// a proper hand-over queued behind it is served.
+TEST(single_instance, a_trickling_peer_is_cut_at_the_deadline) {
+  using clock_type = std::chrono::steady_clock;
+  constexpr auto deadline = std::chrono::milliseconds(1000);
+  temp_folder tmp;
+  inbox received;
+  auto first = claim_instance(
+      tmp.folder, "/|first", [&](std::string t) { received.add(std::move(t)); }, deadline);
+  ASSERT_TRUE(first.ok() && first->listener);
+
+  int slow = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (tmp.folder / "single-instance.sock").string();
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(connect(slow, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const auto started = clock_type::now();
+  std::thread behind([&] { EXPECT_EQ(second_launch(tmp.folder, "/|behind"), 0); });
+
+  // One byte every 200 ms, for at most 15 s, until the copy hangs up.
+  bool cut = false;
+  const std::string trickle = "/|slow|zeva-ai-desktop://trickle";
+  for (int i = 0; i < 75 && !cut; ++i) {
+    if (send(slow, &trickle[i % trickle.size()], 1, MSG_NOSIGNAL) != 1) cut = true;
+    pollfd wait{slow, POLLIN, 0};
+    if (!cut && poll(&wait, 1, 200) > 0) {
+      char byte;
+      cut = read(slow, &byte, 1) <= 0;
+    }
+  }
+  const auto held = clock_type::now() - started;
+  close(slow);
+  behind.join();
+  EXPECT_TRUE(cut);
+  EXPECT_GE(held, deadline);
+  EXPECT_LT(held, deadline + std::chrono::seconds(5));
+  ASSERT_TRUE(received.wait_for(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(received.texts, std::vector<std::string>{"/|behind"});
+}
+
 }  // namespace

@@ -46,6 +46,7 @@ const model = (overrides: Partial<JobModel>): JobModel => ({
 beforeEach(() => {
   jobTimings.successDelayMs = 0;
   jobTimings.pauseAfterJobMs = 0;
+  jobTimings.downloadLimitMs = 50;
   localStorage.clear();
   useJobStore.getState().flushLogs();
   useJobStore.setState(initialJobState());
@@ -93,6 +94,15 @@ describe("one job's failures", () => {
       },
       ["docker_run_container", "docker_download_from_container", "docker_remove_container"],
       "error: Failed to get result: The result file is larger than the limit of 256 MiB (Code: DOWNLOAD_OUTPUT_FAILED)",
+    ],
+    [
+      "a download whose answer never comes",
+      {
+        docker_run_container: () => '{"status":"success","output_path":"/app/out/result.bin"}',
+        docker_download_from_container: () => new Promise(() => {}),
+      },
+      ["docker_run_container", "docker_download_from_container", "docker_remove_container"],
+      "error: Failed to get result: No answer from the result download within 50 ms (Code: DOWNLOAD_OUTPUT_FAILED)",
     ],
   ])("%s fails the job with its text and removes the container", async (_, handlers, sent, line) => {
     const bridge = installBridge(handlers);

@@ -24,7 +24,7 @@ import {
   resultKind,
 } from "./jobResult";
 import { markJobStep } from "./jobMarks";
-import { jobTimings, sleep } from "./jobTimings";
+import { jobTimings, limitWords, sleep, withinTime } from "./jobTimings";
 
 const log = (message: string, level: "info" | "success" | "warning" | "error") =>
   useJobStore.getState().addLog({ message, level });
@@ -184,7 +184,12 @@ export class JobConsumer {
   private async downloadOutput(path: string): Promise<Uint8Array> {
     updateStatus("Extracting result", 30);
     try {
-      return await nativeCommands.docker.downloadFromContainer({ container: this.containerName ?? "", path });
+      const limit = jobTimings.downloadLimitMs;
+      return await withinTime(
+        nativeCommands.docker.downloadFromContainer({ container: this.containerName ?? "", path }),
+        limit,
+        `No answer from the result download within ${limitWords(limit)}`,
+      );
     } catch (e) {
       console.error("Error downloading output", e);
       throw stepFailure("DOWNLOAD_OUTPUT_FAILED", e);

@@ -1,6 +1,6 @@
 // Shortened periods of the job loop that a test run of the client sets
 // through the page settings ("ping=200,poll=300,pause=100,success=50,
-// request=3000,upload=5000"); unknown names and values that are not positive whole
+// request=3000,upload=5000,download=2000"); unknown names and values that are not positive whole
 // numbers are ignored.
 import { requestTimeouts } from "../api/client";
 import { pageSettings } from "../api/config";
@@ -28,6 +28,7 @@ export function applyTestPeriods(): void {
   if (p.poll) jobTimings.startJobPollMs = p.poll;
   if (p.pause) jobTimings.pauseAfterJobMs = p.pause;
   if (p.success) jobTimings.successDelayMs = p.success;
+  if (p.download) jobTimings.downloadLimitMs = p.download;
   if (p.request) requestTimeouts.request = p.request;
   if (p.upload) requestTimeouts.upload = p.upload;
   console.log("Job loop periods for this test run", p);

@@ -3,6 +3,7 @@
 // copy and ends with exit status 0.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,13 +38,18 @@ struct instance_claim {
   std::unique_ptr<instance_listener> listener;
 };
 
+// The longest a running copy waits for one hand-over to arrive whole; a
+// slower one is dropped, and the next is served.
+inline constexpr std::chrono::milliseconds default_handover_deadline{5000};
+
 // The OS body (single_instance_linux.cpp, single_instance_windows.cpp).
 // Linux: a socket in `folder` (created with mode 0700, refused unless it is
 // this user's own directory) that only peers of this user may use.
 // Windows: a named mutex and a named pipe of this user and session, named
 // after the last part of `folder` (the identifier).
 result<instance_claim> claim_instance(const std::filesystem::path& folder, const std::string& text,
-                                      std::function<void(std::string)> on_text);
+                                      std::function<void(std::string)> on_text,
+                                      std::chrono::milliseconds handover_deadline = default_handover_deadline);
 
 // Linux: $XDG_RUNTIME_DIR/{identifier}. Windows: the identifier alone.
 std::filesystem::path instance_folder(std::string_view identifier);

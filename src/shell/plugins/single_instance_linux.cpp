@@ -7,7 +7,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,8 +66,9 @@ result<sockaddr_un> socket_address(const std::filesystem::path& path) {
 class socket_listener : public instance_listener {
  public:
   // Takes over the listening socket and the stop signal (an eventfd).
-  socket_listener(int fd, int stop, std::filesystem::path path, std::function<void(std::string)> on_text)
-      : m_fd(fd), m_stop(stop), m_path(std::move(path)), m_on_text(std::move(on_text)) {
+  socket_listener(int fd, int stop, std::filesystem::path path, std::function<void(std::string)> on_text,
+                  std::chrono::milliseconds deadline)
+      : m_fd(fd), m_stop(stop), m_path(std::move(path)), m_on_text(std::move(on_text)), m_deadline(deadline) {
     m_thread = std::thread([this] { serve(); });
   }
   ~socket_listener() override {
@@ -98,10 +101,34 @@ class socket_listener : public instance_listener {
       std::fprintf(stderr, "single instance: refused a hand-over from another user\n");
       return;
     }
-    set_timeout(peer);
+    // The whole hand-over within the deadline, each piece within the read
+    // time-out: a peer that trickles its text cannot hold the only thread
+    // that takes hand-overs, nor the stop.
+    const auto ends = std::chrono::steady_clock::now() + m_deadline;
     std::string text;
     char buffer[4096];
     while (text.size() <= max_handover) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(ends - std::chrono::steady_clock::now());
+      if (left <= std::chrono::milliseconds::zero()) {
+        std::fprintf(stderr, "single instance: dropped a hand-over that took longer than %lld ms\n",
+                     static_cast<long long>(m_deadline.count()));
+        return;
+      }
+      pollfd waits[2] = {{peer, POLLIN, 0}, {m_stop, POLLIN, 0}};
+      int ready = poll(waits, 2, static_cast<int>(std::min<long long>(left.count(), io_timeout_ms)));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) {
+        std::fprintf(stderr, "single instance: a hand-over broke off: %s\n", std::strerror(errno));
+        return;
+      }
+      if (waits[1].revents) return;
+      if (ready == 0) {
+        if (std::chrono::steady_clock::now() < ends) {
+          std::fprintf(stderr, "single instance: a hand-over broke off: no data for %d ms\n", io_timeout_ms);
+          return;
+        }
+        continue;
+      }
       ssize_t n = read(peer, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
@@ -121,6 +148,7 @@ class socket_listener : public instance_listener {
   int m_stop;
   std::filesystem::path m_path;
   std::function<void(std::string)> m_on_text;
+  std::chrono::milliseconds m_deadline;
   std::thread m_thread;
 };
 
@@ -198,7 +226,8 @@ std::filesystem::path instance_folder(std::string_view identifier) {
 }
 
 result<instance_claim> claim_instance(const std::filesystem::path& folder, const std::string& text,
-                                      std::function<void(std::string)> on_text) {
+                                      std::function<void(std::string)> on_text,
+                                      std::chrono::milliseconds handover_deadline) {
   if (auto ready = prepare_folder(folder); !ready) {
     return fail("Failed to claim the single instance: " + ready.error());
   }
@@ -227,7 +256,8 @@ result<instance_claim> claim_instance(const std::filesystem::path& folder, const
         unlink(path.c_str());
         return fail("Failed to claim the single instance: " + error);
       }
-      return instance_claim{std::make_unique<socket_listener>(fd, stop, path, std::move(on_text))};
+      return instance_claim{std::make_unique<socket_listener>(fd, stop, path, std::move(on_text),
+                                                                     handover_deadline)};
     }
     error = errno_text();
     bool in_use = errno == EADDRINUSE;

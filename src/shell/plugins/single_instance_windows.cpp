@@ -21,8 +21,8 @@ namespace shell::plugins {
 namespace {
 
 constexpr std::size_t max_handover = 1 << 20;
-// How long one hand-over may take, from the connection to its last byte.
-constexpr DWORD handover_deadline_ms = 2000;
+// How long a launch waits for a busy pipe before it looks again.
+constexpr DWORD busy_pipe_wait_ms = 2000;
 constexpr DWORD pipe_buffer = 64 * 1024;
 // A launch that finds the mutex but no pipe tries again this often, 100 ms apart.
 constexpr int claim_attempts = 50;
@@ -101,13 +101,14 @@ class pipe_listener : public instance_listener {
  public:
   pipe_listener(std::wstring name, std::unique_ptr<owner_only_security> security, unique_handle mutex,
                 unique_handle first, unique_handle stop, unique_handle io_event,
-                std::function<void(std::string)> on_text)
+                std::function<void(std::string)> on_text, DWORD deadline_ms)
       : m_name(std::move(name)),
         m_security(std::move(security)),
         m_mutex(std::move(mutex)),
         m_stop(std::move(stop)),
         m_io_event(std::move(io_event)),
-        m_on_text(std::move(on_text)) {
+        m_on_text(std::move(on_text)),
+        m_deadline_ms(deadline_ms) {
     m_thread = std::thread([this, pipe = first.release()] { serve(pipe); });
   }
   ~pipe_listener() override {
@@ -169,7 +170,7 @@ class pipe_listener : public instance_listener {
   // Reads one hand-over to its end within the deadline and passes it on;
   // answers false when the listener is being stopped.
   bool take(HANDLE pipe) {
-    const ULONGLONG deadline = GetTickCount64() + handover_deadline_ms;
+    const ULONGLONG deadline = GetTickCount64() + m_deadline_ms;
     std::string text;
     char buffer[4096];
     while (text.size() <= max_handover) {
@@ -186,7 +187,7 @@ class pipe_listener : public instance_listener {
             return false;
           case wait_result::timed_out:
             std::fprintf(stderr, "single instance: a hand-over took longer than %lu ms\n",
-                         static_cast<unsigned long>(handover_deadline_ms));
+                         static_cast<unsigned long>(m_deadline_ms));
             return true;
           case wait_result::done:
             break;
@@ -212,6 +213,8 @@ class pipe_listener : public instance_listener {
   unique_handle m_stop;
   unique_handle m_io_event;
   std::function<void(std::string)> m_on_text;
+  // How long one hand-over may take, from the connection to its last byte.
+  DWORD m_deadline_ms;
   std::thread m_thread;
 };
 
@@ -227,7 +230,7 @@ send_outcome send_text(const std::wstring& pipe_name, const std::wstring& user, 
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return send_outcome::nobody_listens;
     if (code == ERROR_PIPE_BUSY) {
-      WaitNamedPipeW(pipe_name.c_str(), handover_deadline_ms);
+      WaitNamedPipeW(pipe_name.c_str(), busy_pipe_wait_ms);
       return send_outcome::nobody_listens;  // tried again by the caller
     }
     error = error_text(code);
@@ -266,7 +269,8 @@ send_outcome send_text(const std::wstring& pipe_name, const std::wstring& user, 
 std::filesystem::path instance_folder(std::string_view identifier) { return std::filesystem::path(identifier); }
 
 result<instance_claim> claim_instance(const std::filesystem::path& folder, const std::string& text,
-                                      std::function<void(std::string)> on_text) {
+                                      std::function<void(std::string)> on_text,
+                                      std::chrono::milliseconds handover_deadline) {
   const object_names names = names_for(folder);
   auto user = process_user(GetCurrentProcess());
   if (!user) return fail("Failed to claim the single instance: " + user.error());
@@ -289,7 +293,8 @@ result<instance_claim> claim_instance(const std::filesystem::path& folder, const
       if (!stop || !io_event) return fail("Failed to claim the single instance: " + error_text(GetLastError()));
       return instance_claim{std::make_unique<pipe_listener>(names.pipe, std::move(security), std::move(mutex),
                                                             std::move(first), std::move(stop), std::move(io_event),
-                                                            std::move(on_text))};
+                                                            std::move(on_text),
+                                                            static_cast<DWORD>(handover_deadline.count()))};
     }
     switch (send_text(names.pipe, *user, text, error)) {
       case send_outcome::sent:
