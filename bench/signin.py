@@ -30,6 +30,7 @@ from PIL import ImageGrab
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 from harness import CLIENT, Display, Keyring, SessionBus  # noqa: E402
 from localnet import Localnet  # noqa: E402
+from x_window import wait_shown  # noqa: E402
 
 RUNS = int(os.environ.get("SIGNIN_RUNS", "6"))
 WINDOW = "^Zeva AI - "
@@ -46,12 +47,12 @@ CONTENT = (640, 400)
 
 
 def window_origin(env):
-    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", WINDOW], env=env,
-                           capture_output=True, text=True, timeout=60, check=True).stdout.split()[0]
+    """When the window was shown, and its top-left corner."""
+    shown, found = wait_shown(env, WINDOW)
     geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found], env=env, capture_output=True,
                               text=True, timeout=10).stdout
     values = dict(line.split("=", 1) for line in geometry.split())
-    return int(values["X"]), int(values["Y"])
+    return shown, (int(values["X"]), int(values["Y"]))
 
 
 def purple(p):
@@ -128,8 +129,8 @@ def one_run(net):
     started = time.monotonic()
     client = subprocess.Popen([CLIENT], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        screen = Screen(env["DISPLAY"], window_origin(env))
-        mapped = time.monotonic()
+        mapped, origin = window_origin(env)
+        screen = Screen(env["DISPLAY"], origin)
         painted = screen.wait(lambda px: purple(px(CORNER_TAB)))
         result = {"start_to_window_ms": (mapped - started) * 1000, "start_to_signin_ms": (painted - started) * 1000}
         clicked = time.monotonic()
