@@ -13,11 +13,18 @@ grabbed in a tight loop and a few known pixels tell what is painted:
   to the job page's menu column painted. localnet's own part (the sign-in and
   member requests, as logged by localnet) is reported beside it.
 
+A fresh profile shows the first-install tour's welcome over the job page
+after the first sign-in. The first run signs in once to have it shown (its
+submit figure is left out when the welcome covers the page); every later run
+starts from a fresh home that holds only the web view's stored values of the
+first (so the tour counts as shown), without its credentials.
+
 Environment: SIGNIN_RUNS (default 6). Run with /usr/bin/python3 (needs PIL).
 """
 
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -114,8 +121,18 @@ def localnet_ms(net, since):
     return total
 
 
-def one_run(net):
+# The web view's data (local storage) inside a home; credentials live apart,
+# in the keyring.
+WEB_DATA = os.path.join(".local", "share", "com.mervane.zevai.desktop")
+
+
+def one_run(net, web_data):
+    """One run from a fresh home; web_data: a folder to start the web view's
+    data from (None for a first start), and where this run leaves its own."""
     home = tempfile.mkdtemp(prefix="zeva-bench-")
+    if web_data and os.path.isdir(web_data):
+        shutil.copytree(web_data, os.path.join(home, WEB_DATA))
+    first = not (web_data and os.path.isdir(web_data))
     display, bus = Display(), SessionBus()
     env = dict(os.environ)
     env.update(net.env)
@@ -153,9 +170,17 @@ def one_run(net):
         since = net.requests()[-1]["seq"]
         submitted = time.monotonic()
         click(env, screen.origin, LOGIN_BUTTON)
-        shown = screen.wait(lambda px: white(px(SIDEBAR)) and surface(px(CONTENT)))
-        result["submit_to_job_page_ms"] = (shown - submitted) * 1000
-        result["localnet_ms"] = localnet_ms(net, since)
+        try:
+            shown = screen.wait(lambda px: white(px(SIDEBAR)) and surface(px(CONTENT)), timeout=10 if first else 30)
+            result["submit_to_job_page_ms"] = (shown - submitted) * 1000
+            result["localnet_ms"] = localnet_ms(net, since)
+        except TimeoutError:
+            if not first:
+                raise
+        if first:
+            # The tour's mark is written when its welcome shows; give the
+            # web view time to store it.
+            time.sleep(3)
         return result
     finally:
         client.terminate()
@@ -166,18 +191,25 @@ def one_run(net):
         keyring.stop()
         display.stop()
         bus.stop()
+        if first and web_data and os.path.isdir(os.path.join(home, WEB_DATA)):
+            shutil.copytree(os.path.join(home, WEB_DATA), web_data)
         subprocess.run(["rm", "-rf", home])
 
 
 def main():
-    with Localnet(registry=False) as net:
-        runs = [one_run(net) for _ in range(RUNS)]
+    web_data = os.path.join(tempfile.mkdtemp(prefix="zeva-bench-web-"), "data")
+    try:
+        with Localnet(registry=False) as net:
+            runs = [one_run(net, web_data) for _ in range(RUNS)]
+    finally:
+        shutil.rmtree(os.path.dirname(web_data), ignore_errors=True)
     warm = runs[1:] or runs
     summary = {"runs": RUNS, "cold": {k: round(v) for k, v in runs[0].items()}}
-    for key in runs[0]:
+    for key in warm[0]:
         summary[f"warm_{key}_median"] = round(statistics.median(r[key] for r in warm))
     summary["warm_submit_beyond_localnet_median_ms"] = round(
         statistics.median(r["submit_to_job_page_ms"] - r["localnet_ms"] for r in warm))
+    summary["load_average"] = os.getloadavg()[0]
     print(json.dumps(summary))
 
 

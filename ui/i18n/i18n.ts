@@ -53,11 +53,18 @@ if (!isSupportedLanguage(i18n.language)) {
 
 // Settles once the table of the language the page starts in is loaded; the
 // fallback table follows without holding up the first screen.
+// When the table cannot be read the page falls back to English, and if
+// that fails too it shows the keys: the page starts either way.
 export const i18nReady: Promise<void> = loadTable(
   isSupportedLanguage(i18n.language) ? i18n.language : defaultLanguage,
-).then(() => {
-  void loadTable(defaultLanguage).catch((e) => console.error("error", e));
-});
+)
+  .then(() => {
+    void loadTable(defaultLanguage).catch((e) => console.error("error", e));
+  })
+  .catch(async (e) => {
+    console.error("error", e);
+    await loadTable(defaultLanguage).catch((again) => console.error("error", again));
+  });
 
 // Switches every text to the language and stores the code under "i18nextLng".
 export async function changeLanguage(code: LanguageCode): Promise<void> {
