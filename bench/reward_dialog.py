@@ -28,10 +28,10 @@ const rows = arguments[0];
 let started = 0;
 const check = () => {
   // The table puts only the rows in view in the document and tells the
-  // length of the whole list.
+  // length of the whole list (a table without that count has every row in).
   const table = document.querySelector('[data-testid=history-table]');
-  const listed = table ? Number(table.getAttribute('aria-rowcount')) - 1 : 0;
   const shown = document.querySelectorAll('[data-testid=history-row]').length;
+  const listed = table?.hasAttribute('aria-rowcount') ? Number(table.getAttribute('aria-rowcount')) - 1 : shown;
   const bars = document.querySelectorAll('[data-testid=history-chart] .recharts-bar-rectangle').length;
   if (listed >= rows && shown > 0 && bars > 0) {
     const inDocument = performance.now() - started;

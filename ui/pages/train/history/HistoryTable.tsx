@@ -13,13 +13,11 @@ const OVERSCAN = 10;
 
 // Where the table's rows begin inside the scrolling body, which also holds
 // the total and the chart above them.
-function useRowsOffset(body: RefObject<HTMLElement | null>, rowsTop: RefObject<HTMLElement | null>): number {
+function useRowsOffset(body: HTMLElement | null, rowsTop: RefObject<HTMLElement | null>): number {
   const [offset, setOffset] = useState(0);
   useLayoutEffect(() => {
-    if (!body.current || !rowsTop.current) return;
-    const next = Math.round(
-      rowsTop.current.getBoundingClientRect().top - body.current.getBoundingClientRect().top + body.current.scrollTop,
-    );
+    if (!body || !rowsTop.current) return;
+    const next = Math.round(rowsTop.current.getBoundingClientRect().top - body.getBoundingClientRect().top + body.scrollTop);
     if (next !== offset) setOffset(next);
   });
   return offset;
@@ -27,14 +25,14 @@ function useRowsOffset(body: RefObject<HTMLElement | null>, rowsTop: RefObject<H
 
 // The rewarded jobs: only the rows in view (and a few beyond) are in the
 // document; empty rows above and below keep the scroll bar true to the list.
-export function HistoryTable({ rows, body }: { rows: HistoryEntry[]; body: RefObject<HTMLDivElement | null> }) {
+export function HistoryTable({ rows, body }: { rows: HistoryEntry[]; body: HTMLDivElement | null }) {
   const { t, i18n } = useTranslation();
   const language = i18n.language;
   const rowsTop = useRef<HTMLTableSectionElement>(null);
   const scrollMargin = useRowsOffset(body, rowsTop);
   const windowed = useVirtualizer({
     count: rows.length,
-    getScrollElement: () => body.current,
+    getScrollElement: () => body,
     estimateSize: () => ROW_HEIGHT,
     overscan: OVERSCAN,
     scrollMargin,

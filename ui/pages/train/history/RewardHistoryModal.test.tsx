@@ -76,6 +76,8 @@ describe("RewardHistoryModal", () => {
     view.rerender(<RewardHistoryModal isOpen onClose={() => {}} />);
     await waitFor(() => expect(postMock).toHaveBeenCalledTimes(2), slow);
     expect(screen.getByTestId("history-filter")).toHaveTextContent("Image generation");
+    // The rows held in the cache show at once on reopening, with no other change.
+    await waitFor(() => expect(rows().map((r) => r[1])).toEqual(["Image Studio"]), slow);
 
     fireEvent.click(screen.getByTestId("history-filter"));
     fireEvent.click(screen.getByRole("option", { name: "All" }));

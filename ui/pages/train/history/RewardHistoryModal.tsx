@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import { useRewardHistory } from "../../../api/trainingHistory";
@@ -25,7 +25,8 @@ export function RewardHistoryModal({ isOpen, onClose }: { isOpen: boolean; onClo
   }, [selectedFilter, filters]);
   const rows = useMemo(() => historyRows(data, selectedFilter), [data, selectedFilter]);
   const empty = rows.length === 0;
-  const body = useRef<HTMLDivElement>(null);
+  // The table scrolls with the body: it renders again once the body is there.
+  const [body, setBody] = useState<HTMLDivElement | null>(null);
 
   return (
     <Modal
@@ -41,7 +42,7 @@ export function RewardHistoryModal({ isOpen, onClose }: { isOpen: boolean; onClo
           <CloseIcon width={24} height={24} role="img" aria-hidden={false} aria-label="close" />
         </button>
       </div>
-      <div ref={body} data-testid="history-body" className="no-scrollbar flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto">
+      <div ref={setBody} data-testid="history-body" className="no-scrollbar flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto">
         <div className="mx-4 rounded-xl border border-black/10">
           <div className="sticky top-0 z-10 flex items-center justify-between rounded-t-xl bg-white p-4">
             <div className="flex items-center gap-3">
