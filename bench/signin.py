@@ -10,8 +10,9 @@ grabbed in a tight loop and a few known pixels tell what is painted:
   painted with no layer over it (so start -> QR code is the sum, plus the
   moment the bench needs to click);
 - submit -> job page: from clicking "Login" with a valid e-mail and password
-  to the job page's menu column painted. localnet's own part (the sign-in and
-  member requests, as logged by localnet) is reported beside it.
+  to the job page's menu column and balance card painted. localnet's own
+  part (the sign-in and member requests, as logged by localnet) is reported
+  beside it.
 
 A fresh profile shows the first-install tour's welcome over the job page
 after the first sign-in. The first run signs in once to have it shown (its
@@ -50,7 +51,7 @@ EMAIL_FIELD = (1055, 321)
 PASSWORD_FIELD = (1055, 403)
 LOGIN_BUTTON = (1055, 491)
 SIDEBAR = (30, 400)
-CONTENT = (640, 400)
+BALANCE_CARD = (300, 40)  # inside the train page's white balance card
 
 
 def window_origin(env):
@@ -72,10 +73,6 @@ def black(p):
 
 def white(p):
     return min(p) > 245
-
-
-def surface(p):
-    return all(abs(a - b) < 6 for a, b in zip(p, (243, 243, 245)))
 
 
 class Screen:
@@ -171,7 +168,7 @@ def one_run(net, web_data):
         submitted = time.monotonic()
         click(env, screen.origin, LOGIN_BUTTON)
         try:
-            shown = screen.wait(lambda px: white(px(SIDEBAR)) and surface(px(CONTENT)), timeout=10 if first else 30)
+            shown = screen.wait(lambda px: white(px(SIDEBAR)) and white(px(BALANCE_CARD)), timeout=10 if first else 30)
             result["submit_to_job_page_ms"] = (shown - submitted) * 1000
             result["localnet_ms"] = localnet_ms(net, since)
         except TimeoutError:
