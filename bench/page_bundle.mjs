@@ -17,4 +17,4 @@ for (const file of files) {
   compressed += size;
   console.log(`${file}\t${body.length}\t${size}`);
 }
-console.log(JSON.stringify({ files: files.length, raw_bytes: raw, brotli_bytes: compressed, goal_bytes: 200 * 1024 }));
+console.log(JSON.stringify({ files: files.length, raw_bytes: raw, brotli_bytes: compressed, goal_bytes: 150 * 1024 }));

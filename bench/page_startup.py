@@ -21,6 +21,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 from proc_stats import cpu_ticks, descendants, pss_kib  # noqa: E402
 from harness import CLIENT, Display, SessionBus  # noqa: E402
+from x_window import wait_shown  # noqa: E402
 
 RUNS = int(os.environ.get("PAGE_RUNS", "6"))
 IDLE_SECONDS = float(os.environ.get("IDLE_SECONDS", "60"))
@@ -46,9 +47,8 @@ def one_run(measure_idle):
     started = time.monotonic()
     client = subprocess.Popen([CLIENT], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zeva AI - "], env=env,
-                       stdout=subprocess.DEVNULL, timeout=60, check=True)
-        shown_ms = (time.monotonic() - started) * 1000
+        shown, _ = wait_shown(env, "^Zeva AI - ")
+        shown_ms = (shown - started) * 1000
         result = {"shown_ms": shown_ms}
         if measure_idle:
             time.sleep(5)  # the page settles on its screen
@@ -80,4 +80,5 @@ print(json.dumps({
     "pss_mib": round(runs[-1]["pss_mib"], 1),
     "idle_cpu_percent_of_one_core": round(runs[-1]["idle_cpu_percent_of_one_core"], 2),
     "idle_seconds": IDLE_SECONDS,
+    "load_average": os.getloadavg()[0],
 }))

@@ -3,7 +3,7 @@
 the real client against localnet: the member's history is 1,000 rewarded jobs
 over 60 days (a chart of 60 days), and the time runs from the click on the
 history button to the first frame after every row and the chart's bars are in
-the document. The first open fetches the history; a reopen shows what the
+the document (the table's rows in view, with the whole list's length). The first open fetches the history; a reopen shows what the
 query cache holds (and fetches it again behind it). Run it a few times for
 several first opens.
 
@@ -27,9 +27,13 @@ const done = arguments[arguments.length - 1];
 const rows = arguments[0];
 let started = 0;
 const check = () => {
+  // The table puts only the rows in view in the document and tells the
+  // length of the whole list (a table without that count has every row in).
+  const table = document.querySelector('[data-testid=history-table]');
   const shown = document.querySelectorAll('[data-testid=history-row]').length;
+  const listed = table?.hasAttribute('aria-rowcount') ? Number(table.getAttribute('aria-rowcount')) - 1 : shown;
   const bars = document.querySelectorAll('[data-testid=history-chart] .recharts-bar-rectangle').length;
-  if (shown >= rows && bars > 0) {
+  if (listed >= rows && shown > 0 && bars > 0) {
     const inDocument = performance.now() - started;
     requestAnimationFrame(() => done([inDocument, performance.now() - started]));
   }

@@ -10,14 +10,22 @@ grabbed in a tight loop and a few known pixels tell what is painted:
   painted with no layer over it (so start -> QR code is the sum, plus the
   moment the bench needs to click);
 - submit -> job page: from clicking "Login" with a valid e-mail and password
-  to the job page's menu column painted. localnet's own part (the sign-in and
-  member requests, as logged by localnet) is reported beside it.
+  to the job page's menu column and balance card painted. localnet's own
+  part (the sign-in and member requests, as logged by localnet) is reported
+  beside it.
+
+A fresh profile shows the first-install tour's welcome over the job page
+after the first sign-in. The first run signs in once to have it shown (its
+submit figure is left out when the welcome covers the page); every later run
+starts from a fresh home that holds only the web view's stored values of the
+first (so the tour counts as shown), without its credentials.
 
 Environment: SIGNIN_RUNS (default 6). Run with /usr/bin/python3 (needs PIL).
 """
 
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -30,6 +38,7 @@ from PIL import ImageGrab
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 from harness import CLIENT, Display, Keyring, SessionBus  # noqa: E402
 from localnet import Localnet  # noqa: E402
+from x_window import wait_shown  # noqa: E402
 
 RUNS = int(os.environ.get("SIGNIN_RUNS", "6"))
 WINDOW = "^Zeva AI - "
@@ -42,16 +51,16 @@ EMAIL_FIELD = (1055, 321)
 PASSWORD_FIELD = (1055, 403)
 LOGIN_BUTTON = (1055, 491)
 SIDEBAR = (30, 400)
-CONTENT = (640, 400)
+BALANCE_CARD = (300, 40)  # inside the train page's white balance card
 
 
 def window_origin(env):
-    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", WINDOW], env=env,
-                           capture_output=True, text=True, timeout=60, check=True).stdout.split()[0]
+    """When the window was shown, and its top-left corner."""
+    shown, found = wait_shown(env, WINDOW)
     geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found], env=env, capture_output=True,
                               text=True, timeout=10).stdout
     values = dict(line.split("=", 1) for line in geometry.split())
-    return int(values["X"]), int(values["Y"])
+    return shown, (int(values["X"]), int(values["Y"]))
 
 
 def purple(p):
@@ -64,10 +73,6 @@ def black(p):
 
 def white(p):
     return min(p) > 245
-
-
-def surface(p):
-    return all(abs(a - b) < 6 for a, b in zip(p, (243, 243, 245)))
 
 
 class Screen:
@@ -113,8 +118,18 @@ def localnet_ms(net, since):
     return total
 
 
-def one_run(net):
+# The web view's data (local storage) inside a home; credentials live apart,
+# in the keyring.
+WEB_DATA = os.path.join(".local", "share", "com.mervane.zevai.desktop")
+
+
+def one_run(net, web_data):
+    """One run from a fresh home; web_data: a folder to start the web view's
+    data from (None for a first start), and where this run leaves its own."""
     home = tempfile.mkdtemp(prefix="zeva-bench-")
+    if web_data and os.path.isdir(web_data):
+        shutil.copytree(web_data, os.path.join(home, WEB_DATA))
+    first = not (web_data and os.path.isdir(web_data))
     display, bus = Display(), SessionBus()
     env = dict(os.environ)
     env.update(net.env)
@@ -131,8 +146,8 @@ def one_run(net):
     client = subprocess.Popen([CLIENT, "--test-automation"], env=env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     try:
-        screen = Screen(env["DISPLAY"], window_origin(env))
-        mapped = time.monotonic()
+        mapped, origin = window_origin(env)
+        screen = Screen(env["DISPLAY"], origin)
         painted = screen.wait(lambda px: purple(px(CORNER_TAB)))
         result = {"start_to_window_ms": (mapped - started) * 1000, "start_to_signin_ms": (painted - started) * 1000}
         clicked = time.monotonic()
@@ -155,9 +170,17 @@ def one_run(net):
         since = net.requests()[-1]["seq"]
         submitted = time.monotonic()
         click(env, screen.origin, LOGIN_BUTTON)
-        shown = screen.wait(lambda px: white(px(SIDEBAR)) and surface(px(CONTENT)))
-        result["submit_to_job_page_ms"] = (shown - submitted) * 1000
-        result["localnet_ms"] = localnet_ms(net, since)
+        try:
+            shown = screen.wait(lambda px: white(px(SIDEBAR)) and white(px(BALANCE_CARD)), timeout=10 if first else 30)
+            result["submit_to_job_page_ms"] = (shown - submitted) * 1000
+            result["localnet_ms"] = localnet_ms(net, since)
+        except TimeoutError:
+            if not first:
+                raise
+        if first:
+            # The tour's mark is written when its welcome shows; give the
+            # web view time to store it.
+            time.sleep(3)
         return result
     finally:
         client.terminate()
@@ -168,18 +191,25 @@ def one_run(net):
         keyring.stop()
         display.stop()
         bus.stop()
+        if first and web_data and os.path.isdir(os.path.join(home, WEB_DATA)):
+            shutil.copytree(os.path.join(home, WEB_DATA), web_data)
         subprocess.run(["rm", "-rf", home])
 
 
 def main():
-    with Localnet(registry=False) as net:
-        runs = [one_run(net) for _ in range(RUNS)]
+    web_data = os.path.join(tempfile.mkdtemp(prefix="zeva-bench-web-"), "data")
+    try:
+        with Localnet(registry=False) as net:
+            runs = [one_run(net, web_data) for _ in range(RUNS)]
+    finally:
+        shutil.rmtree(os.path.dirname(web_data), ignore_errors=True)
     warm = runs[1:] or runs
     summary = {"runs": RUNS, "cold": {k: round(v) for k, v in runs[0].items()}}
-    for key in runs[0]:
+    for key in warm[0]:
         summary[f"warm_{key}_median"] = round(statistics.median(r[key] for r in warm))
     summary["warm_submit_beyond_localnet_median_ms"] = round(
         statistics.median(r["submit_to_job_page_ms"] - r["localnet_ms"] for r in warm))
+    summary["load_average"] = os.getloadavg()[0]
     print(json.dumps(summary))
 
 

@@ -3,7 +3,7 @@
 the client and its web processes over a window (every timer of the page
 running: GPU facts each second, overview every 2 s, ping every 3 s, poll
 every 5 s, the clip playing), then the same window with the clip paused, so
-the clip's share shows; and the PSS of all the client's processes.
+the clip's share shows; then with the window hidden to the tray; and the PSS of all the client's processes.
 
     ZEVA_BUILD_DIR=build bench/train_page_idle.py [seconds]
 
@@ -56,12 +56,18 @@ def main():
         pss = pss_mib(pids)
         client.execute("document.querySelector('[data-testid=training-video]').pause()")
         without_clip = window(pids, seconds)
+        client.execute("document.querySelector('[data-testid=training-video]').play()")
+        # Hidden to the tray, as the close question's "hide" answer does.
+        client.invoke("plugin:window|hide", {"label": "main"})
+        time.sleep(2)
+        hidden = window(pids, seconds)
         print(json.dumps({
             "seconds": seconds,
             "processes": len(pids),
             "cpu_percent_of_one_core": round(with_clip, 2),
             "cpu_percent_clip_paused": round(without_clip, 2),
             "clip_share_percent": round(with_clip - without_clip, 2),
+            "cpu_percent_hidden": round(hidden, 2),
             "pss_mib": round(pss, 1),
             "load_average": os.getloadavg()[0],
         }))

@@ -1,32 +1,24 @@
 import "./styles.css";
 
-import { ErrorBoundary } from "@sentry/react";
 import { QueryClientProvider } from "@tanstack/react-query";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { I18nextProvider } from "react-i18next";
 import { BrowserRouter } from "react-router";
 
-import { i18n } from "./i18n/i18n";
+import { i18n, i18nReady } from "./i18n/i18n";
 import { invoke } from "./native/invoke";
-import { processControl } from "./native/shell";
 import { AppRoutes } from "./pages/frame/AppRoutes";
-import { ErrorFallback } from "./pages/startup/ErrorFallback";
-import { prepareRenderFailure } from "./reports/renderFailureReport";
-import { startReports } from "./reports/reportClient";
+import { RootErrorBoundary } from "./pages/startup/RootErrorBoundary";
 import { queryClient } from "./state/queryClient";
 
 async function main() {
-  // window.config must exist before anything else of the page runs.
-  await invoke<null>("load_env_config");
-  startReports();
+  // window.config must exist before anything else of the page runs; the
+  // texts of the start language load meanwhile.
+  await Promise.all([invoke<null>("load_env_config"), i18nReady]);
   createRoot(document.getElementById("root")!).render(
     <StrictMode>
-      <ErrorBoundary
-        fallback={({ error, resetError }) => <ErrorFallback error={error} resetErrorBoundary={resetError} />}
-        beforeCapture={(scope, _error, componentStack) => prepareRenderFailure(scope, componentStack)}
-        onReset={() => void processControl.restart()}
-      >
+      <RootErrorBoundary>
         <I18nextProvider i18n={i18n} defaultNS="translation">
           <QueryClientProvider client={queryClient}>
             <BrowserRouter>
@@ -34,7 +26,7 @@ async function main() {
             </BrowserRouter>
           </QueryClientProvider>
         </I18nextProvider>
-      </ErrorBoundary>
+      </RootErrorBoundary>
     </StrictMode>,
   );
 }

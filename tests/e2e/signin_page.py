@@ -11,18 +11,30 @@ from harness import wait_for
 # loads that module once, so importing it again gives the same instances).
 STORES = """
 const done = arguments[arguments.length - 1];
-const entry = document.querySelector('script[type="module"][src]').src;
-import(entry).then((module) => {
+// The stores are exports of the entry or of the shared scripts the screens
+// loaded since (each loaded one is in a module preload link or in the
+// resource timings); importing a loaded script again gives the same
+// instance. A script still on its way is looked for again.
+const scripts = () => new Set([
+  document.querySelector('script[type="module"][src]').src,
+  ...[...document.querySelectorAll('link[rel=modulepreload]')].map((l) => l.href),
+  ...performance.getEntriesByType("resource").map((r) => r.name).filter((n) => /\\.js$/.test(n)),
+]);
+const look = (tries) => Promise.all([...scripts()].map((src) => import(src).catch(() => ({})))).then((modules) => {
   const stores = {};
-  for (const value of Object.values(module)) {
-    if (typeof value?.getState !== "function") continue;
-    const state = value.getState();
-    if ("memberInfo" in state) stores.app = value;
-    if ("pendingJobs" in state) stores.jobs = value;
+  for (const module of modules) {
+    for (const value of Object.values(module)) {
+      if (typeof value?.getState !== "function") continue;
+      const state = value.getState();
+      if ("memberInfo" in state) stores.app = value;
+      if ("pendingJobs" in state) stores.jobs = value;
+    }
   }
+  if ((!stores.app || !stores.jobs) && tries > 0) return new Promise((r) => setTimeout(r, 200)).then(() => look(tries - 1));
   window.__e2eStores = stores;
   done(Object.keys(stores).sort().join(","));
-}, (error) => done("error " + error));
+});
+look(75).catch((error) => done("error " + error));
 """
 
 FILL = """

@@ -107,7 +107,7 @@ class TrainPage(unittest.TestCase):
         record = json.loads(self.client.execute_async("""
             const done = arguments[arguments.length - 1];
             done(JSON.stringify({ total: document.querySelector('[data-testid=history-total]').innerText,
-              rows: document.querySelectorAll('[data-testid=history-row]').length,
+              rows: Number(document.querySelector('[data-testid=history-table]').getAttribute('aria-rowcount')) - 1,
               legend: [...document.querySelectorAll('[data-testid=history-legend] li')].map((li) => li.innerText.trim()),
               }));
         """))

@@ -22,6 +22,16 @@ describe("i18n", () => {
     expect(log).not.toHaveBeenCalledWith("Language changed to en-US");
   });
 
+  it("loads the start language's table first and any other only when chosen", async () => {
+    await page.i18nReady;
+    expect(page.i18n.hasResourceBundle("vi-VN", "translation")).toBe(true);
+    expect(page.i18n.t("tray.label.quit")).not.toBe("tray.label.quit");
+    expect(page.i18n.hasResourceBundle("ko-KR", "translation")).toBe(false);
+    await page.changeLanguage("ko-KR");
+    expect(page.i18n.hasResourceBundle("ko-KR", "translation")).toBe(true);
+    expect(page.i18n.hasResourceBundle("en-US", "translation")).toBe(true);
+  });
+
   it("stores a change of language", async () => {
     await page.changeLanguage("ar-SA");
     expect(page.currentLanguage()).toBe("ar-SA");

@@ -8,53 +8,19 @@ import {
   supportedLanguages,
   type LanguageCode,
 } from "./languages";
-import idID from "./locales/id-ID.json";
-import deDE from "./locales/de-DE.json";
-import enUS from "./locales/en-US.json";
-import esES from "./locales/es-ES.json";
-import frFR from "./locales/fr-FR.json";
-import itIT from "./locales/it-IT.json";
-import nlNL from "./locales/nl-NL.json";
-import plPL from "./locales/pl-PL.json";
-import ptPT from "./locales/pt-PT.json";
-import svSE from "./locales/sv-SE.json";
-import viVN from "./locales/vi-VN.json";
-import trTR from "./locales/tr-TR.json";
-import elGR from "./locales/el-GR.json";
-import ruRU from "./locales/ru-RU.json";
-import arSA from "./locales/ar-SA.json";
-import hiIN from "./locales/hi-IN.json";
-import thTH from "./locales/th-TH.json";
-import koKR from "./locales/ko-KR.json";
-import jaJP from "./locales/ja-JP.json";
-import zhCN from "./locales/zh-CN.json";
-import zhTW from "./locales/zh-TW.json";
 
-// Every table is part of the page: start-up and a change of language load
-// nothing, and every lookup is a synchronous map access.
-const resources = {
-  "id-ID": { translation: idID },
-  "de-DE": { translation: deDE },
-  "en-US": { translation: enUS },
-  "es-ES": { translation: esES },
-  "fr-FR": { translation: frFR },
-  "it-IT": { translation: itIT },
-  "nl-NL": { translation: nlNL },
-  "pl-PL": { translation: plPL },
-  "pt-PT": { translation: ptPT },
-  "sv-SE": { translation: svSE },
-  "vi-VN": { translation: viVN },
-  "tr-TR": { translation: trTR },
-  "el-GR": { translation: elGR },
-  "ru-RU": { translation: ruRU },
-  "ar-SA": { translation: arSA },
-  "hi-IN": { translation: hiIN },
-  "th-TH": { translation: thTH },
-  "ko-KR": { translation: koKR },
-  "ja-JP": { translation: jaJP },
-  "zh-CN": { translation: zhCN },
-  "zh-TW": { translation: zhTW },
-} satisfies Record<LanguageCode, Resource[string]>;
+type Table = Resource[string][string];
+
+// Each language's table is a script of its own, fetched from the page's own
+// assets when the language is first used: start-up reads only the table of
+// the language it starts in.
+const tables = import.meta.glob<Table>("./locales/*.json", { import: "default" });
+
+async function loadTable(code: LanguageCode): Promise<void> {
+  if (i18next.hasResourceBundle(code, "translation")) return;
+  const table = await tables[`./locales/${code}.json`]();
+  i18next.addResourceBundle(code, "translation", table);
+}
 
 export const i18n = i18next;
 
@@ -62,7 +28,8 @@ i18n
   .use(initReactI18next)
   .use(customLanguageDetector)
   .init({
-    resources,
+    resources: {},
+    partialBundledLanguages: true,
     initAsync: false,
     fallbackLng: defaultLanguage,
     supportedLngs: supportedLanguages.map((language) => language.code),
@@ -84,8 +51,24 @@ if (!isSupportedLanguage(i18n.language)) {
   console.log("Language changed to en-US");
 }
 
+// Settles once the table of the language the page starts in is loaded; the
+// fallback table follows without holding up the first screen.
+// When the table cannot be read the page falls back to English, and if
+// that fails too it shows the keys: the page starts either way.
+export const i18nReady: Promise<void> = loadTable(
+  isSupportedLanguage(i18n.language) ? i18n.language : defaultLanguage,
+)
+  .then(() => {
+    void loadTable(defaultLanguage).catch((e) => console.error("error", e));
+  })
+  .catch(async (e) => {
+    console.error("error", e);
+    await loadTable(defaultLanguage).catch((again) => console.error("error", again));
+  });
+
 // Switches every text to the language and stores the code under "i18nextLng".
 export async function changeLanguage(code: LanguageCode): Promise<void> {
+  await Promise.all([loadTable(code), loadTable(defaultLanguage)]);
   await i18n.changeLanguage(code);
 }
 

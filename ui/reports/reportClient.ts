@@ -1,9 +1,11 @@
-// The page's crash-report client: started once, before the first render.
+// The page's crash-report client: started once, after the first screen is
+// painted (see lateReports.ts).
 import * as Sentry from "@sentry/react";
 
 import { envConfig } from "../api/config";
 import { useAppStore } from "../state/appStore";
 import { keepBreadcrumb } from "./breadcrumbFilter";
+import { prepareRenderFailure } from "./renderFailureReport";
 import { analyticsHitPrefix, reportSettings } from "./reportSettings";
 import { scrubSecrets } from "./secretScrubber";
 
@@ -57,4 +59,18 @@ function init(dsn: string, quiet: string[]): void {
 // and reports captured through it carry its breadcrumbs.
 export function forkScope(): Sentry.Scope {
   return Sentry.getCurrentScope().clone();
+}
+
+export function setReportUser(user: { id: string; email: string }): void {
+  Sentry.setUser(user);
+}
+
+// The report of a screen that failed to render, as the root boundary catches it.
+export function reportRenderFailure(error: unknown, componentStack: string): void {
+  Sentry.withScope((scope) => {
+    prepareRenderFailure(scope, componentStack);
+    Sentry.captureReactException(error, { componentStack }, {
+      mechanism: { handled: true, type: "auto.function.react.error_boundary" },
+    });
+  });
 }

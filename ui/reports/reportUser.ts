@@ -1,10 +1,10 @@
 // Who the crash reports are about: the signed-in member, kept after a
 // sign-out until another member signs in.
-import { setUser } from "@sentry/react";
 import { useEffect } from "react";
 
 import { useAppStore } from "../state/appStore";
 import type { MemberInfo } from "../state/records";
+import { reportClient } from "./lateReports";
 
 export function reportUserOf(member: MemberInfo): { id: string; email: string } {
   return { id: member.accountId, email: member.memberInfo?.email ?? "" };
@@ -13,6 +13,10 @@ export function reportUserOf(member: MemberInfo): { id: string; email: string } 
 export function useReportUser(): void {
   const memberInfo = useAppStore((state) => state.memberInfo);
   useEffect(() => {
-    if (memberInfo) setUser(reportUserOf(memberInfo));
+    if (!memberInfo) return;
+    const user = reportUserOf(memberInfo);
+    reportClient()
+      .then((client) => client.setReportUser(user))
+      .catch((e) => console.error("error", e));
   }, [memberInfo]);
 }

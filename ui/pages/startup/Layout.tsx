@@ -1,13 +1,20 @@
-import { useEffect, useRef } from "react";
+import { lazy, Suspense, useEffect, useRef } from "react";
 import { Outlet, useNavigate } from "react-router";
 
 import { mainWindow } from "../../native/shell";
+import { reportClient } from "../../reports/lateReports";
 import { useReportUser } from "../../reports/reportUser";
 import { useAnalyticsStart } from "../../reports/useAnalyticsStart";
 import { useAppStore } from "../../state/appStore";
 import { LoadingPage } from "../frame/LoadingPage";
-import { CheckAndDownloadUpdate } from "../update/CheckAndDownloadUpdate";
+import { afterFirstPaint } from "./afterFirstPaint";
 import { usePrepareApp } from "./usePrepareApp";
+
+// The update checker starts after the start-up sequence: its script need not
+// hold up the first screen.
+const CheckAndDownloadUpdate = lazy(() =>
+  import("../update/CheckAndDownloadUpdate").then((m) => ({ default: m.CheckAndDownloadUpdate })),
+);
 
 // The root route: shows the window, prepares the page, then routes by the
 // signed-in member.
@@ -27,6 +34,8 @@ export function Layout() {
     // The window is created hidden: show it at once, focus it 100 ms later.
     mainWindow.show().catch((e) => console.error("error", e));
     const focus = setTimeout(() => mainWindow.setFocus().catch((e) => console.error("error", e)), 100);
+    // The crash-report client need not hold up the first screen.
+    afterFirstPaint(() => void reportClient().catch((e) => console.error("error", e)));
     return () => clearTimeout(focus);
   }, []);
 
@@ -43,7 +52,9 @@ export function Layout() {
   return (
     <>
       <Outlet />
-      <CheckAndDownloadUpdate />
+      <Suspense fallback={null}>
+        <CheckAndDownloadUpdate />
+      </Suspense>
     </>
   );
 }

@@ -15,6 +15,17 @@ vi.mock("../../../components/Loading", () => ({
 const postMock = vi.mocked(post);
 
 beforeAll(useEnglish);
+// The test document lays nothing out: the dialog's scrolling body answers the
+// height of a window's worth of rows, so the table has rows to show.
+const BODY_HEIGHT = 600;
+beforeAll(() => {
+  Object.defineProperty(HTMLElement.prototype, "clientHeight", {
+    configurable: true,
+    get(this: HTMLElement) {
+      return this.dataset.testid === "history-body" ? BODY_HEIGHT : 0;
+    },
+  });
+});
 vi.setConfig({ testTimeout: 30_000 });
 // A loaded machine renders slowly; the rules, not the speed, are tested here.
 const slow = { timeout: 10_000 };
@@ -65,11 +76,31 @@ describe("RewardHistoryModal", () => {
     view.rerender(<RewardHistoryModal isOpen onClose={() => {}} />);
     await waitFor(() => expect(postMock).toHaveBeenCalledTimes(2), slow);
     expect(screen.getByTestId("history-filter")).toHaveTextContent("Image generation");
+    // The rows held in the cache show at once on reopening, with no other change.
+    await waitFor(() => expect(rows().map((r) => r[1])).toEqual(["Image Studio"]), slow);
 
     fireEvent.click(screen.getByTestId("history-filter"));
     fireEvent.click(screen.getByRole("option", { name: "All" }));
     expect(rows()).toHaveLength(2);
     expect(legend()).toHaveLength(2);
+  });
+
+  it("puts only the rows in view in the document", async () => {
+    const histories = Array.from({ length: 1000 }, (_, i) => ({
+      id: `h${i}`,
+      createdAt: "2026-12-16T10:00:00Z",
+      modelType: `Job ${i}`,
+      type: "TEXT_GENERATION",
+      trainTime: i,
+      amount: 1,
+    }));
+    postMock.mockResolvedValue({ data: { ...record, histories } });
+    renderScreen(<RewardHistoryModal isOpen onClose={() => {}} />);
+    await waitFor(() => expect(rows().length).toBeGreaterThan(0), slow);
+    expect(rows().length).toBeLessThan(50);
+    expect(rows()[0][1]).toBe("Job 0");
+    expect(screen.getByTestId("history-table")).toHaveAttribute("aria-rowcount", "1001");
+
   });
 
   it("shows the loading sign over the chart and No history yet under the table while the first fetch runs", () => {

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import { useRewardHistory } from "../../../api/trainingHistory";
@@ -7,23 +7,26 @@ import { CloseIcon, ZevaCoinIcon } from "../../../components/icons";
 import { Loading } from "../../../components/Loading";
 import { Modal } from "../../../components/Modal";
 import { MenuFilter } from "./MenuFilter";
-import { entryTime, type FilterEntry, filterList, historyRows } from "./historyRules";
+import { HistoryTable } from "./HistoryTable";
+import { type FilterEntry, filterList, historyRows } from "./historyRules";
 import { StackedBarChart } from "./StackedBarChart";
 
 // What the member has earned: the total, a chart per day and kind, and every
 // rewarded job. The chosen kind outlives closing the dialog.
 export function RewardHistoryModal({ isOpen, onClose }: { isOpen: boolean; onClose: () => void }) {
-  const { t, i18n } = useTranslation();
+  const { t } = useTranslation();
   const history = useRewardHistory(isOpen);
   const data = history.data;
   const [selectedFilter, setSelectedFilter] = useState<FilterEntry>();
-  const filters = filterList(data, t("train.label.all"));
+  const allLabel = t("train.label.all");
+  const filters = useMemo(() => filterList(data, allLabel), [data, allLabel]);
   useEffect(() => {
     if (!selectedFilter && filters.length > 0) setSelectedFilter(filters[0]);
   }, [selectedFilter, filters]);
-  const rows = historyRows(data, selectedFilter);
+  const rows = useMemo(() => historyRows(data, selectedFilter), [data, selectedFilter]);
   const empty = rows.length === 0;
-  const language = i18n.language;
+  // The table scrolls with the body: it renders again once the body is there.
+  const [body, setBody] = useState<HTMLDivElement | null>(null);
 
   return (
     <Modal
@@ -39,7 +42,7 @@ export function RewardHistoryModal({ isOpen, onClose }: { isOpen: boolean; onClo
           <CloseIcon width={24} height={24} role="img" aria-hidden={false} aria-label="close" />
         </button>
       </div>
-      <div data-testid="history-body" className="no-scrollbar flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto">
+      <div ref={setBody} data-testid="history-body" className="no-scrollbar flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto">
         <div className="mx-4 rounded-xl border border-black/10">
           <div className="sticky top-0 z-10 flex items-center justify-between rounded-t-xl bg-white p-4">
             <div className="flex items-center gap-3">
@@ -71,38 +74,7 @@ export function RewardHistoryModal({ isOpen, onClose }: { isOpen: boolean; onClo
         <div className="mx-4 flex flex-col gap-2">
           <h3 className="text-sm font-medium text-ink">{t("train.label.history_detail")}</h3>
           <div className="rounded-xl border border-black/10">
-            <table data-testid="history-table" className="w-full border-separate border-spacing-0 text-left text-xs">
-              <thead className="sticky top-0 z-[2]">
-                <tr className="bg-[#EAEBF1] text-ink-light">
-                  <th className="rounded-tl-xl px-4 py-2.5 font-medium">{t("train.label.time")}</th>
-                  <th className="px-4 py-2.5 font-medium">{t("train.label.job")}</th>
-                  <th className="px-4 py-2.5 font-medium">{t("train.label.type")}</th>
-                  <th className="px-4 py-2.5 font-medium">{t("train.label.completed_duration")}</th>
-                  <th className="rounded-tr-xl px-4 py-2.5 font-medium">{t("train.label.reward")}</th>
-                </tr>
-              </thead>
-              <tbody>
-                {rows.map((row) => (
-                  <tr key={row.id} data-testid="history-row" className="[&>td]:border-t [&>td]:border-black/5">
-                    <td className="px-4 py-2.5 text-ink tabular-nums">{entryTime(row.createdAt, language)}</td>
-                    <td className="px-4 py-2.5 text-ink">{row.modelType}</td>
-                    <td className="px-4 py-2.5">
-                      <span className="rounded-full border border-[#ABEFC6] bg-[#ECFDF3] px-2 py-0.5 text-[11px] text-[#067647]">
-                        {row.type}
-                      </span>
-                    </td>
-                    <td className="px-4 py-2.5 text-ink tabular-nums">
-                      {row.trainTime ?? 0} {t("train.label.seconds")}
-                    </td>
-                    <td className="px-4 py-2.5">
-                      <span className="flex items-center gap-1 font-semibold text-ink tabular-nums">
-                        <ZevaCoinIcon width={20} height={20} />+{formatBalance(row.amount, 5)}
-                      </span>
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
+            <HistoryTable rows={rows} body={body} />
           </div>
           {empty && <p className="py-12 text-center text-xs text-ink-light">{t("train.label.history_empty")}</p>}
         </div>

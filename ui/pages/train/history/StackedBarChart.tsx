@@ -1,3 +1,4 @@
+import { memo, useMemo } from "react";
 import { Bar, BarChart, CartesianGrid, ResponsiveContainer, XAxis, YAxis } from "recharts";
 
 import type { TrainingHistory } from "../../../api/trainingHistory";
@@ -7,9 +8,16 @@ import { chartPoints, chartSeries, type FilterEntry } from "./historyRules";
 
 // Rewards per day, one stacked column a day made of the chosen kinds, with
 // a legend of the same kinds below.
-export function StackedBarChart({ data, filter }: { data: TrainingHistory | undefined; filter: FilterEntry | undefined }) {
-  const series = chartSeries(data, filter);
-  const points = chartPoints(data, series);
+export const StackedBarChart = memo(function StackedBarChart({
+  data,
+  filter,
+}: {
+  data: TrainingHistory | undefined;
+  filter: FilterEntry | undefined;
+}) {
+  // Worked out once per reply and filter, not at each render of the dialog.
+  const series = useMemo(() => chartSeries(data, filter), [data, filter]);
+  const points = useMemo(() => chartPoints(data, series), [data, series]);
   return (
     <div className="mx-4 flex flex-col gap-4 p-4">
       <div data-testid="history-chart" className="h-[280px] w-full">
@@ -34,4 +42,4 @@ export function StackedBarChart({ data, filter }: { data: TrainingHistory | unde
       </ul>
     </div>
   );
-}
+});
