@@ -8,12 +8,14 @@ import type { ImagePullProgress } from "../native/pullProgress";
 import { filterModels, type FilteredModels, installedModelTypes } from "../models/modelState";
 import { recordPullProgress } from "../models/pullProgress";
 
-// Minimum requirements of a model; sizes in MiB.
+// Minimum requirements of a model; sizes in MiB. Each stays absent when the
+// network's record does not state it.
 export interface ModelConfig {
-  gpu: { vram: { total: number } };
-  ram: { total: number };
-  disk: { total: number };
-  cpu: { model: string };
+  gpu?: { vram?: { total?: number } };
+  ram?: { total?: number };
+  disk?: { total?: number };
+  cpu?: { model?: string };
+  [key: string]: unknown;
 }
 
 export interface ModelRange {
@@ -39,7 +41,7 @@ export interface NetworkModel {
   updatedAt: string;
   totalDownload: number;
   estimate: { secondPerJob?: ModelRange; zevaPerJob?: ModelRange };
-  config: ModelConfig;
+  config?: ModelConfig;
   [key: string]: unknown;
 }
 
