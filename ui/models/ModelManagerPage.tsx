@@ -38,9 +38,8 @@ export function ModelManagerPage() {
           outOfDateModelCount={lists.outOfDateModels.length}
         />
         <div className="pt-7">
-          {shown.length > 0 ? (
-            <ListModel data={shown} isInstalled={activeTab === "installed"} />
-          ) : (
+          <ListModel data={shown} isInstalled={activeTab === "installed"} />
+          {shown.length === 0 && (
             <div data-testid="no-models" className="flex flex-col items-center gap-2 pt-20 text-ink-light">
               <ModelsIcon width={36} height={36} />
               <span className="text-xs">{`${t(tabLabels[activeTab])} · 0`}</span>

@@ -19,8 +19,22 @@ async function dockerInstalled(): Promise<boolean> {
   }
 }
 
+// The models whose installation has been asked for and not yet ended: one
+// pull per model, whichever control asked.
+const installing = new Set<string>();
+
 // Goes on when the screen that started it is left.
 export async function installModel(modelId: string, facts: RequirementCheck): Promise<void> {
+  if (installing.has(modelId)) return;
+  installing.add(modelId);
+  try {
+    await install(modelId, facts);
+  } finally {
+    installing.delete(modelId);
+  }
+}
+
+async function install(modelId: string, facts: RequirementCheck): Promise<void> {
   const model = useModelStore.getState().allModels.find((m) => m.id === modelId);
   if (!model) return;
   if (!(await dockerInstalled())) {
