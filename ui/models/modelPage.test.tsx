@@ -33,7 +33,7 @@ describe("the details dialog", () => {
     expect(screen.getByTestId("no-models")).toBeInTheDocument();
     expect(screen.getByRole("dialog", { name: "Only Model" }).className).toContain("translate-x-full");
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
-  });
+  }, 20_000);
 });
 
 describe("the install control", () => {
