@@ -8,6 +8,7 @@ import { useModelStore } from "../state/modelStore";
 import { notify } from "../state/notifications";
 import { refreshListModel } from "./listModel";
 import { openInstallReport, sendInstallModelEvent } from "./modelEvents";
+import { flushPullItems } from "./pullLogs";
 import type { RequirementCheck } from "./requirements";
 
 async function dockerInstalled(): Promise<boolean> {
@@ -48,6 +49,8 @@ async function install(modelId: string, facts: RequirementCheck): Promise<void> 
   try {
     await nativeCommands.docker.pullImage({ image: dockerName, prevImage: model.prevDockerName });
   } catch (error) {
+    // The items gathered so far come before the pull's end, never after it.
+    flushPullItems();
     console.error("Error installing model", error);
     notify("error", i18n.t("model.label.model_name_installation_failed", { model_name: model.name }));
     // Nothing of the broken pull may look like an unpacking image: the card
@@ -56,6 +59,7 @@ async function install(modelId: string, facts: RequirementCheck): Promise<void> 
     report.failed(error);
     return;
   }
+  flushPullItems();
   updateDownload(model.id).catch(() => {});
   useModelStore.getState().setIsDownloading(dockerName, false);
   refreshListModel();
