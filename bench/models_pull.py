@@ -3,6 +3,10 @@ image from the same registry, side by side, and the page's responsiveness
 meanwhile (the worst delay of a 10 ms page timer). Goals: page <= 1.05 x
 docker pull; timer delay <= 50 ms.
 
+Beside each pull the same timer runs as long with nothing pulling: the
+delay the machine's load alone causes; and the CPU time the client's
+processes used in both, which the load does not inflate.
+
 Every pull, the docker tool's and the page's, starts from an engine that
 holds no image of the model's repository and no dangling image; each round
 reports how many layers a pull found already present (0 expected), and the
@@ -28,6 +32,7 @@ from models_client import ModelsClient, docker  # noqa: E402
 
 MODEL = "mdl-bench-pull"
 NOTICE = "Pull Benchmark installed successfully"
+IDLE_S = 5
 
 # The timer, and a count of the pull items that found a layer present.
 LAG = """
@@ -51,18 +56,47 @@ window.handleDockerPullingLogs = (value) => {
 """
 
 
+def tree_cpu_s(root):
+    """CPU seconds used so far by root's descendants (the client and its web
+    processes), a figure the machine's load does not inflate."""
+    parents, used = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        parents[int(entry)] = int(fields[1])
+        used[int(entry)] = int(fields[11]) + int(fields[12])
+    total = 0
+    for pid, ticks in used.items():
+        p = pid
+        while p in parents and p != root and p > 1:
+            p = parents[p]
+        if p == root and pid != root:
+            total += ticks
+    return total / os.sysconf("SC_CLK_TCK")
+
+
 def empty_engine(reference):
-    """Removes every image of the reference's repository and every dangling
+    """Removes every image of the model's repository, from whatever registry
+    (an earlier localnet listened on another port), and every dangling
     image, and checks that none is left."""
-    repository = reference.rsplit(":", 1)[0]
+    path = reference.rsplit(":", 1)[0].split("/", 1)[1]
+
+    def leftovers():
+        listed = docker("image", "ls", "-a", "--format", "{{.Repository}} {{.ID}}").stdout.split("\n")
+        ids = {line.split()[1] for line in listed if line.strip() and line.split()[0].split("/", 1)[-1] == path}
+        return ids | set(docker("image", "ls", "-aq", "--filter", "dangling=true").stdout.split())
+
     for _ in range(3):
-        ids = set(docker("image", "ls", "-aq", "--filter", f"reference={repository}").stdout.split())
-        ids |= set(docker("image", "ls", "-aq", "--filter", "dangling=true").stdout.split())
+        ids = leftovers()
         if not ids:
             return
         docker("rmi", "-f", *sorted(ids), check=False)
-        docker("image", "prune", "-f", check=False)
-    raise RuntimeError(f"images of {repository} stay on the engine")
+    raise RuntimeError(f"images of {path} stay on the engine")
 
 
 def cli_pull(reference):
@@ -81,20 +115,31 @@ def page_pull(page, reference, round_no):
               "the install button", 60, MODEL)
     # The notice of the round before must be gone, or it would end this one.
     wait_for(lambda: ["success", NOTICE] not in page.notices(), 30, "the last round's notice to go")
+    # The same timer with nothing pulling, for as long as a pull takes: what
+    # the machine's load alone costs the page.
+    root = page.client.driver.pid
     page.js(LAG)
+    cpu = tree_cpu_s(root)
+    time.sleep(IDLE_S)
+    idle = page.js("return window.__lag")
+    idle_cpu = tree_cpu_s(root) - cpu
+    page.js(LAG)
+    cpu = tree_cpu_s(root)
     start = time.monotonic()
     page.click("[data-install-state=install]", within=MODEL)
     page.wait_notice("success", NOTICE, timeout=300)
     elapsed = time.monotonic() - start
+    pull_cpu = tree_cpu_s(root) - cpu
     lag = page.js("clearInterval(window.__lagTimer); return window.__lag")
     present = page.js("return window.__present")
-    return elapsed, lag, present
+    return elapsed, lag, present, idle, {"pull": round(pull_cpu, 2), f"idle_{IDLE_S}s": round(idle_cpu, 2)}
 
 
 def main():
     rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 2
     clients = sys.argv[2:] or [harness.CLIENT]
-    results = {c: {"page_install_s": [], "page_timer_worst_delay_ms": [], "page_layers_present": []} for c in clients}
+    results = {c: {"page_install_s": [], "page_timer_worst_delay_ms": [], "page_timer_idle_worst_delay_ms": [],
+                   "page_layers_present": [], "client_cpu_s": []} for c in clients}
     cli, cli_present = [], []
     with Localnet(args=["--bench-model"]) as net:
         reference = net.model(MODEL)["dockerName"]
@@ -108,10 +153,12 @@ def main():
                     elapsed, present = cli_pull(reference)
                     cli.append(elapsed)
                     cli_present.append(present)
-                    elapsed, lag, present = page_pull(pages[client], reference, round_no)
+                    elapsed, lag, present, idle, cpu = page_pull(pages[client], reference, round_no)
+                    results[client]["client_cpu_s"].append(cpu)
                     results[client]["page_install_s"].append(round(elapsed, 2))
                     results[client]["page_timer_worst_delay_ms"].append(round(lag, 1))
                     results[client]["page_layers_present"].append(present)
+                    results[client]["page_timer_idle_worst_delay_ms"].append(round(idle, 1))
             empty_engine(reference)
         finally:
             for page in pages.values():

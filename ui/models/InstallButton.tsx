@@ -1,11 +1,11 @@
-import { type MouseEvent, useState } from "react";
+import type { MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 
 import { formatSize } from "../components/formatters";
 import { WarningIcon } from "../components/icons";
 import { LoadingSvg } from "../components/LoadingSvg";
 import { useModelStore } from "../state/modelStore";
-import { installModel } from "./installModel";
+import { installModel, useInstallRequests } from "./installModel";
 import { isComingSoon } from "./modelState";
 import { downloadProgress, installState } from "./pullProgress";
 import { useModelRequirementsCheck } from "./useModelRequirementsCheck";
@@ -34,9 +34,7 @@ export function InstallButton({ modelId, size = "small" }: { modelId: string; si
   const { t } = useTranslation();
   const model = useModelStore((state) => state.allModels.find((m) => m.id === modelId));
   const check = useModelRequirementsCheck(model);
-  // Set at the click, before the engine's first answer, so that a quick
-  // second click starts nothing.
-  const [starting, setStarting] = useState(false);
+  const starting = useInstallRequests((state) => state.ids.includes(modelId));
   if (!model) return null;
   const state = installState(model);
   const large = size === "large";
@@ -70,8 +68,7 @@ export function InstallButton({ modelId, size = "small" }: { modelId: string; si
   const disabled = starting || !check.isSatisfied || isComingSoon(model);
   const start = (event: MouseEvent) => {
     event.stopPropagation();
-    setStarting(true);
-    void installModel(model.id, check).finally(() => setStarting(false));
+    void installModel(model.id, check);
   };
   const failure = model.downloadError ? t("model.label.model_name_installation_failed", { model_name: model.name }) : null;
   const button = (

@@ -1,5 +1,7 @@
 // Installing or updating a model: the pull of its image with the previous
 // version's reference, and what follows it.
+import { create } from "zustand";
+
 import { getErrorMessage } from "../api/errors";
 import { updateDownload } from "../api/updateDownload";
 import { i18n } from "../i18n/i18n";
@@ -21,17 +23,19 @@ async function dockerInstalled(): Promise<boolean> {
 }
 
 // The models whose installation has been asked for and not yet ended: one
-// pull per model, whichever control asked.
-const installing = new Set<string>();
+// pull per model, whichever control asked; their controls stay disabled
+// from the click on, also before the engine's first answer. A store, so that
+// the controls follow it in the same update as the pull's outcome.
+export const useInstallRequests = create<{ ids: string[] }>(() => ({ ids: [] }));
 
 // Goes on when the screen that started it is left.
 export async function installModel(modelId: string, facts: RequirementCheck): Promise<void> {
-  if (installing.has(modelId)) return;
-  installing.add(modelId);
+  if (useInstallRequests.getState().ids.includes(modelId)) return;
+  useInstallRequests.setState((state) => ({ ids: [...state.ids, modelId] }));
   try {
     await install(modelId, facts);
   } finally {
-    installing.delete(modelId);
+    useInstallRequests.setState((state) => ({ ids: state.ids.filter((id) => id !== modelId) }));
   }
 }
 
