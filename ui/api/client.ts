@@ -29,6 +29,9 @@ declare module "axios" {
   interface AxiosRequestConfig {
     // Send only while this member's token is the signed-in one.
     memberToken?: string | null;
+    // Sent with this token instead of the page's, and a 401 then concerns
+    // that token only.
+    bearerToken?: string;
   }
 }
 
@@ -39,7 +42,8 @@ async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxio
   const app = useAppStore.getState();
   const env = envConfig();
   if (config.memberToken !== undefined && config.memberToken !== app.accessToken) throw memberChangedText;
-  if (app.accessToken) config.headers.set("Authorization", `Bearer ${app.accessToken}`);
+  const token = config.bearerToken ?? app.accessToken;
+  if (token) config.headers.set("Authorization", `Bearer ${token}`);
   config.baseURL = env.ZEVA_AI_BASE_URL;
   checkTransport(`${env.ZEVA_AI_BASE_URL}${config.url ?? ""}`);
   const body: unknown = config.data ?? {};
@@ -75,7 +79,7 @@ async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxio
 
 async function failed(error: unknown): Promise<never> {
   console.error("Error", getErrorMessage(error));
-  if (error instanceof AxiosError && error.response?.status === 401) {
+  if (error instanceof AxiosError && error.response?.status === 401 && error.config?.bearerToken === undefined) {
     useAppStore.getState().clearStore();
     await secureStore.deleteRecord("accessToken").catch((e) => console.error("error", e));
   }
@@ -87,11 +91,12 @@ apiClient.interceptors.response.use((reply: AxiosResponse) => reply, failed);
 
 // A POST of the network's API; the body defaults to {}. Answers the parsed
 // reply. With `memberToken` the request is refused (with memberChangedText)
-// unless that token is still the signed-in member's.
+// unless that token is still the signed-in member's; with `bearerToken` it
+// carries that token instead of the page's.
 export async function post<T>(
   path: string,
   body?: Record<string, unknown> | FormData,
-  options: { memberToken?: string | null } = {},
+  options: { memberToken?: string | null; bearerToken?: string } = {},
 ): Promise<ApiReply<T>> {
   const reply = await apiClient.post<ApiReply<T>>(path, body ?? {}, options);
   return reply.data;

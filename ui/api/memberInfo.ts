@@ -11,9 +11,11 @@ const memberInfo = z.object({
   memberInfo: z.object({ fullName: text, email: text, phone: text, avatar: text }),
 });
 
-export async function getMemberInfo(): Promise<MemberInfo> {
-  const reply = await post<unknown>("/v2/api/member/info");
+// With `token`, the member of that token (a candidate not yet signed in),
+// whatever the page holds; without, the signed-in member.
+export async function getMemberInfo(token?: string): Promise<MemberInfo> {
+  const reply = await post<unknown>("/v2/api/member/info", {}, token === undefined ? {} : { bearerToken: token });
   return memberInfo.parse(reply.data);
 }
 
-export const useGetMemberInfo = () => useMutation({ mutationFn: getMemberInfo });
+export const useGetMemberInfo = () => useMutation({ mutationFn: () => getMemberInfo() });

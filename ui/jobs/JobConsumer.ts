@@ -271,9 +271,18 @@ setJobQueuedListener(() => void JobConsumer.checkAndDoJob());
 // but its result is sent only under the token it started with.
 useAppStore.subscribe((state, previous) => {
   if (previous.accessToken === null || state.accessToken === previous.accessToken) return;
-  const { pendingJobs, clearWaitingJobs } = useJobStore.getState();
-  const dropped = pendingJobs.filter((job) => job.id !== JobConsumer.runningJobId);
-  if (dropped.length === 0) return;
-  clearWaitingJobs(JobConsumer.runningJobId);
-  log(`Signed out: ${dropped.length} waiting job(s) dropped`, "warning");
+  dropWaitingJobs();
 });
+
+// Drops the jobs that wait. The running job stays queued until it has
+// ended, so that what waits for an empty queue (the install of an update,
+// which restarts the application) waits for its container too; with no job
+// running, the last job's view goes as well.
+export function dropWaitingJobs(): void {
+  const { pendingJobs, clearWaitingJobs, clearAllJobs } = useJobStore.getState();
+  const running = JobConsumer.runningJobId;
+  const dropped = pendingJobs.filter((job) => job.id !== running);
+  if (running === null) clearAllJobs();
+  else clearWaitingJobs(running);
+  if (dropped.length > 0) log(`Signed out: ${dropped.length} waiting job(s) dropped`, "warning");
+}

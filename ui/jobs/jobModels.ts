@@ -2,7 +2,7 @@
 import { useMemo } from "react";
 
 import { modelKeys, useListModel } from "../models/listModel";
-import { type ModelRecord, useModelStore } from "../state/modelStore";
+import { type ModelRecord, useCatalogueButProgress, useModelStore } from "../state/modelStore";
 
 // A model as the job loop reads it.
 export interface JobModel {
@@ -65,7 +65,7 @@ export function disableGpuFor(models: JobModel[], image: string): boolean {
 // The models and whether the model list has loaded; observing the list
 // keeps it loaded and fresh on every signed-in page.
 export function useJobModels(): { models: JobModel[]; listLoaded: boolean } {
-  const records = useModelStore((s) => s.allModels);
+  const records = useCatalogueButProgress();
   const list = useListModel();
   const models = useMemo(() => records.map(jobModelOf), [records]);
   return { models, listLoaded: list.isSuccess };

@@ -1,17 +1,11 @@
 import { useEffect } from "react";
 
-import { useModelStore } from "../state/modelStore";
-import { readPullItem } from "./pullLogs";
+import { flushPullItems, handleDockerPullingLogs } from "./pullLogs";
 
 declare global {
   interface Window {
     handleDockerPullingLogs?: (value: unknown) => void;
   }
-}
-
-export function handleDockerPullingLogs(value: unknown): void {
-  const item = readPullItem(value);
-  if (item) useModelStore.getState().updateDownloadInfo(item);
 }
 
 // Receives pull progress from the native side while mounted.
@@ -20,6 +14,7 @@ export function DockerPullingLogs() {
     window.handleDockerPullingLogs = handleDockerPullingLogs;
     return () => {
       if (window.handleDockerPullingLogs === handleDockerPullingLogs) delete window.handleDockerPullingLogs;
+      flushPullItems();
     };
   }, []);
   return null;

@@ -5,7 +5,7 @@ import { formatSize } from "../components/formatters";
 import { WarningIcon } from "../components/icons";
 import { LoadingSvg } from "../components/LoadingSvg";
 import { useModelStore } from "../state/modelStore";
-import { installModel } from "./installModel";
+import { installModel, useInstallRequests } from "./installModel";
 import { isComingSoon } from "./modelState";
 import { downloadProgress, installState } from "./pullProgress";
 import { useModelRequirementsCheck } from "./useModelRequirementsCheck";
@@ -20,7 +20,6 @@ function ProgressRing({ percent }: { percent: number }) {
       className="relative inline-flex h-6 w-6 items-center justify-center">
       <svg viewBox="0 0 24 24" width={24} height={24} className="-rotate-90">
         <circle cx="12" cy="12" r={radius} fill="none" stroke="#ffffff1f" strokeWidth={6} />
-        <circle cx="12" cy="12" r={radius} fill="none" stroke="#e9e2f7" strokeWidth={6} />
         <circle cx="12" cy="12" r={radius} fill="none" stroke="#8D38FD" strokeWidth={6}
           strokeDasharray={length} strokeDashoffset={length * (1 - Math.min(percent, 100) / 100)} />
       </svg>
@@ -35,6 +34,7 @@ export function InstallButton({ modelId, size = "small" }: { modelId: string; si
   const { t } = useTranslation();
   const model = useModelStore((state) => state.allModels.find((m) => m.id === modelId));
   const check = useModelRequirementsCheck(model);
+  const starting = useInstallRequests((state) => state.ids.includes(modelId));
   if (!model) return null;
   const state = installState(model);
   const large = size === "large";
@@ -65,7 +65,7 @@ export function InstallButton({ modelId, size = "small" }: { modelId: string; si
   }
   if (model.isDiscontinued && !large) return null;
 
-  const disabled = !check.isSatisfied || isComingSoon(model);
+  const disabled = starting || !check.isSatisfied || isComingSoon(model);
   const start = (event: MouseEvent) => {
     event.stopPropagation();
     void installModel(model.id, check);

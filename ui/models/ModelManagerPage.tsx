@@ -1,10 +1,9 @@
 import { useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { useShallow } from "zustand/react/shallow";
 
 import { FadingWrapper } from "../components/FadingWrapper";
 import { ModelsIcon } from "../components/icons";
-import { useModelStore } from "../state/modelStore";
+import { useCatalogueButProgress } from "../state/modelStore";
 import { refreshListModel, useListModel } from "./listModel";
 import { filterModels } from "./modelState";
 import { searchModels, tabAfterChange, tabLabels, tabLists, type ModelTab } from "./modelTabs";
@@ -15,7 +14,8 @@ import { Navbar } from "./Navbar";
 export function ModelManagerPage() {
   const { t } = useTranslation();
   useListModel();
-  const allModels = useModelStore(useShallow((state) => state.allModels));
+  // The cards' install controls follow a pull's progress themselves.
+  const allModels = useCatalogueButProgress();
   const lists = useMemo(() => filterModels(allModels), [allModels]);
   const [activeTab, setActiveTab] = useState<ModelTab>("all");
   const [searchText, setSearchText] = useState("");
@@ -38,9 +38,8 @@ export function ModelManagerPage() {
           outOfDateModelCount={lists.outOfDateModels.length}
         />
         <div className="pt-7">
-          {shown.length > 0 ? (
-            <ListModel data={shown} isInstalled={activeTab === "installed"} />
-          ) : (
+          <ListModel data={shown} isInstalled={activeTab === "installed"} />
+          {shown.length === 0 && (
             <div data-testid="no-models" className="flex flex-col items-center gap-2 pt-20 text-ink-light">
               <ModelsIcon width={36} height={36} />
               <span className="text-xs">{`${t(tabLabels[activeTab])} · 0`}</span>

@@ -83,10 +83,10 @@ export function SelectedModel({ model, isOpen, setIsOpen }: { model: ModelRecord
           )}
           <div className="flex flex-col gap-1.5">
             <Requirement label="Processor (CPU):" value={config?.cpu?.model ?? ""} missing={false} />
-            <Requirement label="Memory:" value={`${gbOneDecimal(config?.ram?.total)} GB RAM`} missing={needsCheck && check.missingRam > 0} />
-            <Requirement label="Graphics:" value={`${gbOneDecimal(config?.gpu?.vram?.total)} GB VRAM`} missing={needsCheck && check.missingVram > 0} />
+            <Requirement label="Memory:" value={`${gbOneDecimal(config?.ram?.total)} GB RAM`} missing={needsCheck && (check.missingRam > 0 || check.requiredRam === undefined)} />
+            <Requirement label="Graphics:" value={`${gbOneDecimal(config?.gpu?.vram?.total)} GB VRAM`} missing={needsCheck && (check.missingVram > 0 || check.requiredVram === undefined)} />
             <Requirement label="Storage:" value={`${gbOneDecimal(config?.disk?.total)} GB available storage`}
-              missing={needsCheck && check.missingDiskSpace > 0} />
+              missing={needsCheck && (check.missingDiskSpace > 0 || check.requiredDiskSpace === undefined)} />
           </div>
         </section>
       </aside>

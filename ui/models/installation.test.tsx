@@ -7,6 +7,7 @@ import { useNotifications } from "../state/notifications";
 import { installBridge } from "../test/nativeBridge";
 import streams from "./fixtures/pullStreams.json";
 import { InstallButton } from "./InstallButton";
+import { flushPullItems } from "./pullLogs";
 import { SelectedModelStatus } from "./SelectedModelStatus";
 import { image, record } from "./testModels";
 import { renderModels, systemFacts } from "./testRender";
@@ -51,11 +52,13 @@ describe("installing", () => {
     await waitFor(() => expect(screen.getByText("Downloading (0.0%)")).toBeInTheDocument());
     act(() => {
       for (const item of fresh.slice(0, 6)) window.handleDockerPullingLogs?.(item);
+      flushPullItems();
     });
     expect(screen.getByText("Downloading (3.5%)")).toBeInTheDocument();
     expect(screen.getByText("35.71KB of 1.01MB downloaded")).toBeInTheDocument();
     act(() => {
       for (const item of fresh.slice(6)) window.handleDockerPullingLogs?.(item);
+      flushPullItems();
     });
     expect(screen.getByRole("button", { name: /Installing/ })).toBeDisabled();
     await act(async () => finish(null));

@@ -12,9 +12,12 @@ export const modelKeys = {
   list: ["list-model"] as const,
 };
 
-export async function fetchListModel(): Promise<ModelRecord[]> {
+// A merge that was cancelled (restarted, or its query marked stale) writes
+// nothing: finishing after the newer one, it would put an older list back.
+export async function fetchListModel({ signal }: { signal?: AbortSignal } = {}): Promise<ModelRecord[]> {
   const network = await getConfigModels();
   const images = await nativeCommands.docker.getListImages();
+  signal?.throwIfAborted();
   // Read only now: a pull or a switch may have changed the store meanwhile.
   const current = useModelStore.getState().allModels;
   const merged = mergeCatalogue(network, images, current);

@@ -29,12 +29,17 @@ export const disableModelQuestion = (t: TFunction) => confirmation(t, t("model.l
 export const uninstallModelQuestion = (t: TFunction, model: ModelRecord) =>
   confirmation(t, t("model.label.uninstall_model_name_description", { model_name: model.name }));
 
-// What a computer lacks, by the requirement (not the shortfall) in GB.
+// What a computer lacks, by the requirement (not the shortfall) in GB; a
+// requirement the model does not state is named as such.
 export function missingRequirements(check: RequirementCheck): string[] {
   const missing: string[] = [];
-  if (check.missingVram > 0) missing.push(`${gbTwoDecimals(check.requiredVram)} GB GPU VRAM`);
-  if (check.missingRam > 0) missing.push(`${gbTwoDecimals(check.requiredRam)} GB RAM`);
-  if (check.missingDiskSpace > 0) missing.push(`${gbTwoDecimals(check.requiredDiskSpace)} GB Disk Space`);
+  const item = (required: number | undefined, lacking: number, what: string) => {
+    if (required === undefined) missing.push(`${what} not stated`);
+    else if (lacking > 0) missing.push(`${gbTwoDecimals(required)} GB ${what}`);
+  };
+  item(check.requiredVram, check.missingVram, "GPU VRAM");
+  item(check.requiredRam, check.missingRam, "RAM");
+  item(check.requiredDiskSpace, check.missingDiskSpace, "Disk Space");
   return missing;
 }
 

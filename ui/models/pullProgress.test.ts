@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 
 import type { ImagePullProgress } from "../native/pullProgress";
 import { initialModelState, useModelStore, type ModelRecord } from "../state/modelStore";
-import { handleDockerPullingLogs } from "./DockerPullingLogs";
+import { flushPullItems, handleDockerPullingLogs } from "./pullLogs";
 import streams from "./fixtures/pullStreams.json";
 import { downloadProgress, installState, recordPullProgress } from "./pullProgress";
 import { readPullItem } from "./pullLogs";
@@ -70,6 +70,7 @@ describe("the receiver and the store", () => {
     for (const item of recorded.fresh) handleDockerPullingLogs(item);
     handleDockerPullingLogs(`Error pulling image ${image}: unknown blob`);
     handleDockerPullingLogs(JSON.stringify({ imageName: image, id: "ffffffffffff", status: "Pull complete" }));
+    flushPullItems();
     const [model, other] = useModelStore.getState().allModels;
     expect(model.downloadInfo.map((e) => e.id)).toEqual(["2.1.0", "e2ebcd3087de", "d2269eb89172", "ffffffffffff"]);
     expect(other.downloadInfo).toEqual([]);
@@ -80,6 +81,7 @@ describe("the receiver and the store", () => {
     useModelStore.getState().setAllModels([record("m", image)]);
     useModelStore.getState().setIsDownloading(image, true);
     for (const item of recorded.blob404) handleDockerPullingLogs(item);
+    flushPullItems();
     useModelStore.getState().setDownloadFailed(image, `Error pulling image ${image}: unknown blob`);
     const [model] = useModelStore.getState().allModels;
     expect(installState(model)).toBe("install");

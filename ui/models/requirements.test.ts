@@ -32,6 +32,18 @@ describe("checkRequirements", () => {
     expect(check.isSatisfied).toBe(satisfied);
   });
 
+  it.each<[string, Record<string, unknown>, [number | undefined, number | undefined, number | undefined]]>([
+    ["no GPU requirement", { ram: { total: 1024 }, disk: { total: 512 } }, [undefined, 1024, 512]],
+    ["no memory requirement", { gpu: { vram: { total: 0 } }, disk: { total: 512 } }, [0, undefined, 512]],
+    ["no disk requirement", { gpu: { vram: { total: 0 } }, ram: { total: 1024 } }, [0, 1024, undefined]],
+    ["a GPU without its memory", { gpu: {}, ram: { total: 1024 }, disk: { total: 512 } }, [undefined, 1024, 512]],
+    ["no requirements at all", {}, [undefined, undefined, undefined]],
+  ])("a requirement the record does not state is not met: %s", (_, config, [vram, ram, disk]) => {
+    const check = checkRequirements(networkModel("a", "a:1", { config }), overview(1e9, 1e9), [gpu(1e9)]);
+    expect(check).toMatchObject({ requiredVram: vram, requiredRam: ram, requiredDiskSpace: disk, isSatisfied: false });
+    expect([check.missingVram, check.missingRam, check.missingDiskSpace]).toEqual([0, 0, 0]);
+  });
+
   it("counts as satisfied, all zero, until the facts are known", () => {
     for (const check of [
       checkRequirements(needs(1e9, 1e9, 1e9), undefined, []),

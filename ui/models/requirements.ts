@@ -3,9 +3,10 @@ import type { GpuInfo, SystemOverview } from "../native/commands";
 import type { ModelRecord } from "../state/modelStore";
 
 export interface RequirementCheck {
-  requiredVram: number;
-  requiredRam: number;
-  requiredDiskSpace: number;
+  // Undefined when the model's record states no such requirement.
+  requiredVram: number | undefined;
+  requiredRam: number | undefined;
+  requiredDiskSpace: number | undefined;
   missingVram: number;
   missingRam: number;
   missingDiskSpace: number;
@@ -25,6 +26,16 @@ const unknownFacts: RequirementCheck = {
 };
 
 const amount = (value: unknown) => (typeof value === "number" && Number.isFinite(value) ? value : 0);
+const stated = (value: unknown) => (typeof value === "number" && Number.isFinite(value) ? value : undefined);
+
+// What lacks of one requirement; a requirement the record does not state
+// cannot be shown to be met, so it counts as lacking (by an unknown amount,
+// kept at 0 so that no NaN reaches a screen).
+function gap(required: number | undefined, available: number): { missing: number; met: boolean } {
+  if (required === undefined) return { missing: 0, met: false };
+  const difference = required - available;
+  return { missing: Math.max(difference, 0), met: difference <= 0 };
+}
 
 // `gpus` is the filtered list of the screens. Until the facts have been read
 // once, a model counts as meeting its requirements.
@@ -34,21 +45,20 @@ export function checkRequirements(
   gpus: GpuInfo[] | undefined,
 ): RequirementCheck {
   if (!model || !overview || !gpus) return unknownFacts;
-  const requiredVram = amount(model.config?.gpu?.vram?.total);
-  const requiredRam = amount(model.config?.ram?.total);
-  const requiredDiskSpace = amount(model.config?.disk?.total);
-  const vram = gpus.find((gpu) => gpu.total_memory !== 0)?.total_memory ?? 0;
-  const vramGap = requiredVram - amount(vram);
-  const ramGap = requiredRam - amount(overview.total_ram);
-  const diskGap = requiredDiskSpace - amount(overview.free_disk_space);
+  const requiredVram = stated(model.config?.gpu?.vram?.total);
+  const requiredRam = stated(model.config?.ram?.total);
+  const requiredDiskSpace = stated(model.config?.disk?.total);
+  const vram = gap(requiredVram, amount(gpus.find((gpu) => gpu.total_memory !== 0)?.total_memory ?? 0));
+  const ram = gap(requiredRam, amount(overview.total_ram));
+  const disk = gap(requiredDiskSpace, amount(overview.free_disk_space));
   return {
     requiredVram,
     requiredRam,
     requiredDiskSpace,
-    missingVram: Math.max(vramGap, 0),
-    missingRam: Math.max(ramGap, 0),
-    missingDiskSpace: Math.max(diskGap, 0),
-    isSatisfied: vramGap <= 0 && ramGap <= 0 && diskGap <= 0,
+    missingVram: vram.missing,
+    missingRam: ram.missing,
+    missingDiskSpace: disk.missing,
+    isSatisfied: vram.met && ram.met && disk.met,
     systemOverview: overview,
     gpusInfo: gpus,
   };

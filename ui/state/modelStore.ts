@@ -1,6 +1,7 @@
 // The model catalogue: the network's models joined with what this computer
 // holds, kept in memory and in local storage as "model-store".
 import { create } from "zustand";
+import { useStoreWithEqualityFn } from "zustand/traditional";
 import { createJSONStorage, persist, type StateStorage } from "zustand/middleware";
 
 import type { ImageSummary } from "../native/commands";
@@ -8,12 +9,14 @@ import type { ImagePullProgress } from "../native/pullProgress";
 import { filterModels, type FilteredModels, installedModelTypes } from "../models/modelState";
 import { recordPullProgress } from "../models/pullProgress";
 
-// Minimum requirements of a model; sizes in MiB.
+// Minimum requirements of a model; sizes in MiB. Each stays absent when the
+// network's record does not state it.
 export interface ModelConfig {
-  gpu: { vram: { total: number } };
-  ram: { total: number };
-  disk: { total: number };
-  cpu: { model: string };
+  gpu?: { vram?: { total?: number } };
+  ram?: { total?: number };
+  disk?: { total?: number };
+  cpu?: { model?: string };
+  [key: string]: unknown;
 }
 
 export interface ModelRange {
@@ -39,7 +42,7 @@ export interface NetworkModel {
   updatedAt: string;
   totalDownload: number;
   estimate: { secondPerJob?: ModelRange; zevaPerJob?: ModelRange };
-  config: ModelConfig;
+  config?: ModelConfig;
   [key: string]: unknown;
 }
 
@@ -66,6 +69,8 @@ export interface ModelActions {
   getFilteredModels: () => FilteredModels;
   toggleModelEnabled: (id: string) => void;
   updateDownloadInfo: (item: ImagePullProgress) => void;
+  // Several pull items in their order, as one change of the list.
+  updateDownloadInfoItems: (items: ImagePullProgress[]) => void;
   setIsDownloading: (dockerName: string, value: boolean) => void;
   // A pull of the reference ended in an error: no record stays downloading
   // or shows a finished-looking progress, and the reason is kept for the card.
@@ -95,6 +100,10 @@ function readStoredModels(value: unknown): ModelRecord[] | null {
   return list.map((m: ModelRecord) => ({ ...m, isDownloading: false, downloadInfo: [] }));
 }
 
+// The text last written, so that a change that leaves the stored form as
+// it was (pull progress, which is never stored) writes nothing.
+let lastWritten: string | null = null;
+
 // Local storage whose unreadable text counts as nothing stored.
 const tolerantStorage: StateStorage = {
   getItem: (name) => {
@@ -108,9 +117,31 @@ const tolerantStorage: StateStorage = {
       return null;
     }
   },
-  setItem: (name, value) => window.localStorage.setItem(name, value),
+  setItem: (name, value) => {
+    if (value === lastWritten && window.localStorage.getItem(name) === value) return;
+    window.localStorage.setItem(name, value);
+    lastWritten = value;
+  },
   removeItem: (name) => window.localStorage.removeItem(name),
 };
+
+// Two records that differ at most in pull progress.
+function sameButProgress(a: ModelRecord, b: ModelRecord): boolean {
+  if (a === b) return true;
+  const keys = Object.keys(a);
+  if (keys.length !== Object.keys(b).length) return false;
+  return keys.every((key) => key === "downloadInfo" || Object.is(a[key], b[key]));
+}
+
+// Two catalogues that differ at most in pull progress: screens that do not
+// show the progress read the list with this, so that a running pull does
+// not redraw them.
+export const sameCatalogueButProgress = (a: ModelRecord[], b: ModelRecord[]): boolean =>
+  a === b || (a.length === b.length && a.every((model, i) => sameButProgress(model, b[i])));
+
+// The catalogue for screens that do not show pull progress.
+export const useCatalogueButProgress = (): ModelRecord[] =>
+  useStoreWithEqualityFn(useModelStore, (state) => state.allModels, sameCatalogueButProgress);
 
 const mapByDockerName = (models: ModelRecord[], dockerName: string, change: (m: ModelRecord) => ModelRecord) =>
   models.map((m) => (m.dockerName === dockerName ? change(m) : m));
@@ -124,8 +155,9 @@ export const useModelStore = create<ModelState & ModelActions>()(
       getFilteredModels: () => filterModels(get().allModels),
       toggleModelEnabled: (id) =>
         set((state) => ({ allModels: state.allModels.map((m) => (m.id === id ? { ...m, isEnabled: !m.isEnabled } : m)) })),
-      updateDownloadInfo: (item) => {
-        const next = recordPullProgress(get().allModels, item);
+      updateDownloadInfo: (item) => get().updateDownloadInfoItems([item]),
+      updateDownloadInfoItems: (items) => {
+        const next = items.reduce(recordPullProgress, get().allModels);
         if (next !== get().allModels) set({ allModels: next });
       },
       setIsDownloading: (dockerName, value) =>

@@ -81,4 +81,19 @@ describe("FirstInstallTour", () => {
     fireEvent.click(screen.getByRole("button", { name: "Skip" }));
     expect(screen.queryByTestId("highlight-tour")).toBeNull();
   });
+
+  it("left within 500 ms of Get Started, leaves no start timer behind", () => {
+    useAppStore.setState({ hasUpdate: false });
+    show([record(D, "zeva/d:1")]);
+    const set = vi.spyOn(globalThis, "setTimeout");
+    const clear = vi.spyOn(globalThis, "clearTimeout");
+    fireEvent.click(screen.getByRole("button", { name: "Get Started" }));
+    const at = set.mock.calls.findIndex(([, delay]) => delay === 500);
+    expect(at).toBeGreaterThanOrEqual(0);
+    const timer = set.mock.results[at].value;
+    cleanup();
+    expect(clear).toHaveBeenCalledWith(timer);
+    set.mockRestore();
+    clear.mockRestore();
+  });
 });

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useLocation } from "react-router";
 
@@ -34,9 +34,14 @@ export function FirstInstallTour() {
   const steps = useMemo(() => tourSteps(pathname, (key) => t(key, { lng: language }), defaultModelId()), [pathname, t, language]);
   const current = currentStepIndex(steps);
 
+  // The tour starts 500 ms after "Get Started"; a tour left before then
+  // never starts.
+  const startTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  useEffect(() => () => clearTimeout(startTimer.current), []);
   const start = () => {
     setIntroOpen(false);
-    setTimeout(() => setActive(true), 500);
+    clearTimeout(startTimer.current);
+    startTimer.current = setTimeout(() => setActive(true), 500);
   };
 
   return (

@@ -75,6 +75,25 @@ describe("token hand-over against localnet", () => {
     expect(notice.text).not.toContain("undefined");
   });
 
+  it("a link's token asks for its member with that token, and nothing holds it before yes", async () => {
+    const [member] = net.info.members;
+    const candidate = await token(member.accountId);
+    const seen: unknown[] = [];
+    const { result } = renderHook(
+      () =>
+        useHandleReceiveToken(async (m) => {
+          seen.push([m.accountId, useAppStore.getState().accessToken, bridge.records.has("accessToken")]);
+          return false;
+        }),
+      { wrapper },
+    );
+    await act(async () => {
+      await expect(result.current.mutateAsync({ accessToken: candidate })).resolves.toBe("declined");
+    });
+    expect(seen).toEqual([[member.accountId, null, false]]);
+    expect(useAppStore.getState()).toMatchObject({ accessToken: null, memberInfo: null });
+  });
+
   it("a scanned code reaches the view over its login socket, which closes at unmount", async () => {
     useAppStore.getState().setAppVersion("0.2.2");
     useAppStore.getState().setDevice((await registerDevice()).device);

@@ -8,22 +8,20 @@ const member = (name: string): MemberInfo => ({
   memberInfo: { fullName: name, email: `${name}@x.test`, phone: "", avatar: "" },
 });
 
-// Steps over plain variables; the member request answers for the token in
-// memory when it is released.
+// Steps over plain variables; the member request answers for the token it
+// was given when it is released.
 function world() {
   const state = { token: null as string | null, stored: null as string | null, member: null as MemberInfo | null };
   const log: string[] = [];
   const pending: { token: string | null; release: (fail?: boolean) => void }[] = [];
   const steps: HandOverSteps = {
-    getAccessToken: () => state.token,
     setAccessToken: (token) => {
       log.push(`memory ${token}`);
       state.token = token;
     },
     isSignedIn: () => state.member !== null,
-    fetchMember: () =>
+    fetchMember: (token) =>
       new Promise((resolve, reject) => {
-        const token = state.token;
         pending.push({ token, release: (fail) => (fail ? reject(new Error("refused")) : resolve(member(`m-${token}`))) });
       }),
     storeToken: async (token) => {
@@ -41,14 +39,15 @@ function world() {
 const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 describe("token hand-over", () => {
-  it("stores the token only after the member request, and sets the member last", async () => {
+  it("asks for the member with the token itself, then stores it, holds it and sets the member last", async () => {
     const w = world();
     const done = handOverToken({ accessToken: "a", refreshToken: "r" }, w.steps);
     await tick();
-    expect(w.log).toEqual(["memory a"]);
+    expect(w.pending.map((p) => p.token)).toEqual(["a"]);
+    expect(w.log).toEqual([]);
     w.pending[0].release();
     await expect(done).resolves.toBe("signed-in");
-    expect(w.log).toEqual(["memory a", "stored a", "member m-a"]);
+    expect(w.log).toEqual(["stored a", "memory a", "member m-a"]);
   });
 
   it("runs overlapping hand-overs one at a time; the second finds the member set and stops", async () => {
@@ -63,7 +62,7 @@ describe("token hand-over", () => {
     expect(w.state).toMatchObject({ token: "a", stored: "a", member: { accountId: "m-a" } });
   });
 
-  it("after a failure restores the token held before, and the next one goes on", async () => {
+  it("a failure changes nothing held, and the next one goes on", async () => {
     const w = world();
     w.state.token = "old";
     const first = handOverToken({ accessToken: "a" }, w.steps);
@@ -75,7 +74,7 @@ describe("token hand-over", () => {
     expect(w.pending[1].token).toBe("b");
     w.pending[1].release();
     await expect(second).resolves.toBe("signed-in");
-    expect(w.log).toEqual(["memory a", "memory old", "memory b", "stored b", "member m-b"]);
+    expect(w.log).toEqual(["stored b", "memory b", "member m-b"]);
     expect(w.state).toMatchObject({ token: "b", stored: "b", member: { accountId: "m-b" } });
   });
 
@@ -87,8 +86,9 @@ describe("token hand-over", () => {
     const asked: string[] = [];
     const done = handOverToken({ accessToken: "a" }, w.steps, async (m) => {
       asked.push(m.memberInfo.fullName);
-      expect(w.state.stored).toBeNull();
-      expect(w.state.member).toBeNull();
+      // Until "yes" the page holds nothing of the candidate: its requests
+      // meanwhile carry no token of the link.
+      expect(w.state).toEqual({ token: null, stored: null, member: null });
       return answer;
     });
     await tick();

@@ -1,7 +1,9 @@
-// The token hand-over that every way of signing in ends in: the token goes
-// into memory so the member request carries it, the member is fetched, the
-// token is stored and the member set last. Hand-overs run one at a time, so
-// memory and storage always name the same account.
+// The token hand-over that every way of signing in ends in: the member is
+// fetched with the candidate token given to that one request, and only then
+// (after the user's "yes" where a question is asked) the token is stored,
+// put into memory for the page's requests, and the member set last. Nothing
+// the page holds names the candidate before then. Hand-overs run one at a
+// time, so memory and storage always name the same account.
 import { z } from "zod";
 
 import type { MemberInfo } from "../../state/records";
@@ -11,10 +13,10 @@ export const tokenPayloadSchema = z.looseObject({ accessToken: z.string().min(1)
 export type TokenPayload = z.infer<typeof tokenPayloadSchema>;
 
 export interface HandOverSteps {
-  getAccessToken: () => string | null;
-  setAccessToken: (token: string | null) => void;
+  setAccessToken: (token: string) => void;
   isSignedIn: () => boolean;
-  fetchMember: () => Promise<MemberInfo>;
+  // The member whose token is given, asked with that token alone.
+  fetchMember: (token: string) => Promise<MemberInfo>;
   storeToken: (token: string) => Promise<unknown>;
   setMemberInfo: (member: MemberInfo) => void;
 }
@@ -36,21 +38,12 @@ async function runHandOver(payload: unknown, steps: HandOverSteps, confirm?: Con
   const { accessToken } = parsed.data;
   // One that waited behind a successful hand-over has nothing left to do.
   if (steps.isSignedIn()) return "skipped";
-  const before = steps.getAccessToken();
+  const member = await steps.fetchMember(accessToken);
+  if (confirm && !(await confirm(member))) return "declined";
+  await steps.storeToken(accessToken);
   steps.setAccessToken(accessToken);
-  try {
-    const member = await steps.fetchMember();
-    if (confirm && !(await confirm(member))) {
-      steps.setAccessToken(before);
-      return "declined";
-    }
-    await steps.storeToken(accessToken);
-    steps.setMemberInfo(member);
-    return "signed-in";
-  } catch (error) {
-    steps.setAccessToken(before);
-    throw error;
-  }
+  steps.setMemberInfo(member);
+  return "signed-in";
 }
 
 // Starts a hand-over once those started before it have ended.

@@ -12,7 +12,6 @@ import { secureStore } from "../../state/secureStore";
 import { type ConfirmAccount, handOverToken, type HandOverSteps } from "./handOver";
 
 export const pageHandOverSteps: HandOverSteps = {
-  getAccessToken: () => useAppStore.getState().accessToken,
   setAccessToken: (token) => useAppStore.getState().setAccessToken(token),
   isSignedIn: () => useAppStore.getState().memberInfo !== null,
   fetchMember: getMemberInfo,

@@ -19,10 +19,10 @@ import {
 import { Modal } from "../../components/Modal";
 import { Switch } from "../../components/Switch";
 import { languageShortName } from "../../i18n/languages";
+import { dropWaitingJobs } from "../../jobs/JobConsumer";
 import { nativeCommands } from "../../native/commands";
 import { getVersion, openUrl } from "../../native/shell";
 import { useAppStore } from "../../state/appStore";
-import { useJobStore } from "../../state/jobStore";
 import type { RemoteAppConfig } from "../../state/records";
 import { secureStore } from "../../state/secureStore";
 import { appPopups } from "../frame/appPopups";
@@ -81,7 +81,7 @@ export function ProfilePopup() {
         }),
       logout: () => logout.mutateAsync(),
       deleteStoredToken: () => secureStore.deleteRecord("accessToken"),
-      clearJobs: () => useJobStore.getState().clearAllJobs(),
+      clearJobs: dropWaitingJobs,
       clearStore: () => useAppStore.getState().clearStore(),
     });
 

@@ -5,7 +5,11 @@ import "../../i18n/i18n";
 import { useAppStore, initialAppState } from "../../state/appStore";
 import { initialJobState, useJobStore } from "../../state/jobStore";
 import { useNotifications } from "../../state/notifications";
+import { dropWaitingJobs, JobConsumer } from "../../jobs/JobConsumer";
+import { setJobModelSource } from "../../jobs/jobModels";
+import { jobTimings } from "../../jobs/jobTimings";
 import { sampleJob } from "../../test/jobOrders";
+import { signOut } from "../profile/signOut";
 import { installBridge } from "../../test/nativeBridge";
 import { NotificationArea } from "../frame/NotificationArea";
 import { checkUpdateRef } from "../frame/popupRefs";
@@ -16,9 +20,10 @@ const defaults = { ...updateTimings };
 
 // A bridge whose updater offers `found`, downloads in two pieces and
 // records installs and restarts; `installFails` makes the install refuse.
-function bridgeWith({ found = offered as unknown, installFails = false } = {}) {
+function bridgeWith({ found = offered as unknown, installFails = false, more = {} as Parameters<typeof installBridge>[0] } = {}) {
   const order: string[] = [];
   const bridge = installBridge({
+    ...more,
     "plugin:updater|check": () => {
       order.push("check");
       return found;
@@ -93,6 +98,49 @@ describe("self-update", () => {
     expect(order).toEqual(["check", "download"]);
     act(() => useJobStore.getState().clearAllJobs());
     await waitFor(() => expect(order).toEqual(["check", "download", "install (queue 0)", "restart"]));
+  });
+
+  it("after a sign-out with a job running, installs only once that job has ended", async () => {
+    const timings = { ...jobTimings };
+    Object.assign(jobTimings, { successDelayMs: 0, pauseAfterJobMs: 0 });
+    setJobModelSource(() => []);
+    let endRun: (reason: string) => void = () => {};
+    const { order } = bridgeWith({
+      more: {
+        docker_run_container: () => {
+          order.push("run");
+          return new Promise((_, reject) => (endRun = reject));
+        },
+        docker_remove_container: () => {
+          order.push("remove");
+          return null;
+        },
+      },
+    });
+    try {
+      useAppStore.setState({ accessToken: "token-a" });
+      act(() => useJobStore.getState().addPendingJob(sampleJob("running")));
+      act(() => useJobStore.getState().addPendingJob(sampleJob("waiting")));
+      await waitFor(() => expect(order).toEqual(["run"]));
+      renderUpdater();
+      await offerAndUpdateNow();
+      await screen.findByTestId("pending-update-banner");
+      const signedOut = await signOut({
+        confirm: async () => "confirm",
+        logout: async () => null,
+        deleteStoredToken: async () => null,
+        clearJobs: dropWaitingJobs,
+        clearStore: () => useAppStore.getState().clearStore(),
+      });
+      expect(signedOut).toBe(true);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      expect(order).toEqual(["run", "check", "download"]);
+      act(() => endRun("stopped"));
+      await waitFor(() => expect(order).toEqual(["run", "check", "download", "remove", "install (queue 0)", "restart"]));
+      await waitFor(() => expect(JobConsumer.isBusy).toBe(false));
+    } finally {
+      Object.assign(jobTimings, timings);
+    }
   });
 
   it("a failed install of the pending update clears the marks and says so", async () => {
