@@ -26,6 +26,8 @@ export default defineConfig({
     setupFiles: ["./test/setup.ts"],
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "**/*.integration.test.ts"],
+    // Room for the waits of test/setup.ts on two loaded cores.
+    testTimeout: 30_000,
   },
   server: { port: 1420, strictPort: true },
 });

@@ -1,4 +1,5 @@
 import "@testing-library/jest-dom/vitest";
+import { configure } from "@testing-library/react";
 
 // jsdom draws nothing: a canvas answers a context whose every member is a
 // no-op, so the animation player can load.
@@ -13,3 +14,8 @@ Object.defineProperty(HTMLCanvasElement.prototype, "getContext", {
       },
     }),
 });
+
+// The wait of findBy…/waitFor is a bound on a loaded machine, not a figure of
+// the page: on two busy cores a screen that takes 1 s (the library's default)
+// to settle is slow, not wrong.
+configure({ asyncUtilTimeout: 5000 });

@@ -79,10 +79,18 @@ describe("self-update", () => {
 
   it("with an empty queue pauses the job sources, then installs and restarts", async () => {
     const { order } = bridgeWith();
+    // What had happened when the install was marked pending, taken at that
+    // moment: the install follows after a short pause, which a poll of the
+    // store may miss on a busy machine.
+    let orderWhenMarked: string[] | null = null;
+    const unsubscribe = useAppStore.subscribe((state) => {
+      if (state.hasPendingUpdateInstall?.version === "0.2.3" && !orderWhenMarked) orderWhenMarked = [...order];
+    });
     renderUpdater();
     await offerAndUpdateNow();
-    await waitFor(() => expect(useAppStore.getState().hasPendingUpdateInstall?.version).toBe("0.2.3"));
-    expect(order).toEqual(["check", "download"]);
+    await waitFor(() => expect(orderWhenMarked).not.toBeNull());
+    unsubscribe();
+    expect(orderWhenMarked).toEqual(["check", "download"]);
     await waitFor(() => expect(order).toEqual(["check", "download", "install (queue 0)", "restart"]));
     expect(screen.queryByTestId("pending-update-banner")).toBeNull();
   });
