@@ -204,7 +204,7 @@ status backend::open_windows() {
       m_config.cache_directory.c_str(), nullptr);
   m_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
   g_object_unref(data);
-  m_assets = {m_config.assets, m_config.document_policy};
+  m_assets = {m_config.assets, m_config.document_policy, &m_app.handoffs()};
   register_asset_scheme(m_context, m_assets);
   if (m_config.automation) {
     webkit_web_context_set_automation_allowed(m_context, TRUE);
