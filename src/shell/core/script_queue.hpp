@@ -28,11 +28,11 @@ namespace shell {
 
 struct script_queue_limits {
   // Waiting in the queue at most (calls that may not be dropped aside).
-  std::size_t max_items = 5000;
-  std::size_t max_bytes = std::size_t{4} << 20;
+  std::size_t max_items = 2000;
+  std::size_t max_bytes = std::size_t{2} << 20;
   // In one batch at most (at least one item, whatever its size).
-  std::size_t batch_items = 1000;
-  std::size_t batch_bytes = std::size_t{1} << 20;
+  std::size_t batch_items = 500;
+  std::size_t batch_bytes = std::size_t{512} << 10;
 };
 
 // One evaluation for the page: `script` when it is a script of its own,
