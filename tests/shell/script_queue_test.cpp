@@ -214,6 +214,28 @@ TEST(ScriptQueue, BoundsAndBatches) {
   }
 }
 
+TEST(ScriptQueue, WorkRunsAfterWhatWasPushedBeforeIt) {
+  manual_main_thread main;
+  std::vector<std::string> order;
+  std::function<void()> in_page;
+  shell::script_queue queue(main, [&](shell::script_batch& batch, std::function<void()> finished) {
+    for (const auto& c : batch.calls) order.push_back(c.argument);
+    in_page = std::move(finished);
+  });
+  queue.push(log_line("line"));
+  queue.push(shell::task([&] { order.push_back("answer"); }));
+  queue.push(log_line("later"));
+  main.run_all();
+  // The answer waits while its line is in the page.
+  EXPECT_EQ(order, std::vector<std::string>{"line"});
+  std::exchange(in_page, nullptr)();
+  main.run_all();
+  EXPECT_EQ(order, (std::vector<std::string>{"line", "answer", "later"}));
+  std::exchange(in_page, nullptr)();
+  main.run_all();
+  EXPECT_TRUE(queue.idle());
+}
+
 TEST(ScriptQueue, BatchScriptRunsEachCallOnItsOwn) {
   shell::script_batch batch;
   batch.calls = {{.function = "handleDockerLogs", .argument = R"({"__proto__":1,"__proto__":2})", .json = true},

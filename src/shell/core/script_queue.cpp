@@ -24,6 +24,13 @@ void script_queue::push(std::string script) {
   add(std::move(entry));
 }
 
+void script_queue::push(task work) {
+  item entry;
+  entry.work = std::move(work);
+  entry.is_work = true;
+  add(std::move(entry));
+}
+
 void script_queue::push(page_call call) {
   item entry;
   entry.call = std::move(call);
@@ -89,6 +96,12 @@ script_batch script_queue::take() {
   m_left_out.clear();
   while (!m_pending.empty()) {
     item& next = m_pending.front();
+    if (next.is_work) {
+      if (!batch.calls.empty()) break;
+      batch.work = std::move(next.work);
+      m_pending.pop_front();
+      break;
+    }
     if (next.is_script) {
       // A script goes alone, so that nothing in it can stop another.
       if (!batch.calls.empty()) break;
@@ -120,6 +133,11 @@ void script_queue::drain() {
       return;
     }
     batch = take();
+  }
+  if (batch.work) {
+    batch.work();
+    m_main.post([this] { drain(); });
+    return;
   }
   m_evaluate(batch, [this] { m_main.post([this] { drain(); }); });
 }

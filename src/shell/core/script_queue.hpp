@@ -36,10 +36,12 @@ struct script_queue_limits {
 };
 
 // One evaluation for the page: `script` when it is a script of its own,
-// else `calls`.
+// else `calls`. A batch that holds `work` instead is no evaluation: the drain
+// runs it on the main thread in its turn.
 struct script_batch {
   std::string script;
   std::vector<page_call> calls;
+  task work;
 };
 
 // The script that runs the batch in the page.
@@ -60,6 +62,9 @@ class script_queue {
   // Any thread; never waits for the main thread.
   void push(std::string script);
   void push(page_call call);
+  // Work for the main thread that must come after what was pushed before it
+  // (an answer to the page, which must follow the lines that led to it).
+  void push(task work);
 
   // Nothing waits and no batch is in the page: a script of the main thread
   // may go to the page at once without passing anything pushed before it.
@@ -69,9 +74,11 @@ class script_queue {
   struct item {
     std::string script;
     page_call call;
+    task work;
     bool is_script = false;
+    bool is_work = false;
     std::size_t bytes() const { return is_script ? script.size() : call.argument.size(); }
-    bool droppable() const { return !is_script && call.droppable; }
+    bool droppable() const { return !is_script && !is_work && call.droppable; }
   };
   struct left_out {
     std::string_view function;

@@ -78,6 +78,14 @@ void gtk_window::eval(std::string script) {
   }
 }
 
+void gtk_window::after_pushed(task work) {
+  if (m_main.is_current() && m_queue.idle()) {
+    work();
+  } else {
+    m_queue.push(std::move(work));
+  }
+}
+
 void gtk_window::call(page_call call) {
   if (m_main.is_current() && m_queue.idle()) {
     evaluate_now(calls_script({&call, 1}));

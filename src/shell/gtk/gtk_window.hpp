@@ -21,6 +21,9 @@ class gtk_window : public window {
   const std::string& label() const override { return m_label; }
   void eval(std::string script) override;
   void call(page_call call) override;
+  // Any thread. Runs `work` on the main thread after the scripts and calls
+  // handed over before it have gone to the page.
+  void after_pushed(task work);
   status show() override;
   status hide() override;
   status set_focus() override;
