@@ -1,6 +1,7 @@
 // Push throughput: lines pushed from a worker thread into a page callback of
-// a real WebKitGTK window, none lost, and how long the page's own 10 ms timer
-// was held up meanwhile.
+// a real WebKitGTK window, how many reached it and how many the queue left
+// out (it says so in lines of their own), and how long the page's own 10 ms
+// timer was held up meanwhile.
 //
 //   push_throughput [lines]     (needs a display; bench/run.sh uses Xvfb)
 
@@ -25,11 +26,12 @@ namespace {
 std::string page(long lines) {
   return R"(<!doctype html><html><body><script>
 const expected = )" + std::to_string(lines) + R"(;
-let count = 0, maxGap = 0, last = performance.now();
+let count = 0, leftOut = 0, maxGap = 0, last = performance.now();
 setInterval(() => { const now = performance.now(); maxGap = Math.max(maxGap, now - last - 10); last = now; }, 10);
 window.handleDockerLogs = (line) => {
-  if (line.status === "running") count++;
-  if (count === expected) window.__zeva_ipc.invoke("bench_done", { count, maxGap: Math.round(maxGap) });
+  if (typeof line === "string") leftOut += Number(/^(\d+) lines? left out/.exec(line)?.[1] ?? 0);
+  else if (line.status === "running") count++;
+  if (count + leftOut === expected) window.__zeva_ipc.invoke("bench_done", { count, leftOut, maxGap: Math.round(maxGap) });
 };
 setTimeout(() => window.__zeva_ipc.invoke("bench_ready", {}), 200);
 </script></body></html>)";
@@ -68,10 +70,12 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     auto count = shell::arg_integer(call, "count");
+    auto left_out = shell::arg_integer(call, "leftOut");
     auto gap = shell::arg_integer(call, "maxGap");
-    std::printf("{\"lines\": %ld, \"received\": %lld, \"seconds\": %.3f, \"lines_per_second\": %.0f, "
-                "\"page_timer_max_delay_ms\": %lld}\n",
-                lines, count ? *count : -1, seconds, lines / seconds, gap ? *gap : -1);
+    std::printf("{\"lines\": %ld, \"received\": %lld, \"left_out\": %lld, \"seconds\": %.3f, "
+                "\"lines_per_second\": %.0f, \"page_timer_max_delay_ms\": %lld}\n",
+                lines, count ? *count : -1, left_out ? *left_out : -1, seconds, lines / seconds,
+                gap ? *gap : -1);
     a.exit(0);
     return shell::json_null();
   }));

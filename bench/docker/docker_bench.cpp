@@ -4,7 +4,8 @@
 //   run:       a job that prints its result at once, docker_run_container
 //              against `docker run --rm`
 //   download:  a 64 MiB result file, docker_download_from_container against
-//              `docker cp` to standard output
+//              `docker cp` to standard output (the command's bytes taken
+//              from their one-shot path, as the page's read takes them)
 //   monitor:   a container printing 200,000 short lines, lines per second
 //              processed and pushed, and CPU seconds
 // Arguments: rounds (default 5), and optionally one of run, download, monitor.
@@ -64,6 +65,7 @@ class counting_window : public shell::window {
     ++m_count;
     m_last = clock_type::now();
   }
+  void call(shell::page_call) override { eval({}); }
   status show() override { return ok_status(); }
   status hide() override { return ok_status(); }
   status set_focus() override { return ok_status(); }
@@ -176,23 +178,26 @@ void bench_download(bench_app& b, int rounds) {
   const std::string file = "/data/result.bin";
   const DockerManager& manager = b.t.app.state<DockerManager>();
   std::vector<double> extract, answer_text, command, tool;
-  std::size_t bytes = 0, text = 0;
+  std::size_t bytes = 0, file_bytes = 0, served = 0;
   for (int i = 0; i < rounds; ++i) {
     auto start = clock_type::now();
     bytes = run_on_pool(b, [&] { return read_and_extract(manager, container, file); });
     extract.push_back(seconds_since(start));
 
     start = clock_type::now();
-    text = run_on_pool(b, [&]() -> boost::asio::awaitable<std::size_t> {
+    file_bytes = run_on_pool(b, [&]() -> boost::asio::awaitable<std::size_t> {
       auto answer = co_await manager.download_from_container(container, file);
-      co_return answer ? answer->text.size() : 0;
+      co_return answer ? answer->size() : 0;
     });
     answer_text.push_back(seconds_since(start));
 
     start = clock_type::now();
     auto answer = b.call("docker_download_from_container", {{"container", container}, {"path", file}});
-    command.push_back(seconds_since(start));
     if (!answer.ok) std::printf("download failed: %s\n", answer.payload.c_str());
+    auto held = b.t.app.handoffs().take(nlohmann::json::parse(answer.payload).get<std::string>());
+    command.push_back(seconds_since(start));
+    served = held ? held->size() : 0;
+    held.reset();
 
     start = clock_type::now();
     shell("docker cp " + container + ":" + file + " - >/dev/null");
@@ -201,13 +206,13 @@ void bench_download(bench_app& b, int rounds) {
   shell("docker rm -f zeva-bench-box >/dev/null 2>&1");
   const double cp = median(tool);
   std::printf(
-      "download (%zu bytes, answer %zu bytes), medians of %d: docker cp - %.3f s; engine read and "
-      "extraction %.3f s (ratio %.2f); DockerManager::download_from_container with its answer "
-      "text %.3f s (ratio %.2f); whole command %.3f s (ratio %.2f); peak RSS %ld MiB (goal: file "
-      "+ answer + 32 MiB = %zu MiB)\n",
-      bytes, text, rounds, cp, median(extract), median(extract) / cp, median(answer_text),
-      median(answer_text) / cp, median(command), median(command) / cp, peak_rss_mib(),
-      (bytes + text) / (1024 * 1024) + 32);
+      "download (%zu bytes, %zu bytes read, %zu bytes served), medians of %d: docker cp - %.3f s; "
+      "engine read and extraction %.3f s (ratio %.2f); DockerManager::download_from_container "
+      "%.3f s (ratio %.2f); whole command with its bytes %.3f s (ratio %.2f); peak RSS %ld MiB "
+      "(goal: file + 32 MiB = %zu MiB)\n",
+      bytes, file_bytes, served, rounds, cp, median(extract), median(extract) / cp,
+      median(answer_text), median(answer_text) / cp, median(command), median(command) / cp,
+      peak_rss_mib(), bytes / (1024 * 1024) + 32);
 }
 
 void bench_monitor(bench_app& b) {

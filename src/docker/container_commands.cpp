@@ -38,7 +38,11 @@ answer docker_download_from_container(shell::invocation call, shell::app_handle&
   if (!container) co_return std::move(container).take_failure();
   auto path = shell::arg_text(call, "path");
   if (!path) co_return std::move(path).take_failure();
-  co_return co_await docker_manager.download_from_container(*container, *path);
+  auto file = co_await docker_manager.download_from_container(*container, *path);
+  if (!file) co_return std::move(file).take_failure();
+  // The bytes travel to the page as bytes: the answer is the one-shot path
+  // the page reads them from.
+  co_return shell::json_string(app.handoffs().add(std::move(*file)));
 }
 
 answer docker_remove_container(shell::invocation call, shell::app_handle& app) {

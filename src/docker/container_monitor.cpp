@@ -72,6 +72,10 @@ class monitor {
 
  private:
   void push(std::string_view line) { app_util::push_docker_log(m_app, line); }
+  // A failure, or the result: never left out when the page falls behind.
+  void push_kept(std::string_view line) {
+    app_util::push_docker_log(m_app, line, app_util::line_kind::kept);
+  }
 
   std::chrono::nanoseconds idle() const { return clock_type::now() - m_last_activity; }
 
@@ -127,12 +131,12 @@ class monitor {
     engine_request inspect{.target = "/containers/" + path_segment(m_id) + "/json"};
     auto answer = co_await m_docker->call(inspect);
     if (!answer) {
-      push("Failed to inspect container: " + answer.error());
+      push_kept("Failed to inspect container: " + answer.error());
       co_return step::ending;
     }
     auto record = nlohmann::json::parse(*answer, nullptr, false);
     if (record.is_discarded()) {
-      push("Failed to inspect container: the engine's answer is not JSON");
+      push_kept("Failed to inspect container: the engine's answer is not JSON");
       co_return step::ending;
     }
     auto state = read_state(record);
@@ -167,7 +171,7 @@ class monitor {
       case output_item::kind::end:
         return output_ended();
       case output_item::kind::error:
-        push("Error: " + item.bytes);
+        push_kept("Error: " + item.bytes);
         return step::deadline_check;
       case output_item::kind::chunk:
         break;
@@ -199,8 +203,11 @@ class monitor {
   // Pushes a non-empty line and tests it; true when it is the result.
   bool take_line(std::string_view line) {
     if (line.empty()) return false;
-    push(line);
-    if (!is_success_line(line)) return false;
+    if (!is_success_line(line)) {
+      push(line);
+      return false;
+    }
+    push_kept(line);
     push("SUCCESS pattern detected in output, returning result");
     m_output_json = std::string(line);
     return true;

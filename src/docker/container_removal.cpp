@@ -41,7 +41,7 @@ net::awaitable<status> DockerManager::remove_container(shell::app_handle& app,
   auto removed = co_await stop_and_remove(container);
   if (removed) co_return ok_status();
   std::string text = "Failed to remove container " + container + ": " + removed.error();
-  app_util::push_docker_log(app, text);
+  app_util::push_docker_log(app, text, app_util::line_kind::kept);
   co_return fail(std::move(text));
 }
 

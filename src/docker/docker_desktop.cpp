@@ -35,7 +35,7 @@ boost::asio::awaitable<status> docker_config_and_start(const shell::app_handle& 
   app_util::push_docker_log(app, "[Docker] Starting Docker...");
   if (auto started = start_docker_desktop(); !started) {
     std::string text = "[Docker] Failed to start Docker: " + started.error();
-    app_util::push_docker_log(app, text);
+    app_util::push_docker_log(app, text, app_util::line_kind::kept);
     co_return fail(std::move(text));
   }
   app_util::push_docker_log(app, "[Docker] Docker started successfully.");

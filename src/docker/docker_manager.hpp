@@ -53,11 +53,11 @@ class DockerManager {
       const std::optional<std::vector<std::string>>& env, bool disable_gpu,
       const docker::monitor_limits& limits = {}) const;
 
-  // The data of the first member of the engine's archive of `path` as the
-  // JSON byte array the page receives, read as the engine sends it. A file
-  // of more than the result limit fails with "Docker error: The result file
-  // is larger than {limit} bytes" as soon as that is known.
-  boost::asio::awaitable<result<shell::json_text>> download_from_container(
+  // The data of the first member of the engine's archive of `path`, read as
+  // the engine sends it. A file of more than the result limit fails with
+  // "Docker error: The result file is larger than {limit} bytes" as soon as
+  // that is known.
+  boost::asio::awaitable<result<std::string>> download_from_container(
       const std::string& container, const std::string& path) const;
 
   // Stops (ignoring the outcome), then removes the container; a failed

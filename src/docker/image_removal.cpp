@@ -92,7 +92,7 @@ boost::asio::awaitable<status> remove_image(const DockerManager& manager,
   if (!containers) co_return std::move(containers).take_failure();
   for (const auto& c : *containers) {
     if (auto gone = co_await stop_and_remove(manager, c); !gone) {
-      app_util::push_docker_log(app, gone.error());
+      app_util::push_docker_log(app, gone.error(), app_util::line_kind::kept);
       co_return gone;
     }
   }
@@ -101,7 +101,7 @@ boost::asio::awaitable<status> remove_image(const DockerManager& manager,
   auto removed = co_await manager.docker()->call(remove_request);
   if (!removed) {
     std::string text = "Failed to remove image " + image + ": " + removed.error();
-    app_util::push_docker_log(app, text);
+    app_util::push_docker_log(app, text, app_util::line_kind::kept);
     co_return fail(std::move(text));
   }
   app_util::push_docker_log(app, "Successfully removed image: " + image);

@@ -1,12 +1,12 @@
 // DockerManager::download_from_container: the first member of the engine's
-// archive of a path inside a container, as the byte answer of the command.
+// archive of a path inside a container, as bytes.
 #include "docker/docker_manager.hpp"
 #include "docker/engine_target.hpp"
 #include "docker/result_file.hpp"
 
 namespace net = boost::asio;
 
-net::awaitable<result<shell::json_text>> DockerManager::download_from_container(
+net::awaitable<result<std::string>> DockerManager::download_from_container(
     const std::string& container, const std::string& path) const {
   docker::engine_request request{.target = "/containers/" + docker::path_segment(container) +
                                            "/archive" + docker::query({{"path", path}})};

@@ -34,12 +34,6 @@ class DockerDownload : public ::testing::Test {
   docker_app d;
 };
 
-nlohmann::json bytes_of(const std::string& text) {
-  auto array = nlohmann::json::array();
-  for (unsigned char c : text) array.push_back(c);
-  return array;
-}
-
 struct download_case {
   std::string path;
   std::string bytes;
@@ -58,11 +52,10 @@ TEST_F(DockerDownload, AnswersTheFirstMembersBytes) {
   for (const auto& c : cases) {
     auto answer = d.call("docker_download_from_container", {{"container", container}, {"path", c.path}});
     ASSERT_TRUE(answer.ok) << c.path << ": " << answer.payload;
-    EXPECT_EQ(nlohmann::json::parse(answer.payload), bytes_of(c.bytes)) << c.path;
+    EXPECT_EQ(d.downloaded(answer), c.bytes) << c.path;
+    // Served once only.
+    EXPECT_EQ(d.downloaded(answer), std::nullopt) << c.path;
   }
-  EXPECT_EQ(d.call("docker_download_from_container", {{"container", container}, {"path", "/data/empty"}})
-                .payload,
-            "[]");
   EXPECT_TRUE(docker_test::pushed_lines(*d.t.main_window).empty());
 }
 
@@ -97,7 +90,7 @@ TEST_F(DockerDownload, AnEngineThatIsDownReadsDockerError) {
 TEST_F(DockerDownload, AFileOverTheLimitFailsAsItsHeaderArrives) {
   // "result \001\377 bytes" is 15 bytes.
   const std::pair<std::uint64_t, std::string> cases[] = {
-      {15, R"([114,101,115,117,108,116,32,1,255,32,98,121,116,101,115])"},
+      {15, ""},
       {14, "Docker error: The result file is larger than 14 bytes"},
       {1, "Docker error: The result file is larger than 1 bytes"},
   };
@@ -106,12 +99,16 @@ TEST_F(DockerDownload, AFileOverTheLimitFailsAsItsHeaderArrives) {
     auto answer =
         capped.call("docker_download_from_container", {{"container", container}, {"path", "/data/out.bin"}});
     EXPECT_EQ(answer.ok, limit == 15) << limit;
-    EXPECT_EQ(answer.payload, payload) << limit;
+    if (answer.ok) {
+      EXPECT_EQ(capped.downloaded(answer), "result \x01\xff bytes");
+    } else {
+      EXPECT_EQ(answer.payload, payload) << limit;
+    }
   }
   // Files without data are never over it.
   docker_app capped(std::make_shared<DockerManager>(d.manager().docker(), 1));
   auto empty = capped.call("docker_download_from_container", {{"container", container}, {"path", "/data/empty"}});
-  EXPECT_EQ(empty.payload, "[]");
+  EXPECT_EQ(capped.downloaded(empty), "");
 }
 
 TEST(DockerDownloadLimit, TheLimitComesFromTheSettings) {

@@ -322,7 +322,7 @@ TEST_F(DockerFaults, EngineKilledDuringADownload) {
   expect_bystander_untouched(false);
   auto small = d.call("docker_download_from_container", {{"container", job}, {"path", "/data/small"}});
   ASSERT_TRUE(small.ok) << small.payload;
-  EXPECT_EQ(small.payload, json(std::vector<int>{'s', 'm', 'a', 'l', 'l', '\n'}).dump());
+  EXPECT_EQ(d.downloaded(small), "small\n");
   expect_next_run_works(d, "mervane-faults-after-download");
 }
 

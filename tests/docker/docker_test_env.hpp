@@ -116,6 +116,14 @@ struct docker_app {
     return t.call(router, command, std::move(args), limit);
   }
   const DockerManager& manager() { return t.app.state<DockerManager>(); }
+  // The bytes a download answered, read once from its one-shot path, as the
+  // page reads them; nothing when the answer names no such bytes.
+  std::optional<std::string> downloaded(const test_support::answer& answer) {
+    if (!answer.ok) return std::nullopt;
+    auto path = nlohmann::json::parse(answer.payload, nullptr, false);
+    if (!path.is_string()) return std::nullopt;
+    return t.app.handoffs().take(path.get<std::string>());
+  }
 };
 
 }  // namespace docker_test

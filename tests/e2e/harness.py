@@ -312,6 +312,18 @@ class Client:
         finally:
             self._request("POST", f"/session/{self.session}/frame", {"id": None})
 
+    def read_once(self, path, timeout=60):
+        """Reads bytes that a command answered by their one-shot path, in the
+        page: the bytes, or None when the path serves nothing."""
+        script = """
+            const done = arguments[arguments.length - 1];
+            fetch(arguments[0]).then((r) => r.ok ? r.arrayBuffer() : null).then(
+                (b) => done(b === null ? null : Array.from(new Uint8Array(b))),
+                () => done(null));
+        """
+        got = self.execute_async(script, path, timeout=timeout)
+        return None if got is None else bytes(got)
+
     def store_token(self, token):
         """Stores a member's access token in the page's record store, as a
         sign-in does; a reload or restart then signs the member in the way a

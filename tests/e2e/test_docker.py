@@ -30,7 +30,8 @@ class Docker(unittest.TestCase):
     def setUpClass(cls):
         cls.image = "zeva-e2e/job:1"
         subprocess.run(["sh", os.path.join(DOCKER_SCRIPTS, "make_job_image.sh"), cls.image,
-                        '["sh","-c","echo \'{\\"status\\":\\"running\\",\\"progress\\":50}\'; echo plain text; '
+                        '["sh","-c","echo \'{\\"status\\":\\"running\\",\\"progress\\":50}\'; '
+                        'echo \'{\\"__proto__\\":1,\\"__proto__\\":2}\'; echo plain text; '
                         'echo result > /tmp/out.txt; '
                         'echo \'{\\"status\\":\\"success\\",\\"output_path\\":\\"/tmp/out.txt\\"}\'"]'],
                        check=True)
@@ -57,10 +58,16 @@ class Docker(unittest.TestCase):
         self.assertEqual(lines[:1], [{"status": "initializing", "message": f"Creating container {name}"}])
         self.assertIn({"status": "running", "progress": 50}, lines)
         self.assertIn("plain text", lines)
+        # JSON that is no script expression (a key twice that a script may
+        # name once) arrives as JSON and stops no line beside it.
+        self.assertIn({"__proto__": 2}, lines)
         self.assertIn("Starting container monitoring task", lines)
 
         download = self.client.invoke("docker_download_from_container", {"container": name, "path": "/tmp/out.txt"})
-        self.assertEqual(bytes(download["ok"]), b"result\n")
+        # The bytes travel apart from the answer, served once from the path it names.
+        self.assertTrue(download["ok"].startswith("/.once/"), download)
+        self.assertEqual(self.client.read_once(download["ok"]), b"result\n")
+        self.assertIsNone(self.client.read_once(download["ok"]))
         self.assertEqual(self.client.invoke("docker_remove_container", {"container": name}), {"ok": None})
         gone = self.client.invoke("docker_remove_container", {"container": name})
         self.assertTrue(gone["err"].startswith(f"Failed to remove container {name}: "), gone)

@@ -61,7 +61,7 @@ class JobRoad(unittest.TestCase):
                                  timeout=120)
         self.assertEqual(json.loads(run["ok"]), {"status": "success", "output_path": "/result/out.png"})
         download = self.client.invoke("docker_download_from_container", {"container": name, "path": "/result/out.png"})
-        picture = bytes(download["ok"])
+        picture = self.client.read_once(download["ok"])
         self.assertTrue(picture.startswith(b"\x89PNG"))
         self.assertEqual(self.client.invoke("docker_remove_container", {"container": name}), {"ok": None})
 

@@ -136,9 +136,8 @@ net::awaitable<void> engine_users(const reference_answer& ref) {
   auto file = co_await manager.download_from_container(container, path);
   if (!file && file.error().empty()) std::abort();
   // The download ends once its member is read, so a body cut short behind
-  // the member still answers; the answer is always a byte array.
+  // the member still answers.
   if (file && !(ref.head_complete && is_success(ref.status))) std::abort();
-  if (file && !nlohmann::json::parse(file->text, nullptr, false).is_array()) std::abort();
 }
 
 net::awaitable<void> upgrade(const reference_answer& ref, std::string_view answer) {

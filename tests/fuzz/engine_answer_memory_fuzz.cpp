@@ -10,6 +10,7 @@
 // answers only after a successful head, always a JSON byte array of at most
 // the limit, and when the whole body arrived exactly its archive's first
 // member as the tar reader reads it from the reference body.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,12 @@ template class basic_engine_body<test_support::memory_stream>;
 }  // namespace docker
 
 namespace {
+
+bool same_bytes(const std::string& file, const std::vector<std::uint8_t>& expected) {
+  return file.size() == expected.size() &&
+         std::equal(file.begin(), file.end(), expected.begin(),
+                    [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
 
 using namespace engine_oracle;
 using memory_body = docker::basic_engine_body<test_support::memory_stream>;
@@ -83,17 +90,16 @@ net::awaitable<void> download(const reference_answer& ref, std::string_view answ
   if (!file) {
     if (file.error().empty()) std::abort();
   } else {
-    const auto bytes = nlohmann::json::parse(file->text, nullptr, false);
-    if (!bytes.is_array() || bytes.size() > result_limit) std::abort();
+    if (file->size() > result_limit) std::abort();
   }
   if (!ref.complete) co_return;
   const auto archive = std::span(reinterpret_cast<const std::uint8_t*>(ref.body.data()), ref.body.size());
   auto expected = test_support::first_member_bytes(archive, std::max<std::size_t>(archive.size(), 1),
                                                    result_limit);
   if (expected && expected->size() <= result_limit) {
-    if (!file || file->text != shell::json_bytes(*expected).text) std::abort();
+    if (!file || !same_bytes(*file, *expected)) std::abort();
   }
-  if (file && (!expected || file->text != shell::json_bytes(*expected).text)) std::abort();
+  if (file && (!expected || !same_bytes(*file, *expected))) std::abort();
 }
 
 net::awaitable<void> upgrade(const reference_answer& ref, std::string_view answer,

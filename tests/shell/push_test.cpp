@@ -43,6 +43,60 @@ TEST(PushDockerLog, ClassifiesLines) {
   }
 }
 
+// What the page receives of a line, and whether it may be left out.
+TEST(PushDockerLog, LineCalls) {
+  using app_util::line_kind;
+  const std::string long_text(20000, 'x');
+  const std::string long_message(20000, 'm');
+  const std::string long_object = R"({"status":"running","message":")" + long_message + R"("})";
+  const std::string many_keys = [] {
+    std::string s = "{";
+    for (int i = 0; i < 2000; ++i) s += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    return s + "}";
+  }();
+  // A character of three bytes that the cut at 4096 bytes would split.
+  const std::string split_char = std::string(4095, 'a') + "\xE2\x82\xAC" + "tail";
+  struct row {
+    const char* name;
+    std::string line;
+    line_kind kind;
+    std::string argument;
+    bool json;
+    bool droppable;
+  };
+  const std::string shown_message =
+      std::string(512, 'm') + "\xE2\x80\xA6 (20000 bytes)";
+  const row rows[] = {
+      {"a status line", R"({"status":"running","message":"m"})", line_kind::droppable,
+       R"({"status":"running","message":"m"})", true, true},
+      {"an error line is kept", R"({"status":"error","error":"boom"})", line_kind::droppable,
+       R"({"status":"error","error":"boom"})", true, false},
+      {"a nested status of error is no error line", R"({"a":{"status":"error"}})",
+       line_kind::droppable, R"({"a":{"status":"error"}})", true, true},
+      {"a message of error is no error line", R"({"status":"running","message":"error"})",
+       line_kind::droppable, R"({"status":"running","message":"error"})", true, true},
+      {"the caller keeps a line", "Error: gone", line_kind::kept, "Error: gone", false, false},
+      {"a __proto__ twice is JSON text", R"({"__proto__":1,"__proto__":2})", line_kind::droppable,
+       R"({"__proto__":1,"__proto__":2})", true, true},
+      {"a long text is cut", long_text, line_kind::droppable,
+       std::string(4096, 'x') + "\xE2\x80\xA6 (20000 bytes)", false, true},
+      {"a long JSON object keeps its form with its long strings cut", long_object,
+       line_kind::droppable, R"({"status":"running","message":")" + shown_message + R"("})", true, true},
+      {"a JSON object long in its keys is cut as text", many_keys, line_kind::droppable,
+       many_keys.substr(0, 4096) + "\xE2\x80\xA6 (" + std::to_string(many_keys.size()) + " bytes)",
+       false, true},
+      {"a cut never splits a character", split_char, line_kind::droppable,
+       std::string(4095, 'a') + "\xE2\x80\xA6 (4102 bytes)", false, true},
+  };
+  for (const auto& r : rows) {
+    auto call = app_util::line_call("handleDockerLogs", r.line, r.kind);
+    EXPECT_EQ(call.function, "handleDockerLogs") << r.name;
+    EXPECT_EQ(call.argument, r.argument) << r.name;
+    EXPECT_EQ(call.json, r.json) << r.name;
+    EXPECT_EQ(call.droppable, r.droppable) << r.name;
+  }
+}
+
 TEST(PushDockerLog, WithoutMainWindowNothingHappens) {
   test_support::test_app t;
   t.app.remove_window("main");

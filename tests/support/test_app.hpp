@@ -24,6 +24,8 @@ class recording_window : public shell::window {
     std::lock_guard lock(m_mutex);
     m_scripts.push_back(std::move(script));
   }
+  // Recorded as the script of the call alone.
+  void call(shell::page_call call) override { eval(shell::call_script(call)); }
   status show() override { m_visible = true; return ok_status(); }
   status hide() override { m_visible = false; return ok_status(); }
   status set_focus() override { return ok_status(); }

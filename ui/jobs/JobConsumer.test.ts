@@ -1,6 +1,6 @@
 // The consumer's flow up to the network: the native side is the test's
 // bridge; requests to the network are covered against localnet.
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { initialAppState, useAppStore } from "../state/appStore";
 import { initialJobState, useJobStore } from "../state/jobStore";
@@ -61,6 +61,14 @@ afterEach(async () => {
 });
 
 describe("one job's failures", () => {
+  // The downloaded file is read from the one-shot path the command answers.
+  beforeEach(() => {
+    vi.stubGlobal("fetch", () =>
+      Promise.resolve(new Response(new Uint8Array([1]), { headers: { "Content-Length": "1" } })),
+    );
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
   it.each<[string, Record<string, (args: Record<string, unknown>) => unknown>, string[], string]>([
     [
       "a run that fails",
@@ -82,7 +90,7 @@ describe("one job's failures", () => {
     ],
     [
       "an output path ending in a slash, after the download",
-      { docker_run_container: () => '{"status":"success","output_path":"/app/out/"}', docker_download_from_container: () => [1] },
+      { docker_run_container: () => '{"status":"success","output_path":"/app/out/"}', docker_download_from_container: () => "/.once/0123" },
       ["docker_run_container", "docker_download_from_container", "docker_remove_container"],
       "error: Invalid output path (Code: INVALID_OUTPUT_PATH)",
     ],

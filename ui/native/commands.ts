@@ -1,5 +1,6 @@
 // The page's wrappers of the native commands.
 import { invoke } from "./invoke";
+import { readOneShotBytes } from "./oneShotBytes";
 
 export interface CpuInfo {
   name: string;
@@ -46,7 +47,7 @@ export const nativeCommands = {
     ping: () => invoke<string>("docker_ping"),
     isInstalled: () => invoke<boolean>("docker_is_docker_desktop_installed"),
     downloadFromContainer: async (args: { container: string; path: string }) =>
-      Uint8Array.from(await invoke<number[]>("docker_download_from_container", args)),
+      readOneShotBytes(await invoke<string>("docker_download_from_container", args)),
     runContainer: (args: { image: string; name: string; env: string[]; disableGpu: boolean }) =>
       invoke<unknown>("docker_run_container", args),
     removeContainer: (args: { container: string }) => invoke<null>("docker_remove_container", args),

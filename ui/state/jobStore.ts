@@ -119,7 +119,7 @@ export const initialJobState = (): JobState => ({
 // A container may print thousands of lines a second: copying the 500 kept
 // lines for each one would hold the page, so lines that follow each other
 // within this period (ms) are written in one update.
-export const logFlushMs = 16;
+export const logFlushMs = 100;
 
 // Newest first, at most `maxLogEntries`.
 export function withNewLines(logs: JobLogEntry[], oldestFirst: JobLogEntry[]): JobLogEntry[] {

@@ -18,6 +18,7 @@
 
 #include "shell/core/event_hub.hpp"
 #include "shell/core/main_thread.hpp"
+#include "shell/core/one_shot_bytes.hpp"
 #include "shell/core/state_registry.hpp"
 #include "shell/core/window.hpp"
 
@@ -68,6 +69,9 @@ class app_handle {
   }
 
   event_hub& events() { return m_events; }
+  // Any thread. Bytes waiting for a page to read them once (the asset
+  // scheme serves them).
+  one_shot_bytes& handoffs() { return m_handoffs; }
   // Any thread. Delivers the event to the page of every window that listens
   // for it; `payload_json` must be one JSON value.
   void emit(std::string_view event, std::string_view payload_json);
@@ -78,6 +82,7 @@ class app_handle {
   boost::asio::any_io_executor m_workers;
   state_registry m_state;
   event_hub m_events;
+  one_shot_bytes m_handoffs;
   std::function<void(int)> m_exit;
   mutable std::shared_mutex m_windows_mutex;
   std::vector<std::shared_ptr<window>> m_windows;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "result.hpp"
+#include "shell/core/page_call.hpp"
 
 namespace shell {
 
@@ -18,6 +19,10 @@ class window {
   // calling thread handed over before. Never waits for the script, never
   // reads its result.
   virtual void eval(std::string script) = 0;
+  // Any thread. The same for a call of a page-global function, in the same
+  // order as the scripts; a droppable call may be left out when the page
+  // falls behind (a line then says how many were).
+  virtual void call(page_call call) = 0;
 
   // Main thread only.
   virtual status show() = 0;

@@ -82,8 +82,9 @@ struct window_binding {
 
 namespace {
 
-// The answer goes to the window's page on the main thread; an answer that
-// comes after the window is gone is dropped.
+// The answer goes to the window's page on the main thread, after the lines
+// pushed to that page before it; an answer that comes after the window is
+// gone is dropped.
 void settle_reply(const std::shared_ptr<main_thread>& main, const std::shared_ptr<gtk_window>& window,
                   WebKitScriptMessageReply* reply, JSCValue* message, responder::settle_fn& out) {
   webkit_script_message_reply_ref(reply);
@@ -95,7 +96,7 @@ void settle_reply(const std::shared_ptr<main_thread>& main, const std::shared_pt
       main->post([p] { delete p; });
     }
   });
-  out = [holder, main, view = std::weak_ptr<gtk_window>(window)](bool ok, std::string payload) {
+  out = [holder, view = std::weak_ptr<gtk_window>(window)](bool ok, std::string payload) {
     auto deliver = [holder, view, ok, payload = std::move(payload)] {
       auto open = view.lock();
       if (!open || !open->view()) return;
@@ -104,11 +105,7 @@ void settle_reply(const std::shared_ptr<main_thread>& main, const std::shared_pt
       webkit_script_message_reply_return_value(holder->reply, value);
       g_object_unref(value);
     };
-    if (main->is_current()) {
-      deliver();
-    } else {
-      main->post(std::move(deliver));
-    }
+    if (auto open = view.lock()) open->after_pushed(std::move(deliver));
   };
 }
 
@@ -216,7 +213,7 @@ status backend::open_windows() {
       m_config.cache_directory.c_str(), nullptr);
   m_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
   g_object_unref(data);
-  m_assets = {m_config.assets, m_config.document_policy};
+  m_assets = {m_config.assets, m_config.document_policy, &m_app.handoffs()};
   register_asset_scheme(m_context, m_assets);
   if (m_config.automation) {
     webkit_web_context_set_automation_allowed(m_context, TRUE);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "shell/core/asset_table.hpp"
+#include "shell/core/one_shot_bytes.hpp"
 
 namespace shell::gtk {
 
@@ -16,6 +17,9 @@ struct asset_source {
   // The Content-Security-Policy header of an HTML document, given its table
   // path and its text; unset or empty: no header.
   std::function<std::string(std::string_view path, std::string_view document)> document_policy;
+  // Bytes served once under their one-shot paths, to the asset origin's own
+  // pages only; unset: none.
+  one_shot_bytes* handoffs = nullptr;
 };
 
 // Registers the scheme once, before any web view, as secure and CORS-enabled.

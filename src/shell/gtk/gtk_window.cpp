@@ -8,7 +8,7 @@ gtk_window::gtk_window(std::string label, main_thread& main, GtkWidget* toplevel
       m_main(main),
       m_toplevel(toplevel),
       m_view(view),
-      m_queue(main, [this](std::vector<std::string>& batch, std::function<void()> finished) {
+      m_queue(main, [this](script_batch& batch, std::function<void()> finished) {
         evaluate_batch(batch, std::move(finished));
       }) {}
 
@@ -27,45 +27,70 @@ void gtk_window::evaluate_now(const std::string& script) {
 
 namespace {
 
+// The page gets at most one batch per frame of this many microseconds: a
+// flood of lines costs it one evaluation per frame, with many lines.
+constexpr gint64 frame_us = 16'000;
+
+struct batch_in_page {
+  gint64 started;
+  std::function<void()> finished;
+};
+
+gboolean next_batch(gpointer data) {
+  std::unique_ptr<batch_in_page> batch(static_cast<batch_in_page*>(data));
+  batch->finished();
+  return G_SOURCE_REMOVE;
+}
+
 void batch_evaluated(GObject* view, GAsyncResult* outcome, gpointer data) {
-  std::unique_ptr<std::function<void()>> finished(static_cast<std::function<void()>*>(data));
+  auto* batch = static_cast<batch_in_page*>(data);
   // A failure inside the page is the page's; only the turn to the next batch
   // matters here.
   if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), outcome, nullptr)) {
     g_object_unref(value);
   }
-  (*finished)();
+  const gint64 rest = batch->started + frame_us - g_get_monotonic_time();
+  if (rest > 1000) {
+    g_timeout_add(static_cast<guint>(rest / 1000), next_batch, batch);
+  } else {
+    next_batch(batch);
+  }
 }
 
 }  // namespace
 
-void gtk_window::evaluate_batch(std::vector<std::string>& batch, std::function<void()> finished) {
+void gtk_window::evaluate_batch(script_batch& batch, std::function<void()> finished) {
   if (!m_view) {
     finished();
     return;
   }
-  // One evaluation for the batch; each script keeps its own failure to itself,
-  // as it would when evaluated alone.
-  std::size_t size = 0;
-  for (const auto& script : batch) size += script.size() + 20;
-  std::string joined;
-  joined.reserve(size);
-  for (const auto& script : batch) {
-    joined += "try{\n";
-    joined += script;
-    joined += "\n}catch(e){}\n";
-  }
-  joined += "undefined";
-  webkit_web_view_evaluate_javascript(m_view, joined.data(), static_cast<gssize>(joined.size()),
+  const std::string script = batch_script(batch);
+  webkit_web_view_evaluate_javascript(m_view, script.data(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, batch_evaluated,
-                                      new std::function<void()>(std::move(finished)));
+                                      new batch_in_page{g_get_monotonic_time(), std::move(finished)});
 }
 
 void gtk_window::eval(std::string script) {
-  if (m_main.is_current()) {
+  if (m_main.is_current() && m_queue.idle()) {
     evaluate_now(script);
   } else {
     m_queue.push(std::move(script));
+  }
+}
+
+void gtk_window::after_pushed(task work) {
+  if (m_main.is_current() && m_queue.idle()) {
+    work();
+  } else {
+    m_queue.push(std::move(work));
+  }
+}
+
+void gtk_window::call(page_call call) {
+  if (m_main.is_current() && m_queue.idle()) {
+    evaluate_now(calls_script({&call, 1}));
+  } else {
+    m_queue.push(std::move(call));
   }
 }
 

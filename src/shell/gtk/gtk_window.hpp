@@ -20,6 +20,10 @@ class gtk_window : public window {
 
   const std::string& label() const override { return m_label; }
   void eval(std::string script) override;
+  void call(page_call call) override;
+  // Any thread. Runs `work` on the main thread after the scripts and calls
+  // handed over before it have gone to the page.
+  void after_pushed(task work);
   status show() override;
   status hide() override;
   status set_focus() override;
@@ -33,7 +37,7 @@ class gtk_window : public window {
 
  private:
   void evaluate_now(const std::string& script);
-  void evaluate_batch(std::vector<std::string>& batch, std::function<void()> finished);
+  void evaluate_batch(script_batch& batch, std::function<void()> finished);
 
   std::string m_label;
   main_thread& m_main;
