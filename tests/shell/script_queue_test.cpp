@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -73,8 +74,14 @@ TEST(ScriptQueue, KeepsPerThreadOrderAndLosesNothingWithinItsBounds) {
   constexpr int threads = 4, lines = 5000;
   std::vector<std::thread> workers;
   std::atomic<bool> stop{false};
+  // The page's thread runs what was posted now and then, as a main loop
+  // does; a loop that spins on the queue's lock only starves the pushers
+  // (and ThreadSanitizer's bookkeeping of that lock).
   std::thread loop([&] {
-    while (!stop) main.run_all();
+    while (!stop) {
+      main.run_all();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     main.run_all();
   });
   for (int t = 0; t < threads; ++t) {
