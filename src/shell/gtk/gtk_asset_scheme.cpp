@@ -1,5 +1,7 @@
 #include "shell/gtk/gtk_asset_scheme.hpp"
 
+#include "shell/core/ui_thread_check.hpp"
+
 #include <string>
 
 #include "shell/core/asset_request.hpp"
@@ -10,6 +12,7 @@ namespace {
 void free_body(gpointer body) { delete static_cast<std::string*>(body); }
 
 void answer(WebKitURISchemeRequest* request, gpointer data) {
+  expect_ui_thread("an asset request");
   const auto& source = *static_cast<const asset_source*>(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
   auto served = serve_asset(*source.assets, path ? path : "");

@@ -1,5 +1,7 @@
 #include "shell/gtk/gtk_window.hpp"
 
+#include "shell/core/ui_thread_check.hpp"
+
 namespace shell::gtk {
 
 gtk_window::gtk_window(std::string label, main_thread& main, GtkWidget* toplevel,
@@ -20,6 +22,7 @@ void gtk_window::forget_widgets() {
 }
 
 void gtk_window::evaluate_now(const std::string& script) {
+  expect_ui_thread("gtk_window::evaluate_now");
   if (!m_view) return;
   webkit_web_view_evaluate_javascript(m_view, script.data(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -28,6 +31,7 @@ void gtk_window::evaluate_now(const std::string& script) {
 namespace {
 
 void batch_evaluated(GObject* view, GAsyncResult* outcome, gpointer data) {
+  expect_ui_thread("gtk_window::batch_evaluated");
   std::unique_ptr<std::function<void()>> finished(static_cast<std::function<void()>*>(data));
   // A failure inside the page is the page's; only the turn to the next batch
   // matters here.
@@ -40,6 +44,7 @@ void batch_evaluated(GObject* view, GAsyncResult* outcome, gpointer data) {
 }  // namespace
 
 void gtk_window::evaluate_batch(std::vector<std::string>& batch, std::function<void()> finished) {
+  expect_ui_thread("gtk_window::evaluate_batch");
   if (!m_view) {
     finished();
     return;
@@ -70,18 +75,21 @@ void gtk_window::eval(std::string script) {
 }
 
 status gtk_window::show() {
+  expect_ui_thread("gtk_window::show");
   if (!m_toplevel) return fail("window not found");
   gtk_widget_show(m_toplevel);
   return ok_status();
 }
 
 status gtk_window::hide() {
+  expect_ui_thread("gtk_window::hide");
   if (!m_toplevel) return fail("window not found");
   gtk_widget_hide(m_toplevel);
   return ok_status();
 }
 
 status gtk_window::set_focus() {
+  expect_ui_thread("gtk_window::set_focus");
   if (!m_toplevel) return fail("window not found");
   GdkWindow* gdk = gtk_widget_get_window(m_toplevel);
   const bool minimised = gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED);
@@ -93,11 +101,15 @@ status gtk_window::set_focus() {
 }
 
 status gtk_window::close() {
+  expect_ui_thread("gtk_window::close");
   if (!m_toplevel) return fail("window not found");
   gtk_widget_destroy(m_toplevel);
   return ok_status();
 }
 
-bool gtk_window::is_visible() const { return m_toplevel && gtk_widget_get_visible(m_toplevel); }
+bool gtk_window::is_visible() const {
+  expect_ui_thread("gtk_window::is_visible");
+  return m_toplevel && gtk_widget_get_visible(m_toplevel);
+}
 
 }  // namespace shell::gtk
