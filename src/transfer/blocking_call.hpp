@@ -179,18 +179,21 @@ boost::asio::awaitable<T> on_own_thread(Work work) {
       std::optional<resume_on> waiting;  // guarded by mutex; taken once
       Work work;
       job(resume_on w, Work k) : waiting(std::move(w)), work(std::move(k)) {}
-      void release() override {
-        std::optional<resume_on> gone;
+      // The handler, unless already taken; the lock is not held while a
+      // handler is destroyed or resumed.
+      std::optional<resume_on> take() {
+        std::optional<resume_on> taken;
         std::lock_guard lock(mutex);
-        gone.swap(waiting);
+        if (waiting) {
+          taken.emplace(std::move(*waiting));
+          waiting.reset();
+        }
+        return taken;
       }
+      void release() override { (void)take(); }
       // Hands the value to the awaiting coroutine, unless it was let go.
       void finish(T value) {
-        std::optional<resume_on> w;
-        {
-          std::lock_guard lock(mutex);
-          w.swap(waiting);
-        }
+        std::optional<resume_on> w = take();
         if (!w) return;
         auto on = w->tracked;
         boost::asio::post(on, [resume = std::move(w->resume), value = std::move(value)]() mutable {

@@ -19,6 +19,9 @@ void app_handle::join_work() {
 
 std::size_t app_handle::finish_work(std::chrono::milliseconds abort_wait) {
   if (!m_pool) return 0;
+  // No more work runs: what the aborted calls answer is queued and destroyed
+  // with the rest.
+  m_pool->stop();
   const std::size_t loose = boost::asio::use_service<transfer::blocking_calls>(*m_pool).end_all(abort_wait);
   // The pool's destructor stops, joins and shuts its services down, the
   // blocking calls among them (all ended or cut loose by now), before its

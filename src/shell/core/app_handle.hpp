@@ -42,8 +42,8 @@ class app_handle {
   // Waits until the pool has no work left (tests and tools).
   void join_work();
   // Main thread, once the event loop has ended; the destructor does it too.
-  // Asks the blocking calls still running to abort and waits up to
-  // `abort_wait` for them, stops the workers and joins them, then destroys
+  // Stops the workers, asks the blocking calls still running to abort and
+  // waits up to `abort_wait` for them, joins the workers, then destroys
   // the work still suspended: its calls settle now, while the application
   // lives. Answers how many blocking calls had not ended by then; each is
   // left to end on its own thread, its value dropped.
