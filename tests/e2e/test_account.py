@@ -123,7 +123,7 @@ class QuitDuringASignIn(unittest.TestCase):
 
     def test_the_page_exit_call(self):
         self.quit_during_a_sign_in(lambda client, pid: client.execute(
-            "setTimeout(() => window.__zeva_ipc.invoke('plugin:process|exit', { code: 0 }), 0); return true;"))
+            "setTimeout(() => window.__zeva_ipc.invoke('plugin:process|exit', { code: 0 }), 300); return true;"))
 
     def test_a_stop_signal(self):
         self.quit_during_a_sign_in(lambda client, pid: os.kill(pid, signal.SIGTERM))

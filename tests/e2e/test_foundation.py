@@ -150,7 +150,7 @@ class QuitUnderLoad(unittest.TestCase):
 
     def test_the_page_exit_call(self):
         self.quit_under_load(lambda client, pid: client.execute(
-            "setTimeout(() => window.__zeva_ipc.invoke('plugin:process|exit', { code: 0 }), 0); return true;"))
+            "setTimeout(() => window.__zeva_ipc.invoke('plugin:process|exit', { code: 0 }), 300); return true;"))
 
     def test_a_stop_signal(self):
         self.quit_under_load(lambda client, pid: os.kill(pid, signal.SIGTERM))
