@@ -59,8 +59,8 @@ boost::asio::awaitable<result<LoginResponse>> send_login_request(const EnvConfig
   if (!signature) co_return std::move(signature).take_failure();
   http_request request = login_request(config, std::move(*signature), std::move(json_data));
   request.limits = limits;
-  auto exchange = [request = std::move(request)]() {
-    auto reply = perform_transfer(request);
+  auto exchange = [request = std::move(request)](transfer::abort_signal& abort) {
+    auto reply = perform_transfer(request, &abort);
     if (!reply) return result<LoginResponse>(std::move(reply).take_failure());
     return read_login_reply(*reply);
   };
@@ -70,8 +70,8 @@ boost::asio::awaitable<result<LoginResponse>> send_login_request(const EnvConfig
 boost::asio::awaitable<status> logout_account(const EnvConfig& config, transfer_limits limits) {
   http_request request = logout_request(config);
   request.limits = limits;
-  auto exchange = [request = std::move(request)]() {
-    auto reply = perform_transfer(request);
+  auto exchange = [request = std::move(request)](transfer::abort_signal& abort) {
+    auto reply = perform_transfer(request, &abort);
     if (!reply) return status(std::move(reply).take_failure());
     return ok_status();
   };

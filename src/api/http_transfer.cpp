@@ -12,6 +12,7 @@
 #include <openssl/x509.h>
 
 #include "config/settings.hpp"
+#include "transfer/curl_perform.hpp"
 #include "transfer/curl_setup.hpp"
 #include "trim.hpp"
 
@@ -102,7 +103,7 @@ std::string cause(CURLcode code, const std::string& url) {
 
 }  // namespace
 
-result<http_reply> perform_transfer(const http_request& request) {
+result<http_reply> perform_transfer(const http_request& request, transfer::abort_signal* abort) {
   if (!transfer::curl_ready()) return fail("Failed to send request: " + cause(CURLE_FAILED_INIT, request.url));
   std::unique_ptr<CURL, easy_deleter> handle(curl_easy_init());
   if (!handle) return fail("Failed to send request: " + cause(CURLE_FAILED_INIT, request.url));
@@ -165,7 +166,8 @@ result<http_reply> perform_transfer(const http_request& request) {
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
 
-  CURLcode code = curl_easy_perform(h);
+  transfer::abort_signal never;
+  CURLcode code = transfer::perform_abortable(h, abort ? *abort : never);
   // A late head reads as the client's own time-outs do.
   if (x.head_timed_out) code = CURLE_OPERATION_TIMEDOUT;
   if (code != CURLE_OK && !(x.head_only && x.head_arrived)) {

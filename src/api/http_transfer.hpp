@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "result.hpp"
+#include "transfer/abort_signal.hpp"
 
 namespace api {
 
@@ -51,7 +52,8 @@ struct http_reply {
 // "Failed to send request: {cause}" when no reply head arrived and with
 // "Failed to read response: {cause}" when the body could not be read; the
 // cause is the client's short description of the failure followed by
-// " for url ({url})".
-result<http_reply> perform_transfer(const http_request& request);
+// " for url ({url})". A request of `abort` ends the exchange at once, as a
+// failure of the step it was in.
+result<http_reply> perform_transfer(const http_request& request, transfer::abort_signal* abort = nullptr);
 
 }  // namespace api

@@ -1,4 +1,9 @@
 // DockerManager::remove_container and remove_all_mervane_containers.
+#include <algorithm>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app_util/push.hpp"
@@ -34,6 +39,31 @@ net::awaitable<status> DockerManager::stop_and_remove(const std::string& contain
   auto removed = co_await m_docker->call(remove);
   if (!removed) co_return std::move(removed).take_failure();
   co_return ok_status();
+}
+
+net::awaitable<void> DockerManager::stop_and_remove_at_quit(std::string container, std::chrono::seconds grace) const {
+  const std::string path = "/containers/" + docker::path_segment(container);
+  docker::engine_request stop{.method = http::verb::post,
+                              .target = path + "/stop" + docker::query({{"t", std::to_string(grace.count())}})};
+  co_await m_docker->call(stop);
+  docker::engine_request remove{.method = http::verb::delete_, .target = path};
+  co_await m_docker->call(remove);
+}
+
+bool DockerManager::stop_jobs_at_quit(std::chrono::milliseconds bound) const {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  const auto grace = std::max(std::chrono::seconds(0), std::chrono::floor<std::chrono::seconds>(bound) -
+                                                           std::chrono::seconds(2));
+  // The quitting thread waits for these requests itself: the page that would
+  // remove the containers is gone.
+  net::io_context io;
+  const std::vector<std::string> ids = m_jobs->close();
+  for (const auto& id : ids) {
+    net::co_spawn(io, stop_and_remove_at_quit(id, grace), net::detached);
+  }
+  io.run_until(deadline);
+  // The runs end as their containers' output ends.
+  return m_jobs->wait_idle(deadline);
 }
 
 net::awaitable<status> DockerManager::remove_container(shell::app_handle& app,

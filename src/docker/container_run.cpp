@@ -45,13 +45,22 @@ std::string create_body(const std::string& image,
   return body.dump();
 }
 
-net::awaitable<run_outcome> run_on_strand(shell::app_handle& app,
+// A container created after the quit began: nothing will watch it, so it is
+// removed at once (force: it has not been started).
+net::awaitable<void> remove_unwatched(const std::shared_ptr<docker::engine_client>& docker, const std::string& id) {
+  docker::engine_request remove{.method = http::verb::delete_,
+                                .target = "/containers/" + docker::path_segment(id) + docker::query({{"force", "true"}})};
+  co_await docker->call(remove);
+}
+
+net::awaitable<run_outcome> run_on_strand(shell::app_handle& app, docker::running_jobs& jobs,
                                           const std::shared_ptr<docker::engine_client>& docker,
                                           const std::string& image, const std::string& name,
                                           const std::optional<std::vector<std::string>>& env,
                                           bool disable_gpu, const docker::monitor_limits& limits) {
   bool with_gpu = !disable_gpu && is_nvidia().value_or(false);
 
+  docker::running_job job(jobs);
   app_util::push_docker_log(app, initializing_line("Creating", name));
   docker::engine_request create{
       .method = http::verb::post,
@@ -65,6 +74,11 @@ net::awaitable<run_outcome> run_on_strand(shell::app_handle& app,
     co_return run_outcome{false, "Failed to create container: the engine's answer has no Id"};
   }
   const std::string id = record["Id"];
+  if (!job.created(id)) {
+    // The quit began while the engine created it.
+    co_await remove_unwatched(docker, id);
+    co_return run_outcome{false, "Failed to create container: the application is quitting"};
+  }
   const std::string container_path = "/containers/" + docker::path_segment(id);
 
   app_util::push_docker_log(app, initializing_line("Starting", name));
@@ -109,7 +123,7 @@ net::awaitable<result<std::string>> DockerManager::run_container(
   // The attach reader, the monitor and their channel share one strand.
   auto strand = net::make_strand(app.workers());
   run_outcome outcome = co_await net::co_spawn(
-      strand, run_on_strand(app, m_docker, image, name, env, disable_gpu, limits),
+      strand, run_on_strand(app, *m_jobs, m_docker, image, name, env, disable_gpu, limits),
       net::use_awaitable);
   if (!outcome.ok) co_return fail(std::move(outcome.text));
   co_return std::move(outcome.text);

@@ -2,6 +2,7 @@
 // shared by every Docker command at once, never changed afterwards.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "docker/container_monitor.hpp"
 #include "docker/engine_client.hpp"
+#include "docker/running_jobs.hpp"
 #include "result.hpp"
 #include "shell/core/app_handle.hpp"
 #include "shell/core/json_text.hpp"
@@ -69,10 +71,23 @@ class DockerManager {
   // ignoring each failure; fails only when the list cannot be read.
   boost::asio::awaitable<status> remove_all_mervane_containers() const;
 
+  // The quit, on the quitting thread while the worker pool still runs: stops
+  // and removes, as the page does after a job, every container of a run
+  // still in progress; a run that creates its container from now on removes
+  // it itself. Gives each container `bound` less 2 seconds to stop before
+  // the engine kills it, and returns once the runs have ended or `bound` has
+  // passed; answers whether they all ended.
+  bool stop_jobs_at_quit(std::chrono::milliseconds bound) const;
+
  private:
   // Stop (outcome ignored), then remove; answers the removal's outcome.
   boost::asio::awaitable<status> stop_and_remove(const std::string& container) const;
 
+  // Stop with that grace (the engine's "t"), then remove, each outcome
+  // ignored.
+  boost::asio::awaitable<void> stop_and_remove_at_quit(std::string container, std::chrono::seconds grace) const;
+
   std::shared_ptr<docker::engine_client> m_docker;
   std::uint64_t m_result_limit;
+  std::shared_ptr<docker::running_jobs> m_jobs = std::make_shared<docker::running_jobs>();
 };

@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <cstdlib>
@@ -75,9 +77,21 @@ gboolean on_stop_signal(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
+// QUIT_CONTAINER_LIMIT_MS: a whole number of milliseconds; unset, empty or
+// unreadable keeps the default.
+std::chrono::milliseconds quit_container_limit() {
+  const std::string text = config::setting("QUIT_CONTAINER_LIMIT_MS");
+  long long ms = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || ms < 0) {
+    return std::chrono::seconds(10);
+  }
+  return std::chrono::milliseconds(ms);
+}
+
 // Assembles the application and runs its event loop; answers the loop's exit
 // status, or the fatal start-up message.
-result<int> run(int argc, char** argv, const report::report_client& reports) {
+result<int> run(int argc, char** argv, report::report_client& reports) {
   const std::string environment = "PRODUCTION";
 
   const std::string identifier = app_identity::identifier;
@@ -115,8 +129,8 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
   plugins.push_back(sp::tray_plugin());
 
   // Owns the worker pool, which it ends first.
-  shell::app_handle app(std::make_shared<shell::gtk::gtk_main_thread>(),
-                        std::max(2u, std::thread::hardware_concurrency()));
+  auto main_thread = std::make_shared<shell::gtk::gtk_main_thread>();
+  shell::app_handle app(main_thread, std::max(2u, std::thread::hardware_concurrency()));
 
   app.state().manage(SystemInfo::make());
   auto docker = DockerManager::make();
@@ -186,15 +200,32 @@ result<int> run(int argc, char** argv, const report::report_client& reports) {
 
   shell::gtk::gtk_app gui(app, router, std::move(config));
   app.set_exit_handler([&gui](int code) { gui.exit(code); });
-  g_unix_signal_add(SIGTERM, on_stop_signal, &app);
-  g_unix_signal_add(SIGINT, on_stop_signal, &app);
+  const guint stop_sources[] = {g_unix_signal_add(SIGTERM, on_stop_signal, &app),
+                                 g_unix_signal_add(SIGINT, on_stop_signal, &app)};
   if (auto opened = gui.open_windows(); !opened) {
     return fail("Failed to setup app: " + opened.error());
   }
   const int code = gui.run();
-  // Quitting while commands run: their work ends now, while the window and
-  // the application live, and the calls it leaves unsettled are answered.
-  app.finish_work();
+  // The quit. No loop runs any more: what is posted to the main thread from
+  // now on is kept unrun, and a stop signal ends the process at once.
+  main_thread->close();
+  for (guint source : stop_sources) g_source_remove(source);
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  gui.hide_windows();
+  // The jobs' containers first, while the workers still carry their runs.
+  app.state<DockerManager>().stop_jobs_at_quit(quit_container_limit());
+  // Then the work still running ends, while the window and the application
+  // live: blocking calls are aborted, and the calls left unsettled answered.
+  const std::size_t loose = app.finish_work();
+  main_thread->discard();
+  if (loose > 0) {
+    // A blocking call that did not end (a credential store waiting for the
+    // user) still uses what unwinding would destroy: the process ends here.
+    std::cerr << "quitting with " << loose << " blocking call(s) still running" << std::endl;
+    reports.close();
+    std::_Exit(code);
+  }
   return code;
 }
 

@@ -6,9 +6,13 @@ import hashlib
 import hmac
 import json
 import os
+import signal
+import socket
+import threading
+import time
 import unittest
 
-from harness import Client
+from harness import Client, wait_for, wait_for_exit
 
 SERVER_DIR = os.environ.get("ZEVA_ACCOUNT_SERVER_DIR", "")
 ACCOUNT_KEY = os.environ.get("ZEVA_ACCOUNT_TEST_KEY", "")
@@ -63,6 +67,66 @@ class Account(unittest.TestCase):
         self.assertEqual(self.client.execute_async(script), {
             "err": "invalid args `serviceType` for command `generate_signature`: command generate_signature "
                    "expected a value for key serviceType but the IPC call used a bytes payload"})
+
+
+class MuteServer:
+    """Takes TCP connections on 127.0.0.1 and never answers: a sign-in to it
+    stalls in its TLS handshake."""
+
+    def __init__(self):
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.port = self.listener.getsockname()[1]
+        self.held = []
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            self.held.append(connection)
+
+    def close(self):
+        self.listener.close()
+        for connection in self.held:
+            connection.close()
+
+
+class QuitDuringASignIn(unittest.TestCase):
+    """A sign-in stalled in its TLS handshake holds no quit: the client is
+    gone within 2 seconds."""
+
+    def quit_during_a_sign_in(self, quit):
+        mute = MuteServer()
+        try:
+            with Client(env={
+                "ACCOUNT_BASE_URL": f"https://127.0.0.1:{mute.port}/stall",
+                "SIGNING_KEY_ACCOUNT_PRODUCTION": ACCOUNT_KEY or "e2e-account-key",
+                "CLIENT_IDENTIFIER": "0123456789abcdef01",
+                "https_proxy": "", "HTTPS_PROXY": "", "all_proxy": "", "ALL_PROXY": "",
+            }) as client:
+                client.execute("""window.__zeva_ipc.invoke("login_with_account", { jsonData: arguments[0] })
+                                    .catch(() => {}); return true;""", json.dumps({"email": "a@b.invalid"}))
+                wait_for(lambda: mute.held, 30, "the sign-in's connection")
+                time.sleep(0.3)  # well inside the handshake
+                pid = client.client_pid()
+                self.assertIsNotNone(pid)
+                quit(client, pid)
+                self.assertTrue(wait_for_exit(pid, 2), "the client did not end within 2 seconds")
+                with open(os.path.join(client.home, "driver.log")) as f:
+                    log = f.read()
+                self.assertNotIn("AddressSanitizer", log)
+                self.assertNotIn("terminate called", log)
+        finally:
+            mute.close()
+
+    def test_the_page_exit_call(self):
+        self.quit_during_a_sign_in(lambda client, pid: client.execute(
+            "setTimeout(() => window.__zeva_ipc.invoke('plugin:process|exit', { code: 0 }), 300); return true;"))
+
+    def test_a_stop_signal(self):
+        self.quit_during_a_sign_in(lambda client, pid: os.kill(pid, signal.SIGTERM))
 
 
 if __name__ == "__main__":

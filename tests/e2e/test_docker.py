@@ -100,10 +100,18 @@ class Docker(unittest.TestCase):
         self.assertEqual(self.client.invoke("docker_remove_all_mervane_containers"), {"ok": None})
 
 
+QUIT_LIMIT_S = 6
+
+
+def container_exists(name):
+    return subprocess.run(["docker", "inspect", name], capture_output=True).returncode == 0
+
+
 class QuitDuringAJob(unittest.TestCase):
-    """Quitting while a job's monitor runs ends the client cleanly; under the
-    AddressSanitizer build's client, without a finding (its reports go to the
-    log files sanitize.sh checks)."""
+    """Quitting while a job's monitor runs stops and removes the job's
+    container within the quit's bound, then ends the client cleanly; under
+    the AddressSanitizer build's client, without a finding (its reports go to
+    the log files sanitize.sh checks)."""
 
     @classmethod
     def setUpClass(cls):
@@ -116,7 +124,7 @@ class QuitDuringAJob(unittest.TestCase):
         # the suites that run beside this one leaves it alone.
         subprocess.run(["docker", "rm", "-f", name], capture_output=True)
         try:
-            with Client() as client:
+            with Client(env={"QUIT_CONTAINER_LIMIT_MS": str(QUIT_LIMIT_S * 1000)}) as client:
                 client.execute(COLLECT)
                 client.execute("""window.__run = null;
                                   window.__zeva_ipc.invoke("docker_run_container",
@@ -129,8 +137,12 @@ class QuitDuringAJob(unittest.TestCase):
                 self.assertEqual(state, ["running"])
                 pid = client.client_pid()
                 self.assertIsNotNone(pid)
+                self.assertTrue(container_exists(name))
                 quit(client, pid)
-                self.assertTrue(wait_for_exit(pid, 30), "the client did not end")
+                # The job ignores SIGTERM (a shell as the container's first
+                # process): the engine kills it at the end of its grace.
+                self.assertTrue(wait_for_exit(pid, QUIT_LIMIT_S + 5), "the client did not end")
+                self.assertFalse(container_exists(name), "the job's container outlived the quit")
                 with open(os.path.join(client.home, "driver.log")) as f:
                     log = f.read()
                 self.assertNotIn("AddressSanitizer", log)

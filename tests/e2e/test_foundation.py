@@ -1,12 +1,13 @@
 import json
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
 import unittest
 
-from harness import CLIENT, Client, Display, SessionBus, wait_for
+from harness import CLIENT, Client, Display, SessionBus, wait_for, wait_for_exit
 
 ENV_KEYS = ["APP_SOCKET_URL", "APP_SOCKET_USERNAME", "APP_SOCKET_PASSWORD", "ACCOUNT_SERVICE_NAME",
             "ZEVA_AI_API_KEY", "ENV", "JOB_LOG_SOCKET_URL", "JOB_LOG_SOCKET_USERNAME",
@@ -199,6 +200,56 @@ class BuildTimeContext(unittest.TestCase):
     def test_under_the_flag_the_environment_replaces_them(self):
         with Client(env={"WINDOW_TAGLINE": self.TAGLINE}) as client:
             self.assertEqual(self.title_of(f":{client.display.number}"), "Zeva AI - " + self.TAGLINE)
+
+
+# Keeps the native side busy: calls answered from the worker threads, pushes
+# into the page and app events, a few hundred in flight at any time.
+LOAD = """
+window.__load = 0;
+window.handleDockerLogs = () => {};
+const ipc = window.__zeva_ipc;
+const round = () => {
+    const calls = [];
+    for (let i = 0; i < 40; i++) {
+        calls.push(ipc.invoke("docker_ping").catch(() => {}));
+        calls.push(ipc.invoke("docker_run_container", { image: "x", name: "mervane-load" }).catch(() => {}));
+        calls.push(ipc.invoke("plugin:event|emit", { event: "test://load", payload: i }).catch(() => {}));
+        calls.push(ipc.invoke("load_env_config").catch(() => {}));
+    }
+    window.__load += calls.length;
+    Promise.all(calls).then(round);
+};
+ipc.listen("test://load", () => {}).then(() => { round(); round(); round(); });
+return true;
+"""
+
+
+class QuitUnderLoad(unittest.TestCase):
+    """Quitting while commands and pushes are in flight: every GTK and WebKit
+    call stays on the main thread (the client's check aborts it otherwise),
+    and the client ends at once."""
+
+    def quit_under_load(self, quit):
+        for _ in range(3):
+            with Client(env={"DOCKER_HOST": "unix:///nonexistent/docker.sock"}) as client:
+                client.execute(LOAD)
+                wait_for(lambda: client.execute("return window.__load") > 400, 30, "calls in flight")
+                pid = client.client_pid()
+                self.assertIsNotNone(pid)
+                quit(client, pid)
+                self.assertTrue(wait_for_exit(pid, 5), "the client did not end")
+                with open(os.path.join(client.home, "driver.log")) as f:
+                    log = f.read()
+                self.assertNotIn("GTK called off the main thread", log)
+                self.assertNotIn("AddressSanitizer", log)
+                self.assertNotIn("terminate called", log)
+
+    def test_the_page_exit_call(self):
+        self.quit_under_load(lambda client, pid: client.execute(
+            "setTimeout(() => window.__zeva_ipc.invoke('plugin:process|exit', { code: 0 }), 300); return true;"))
+
+    def test_a_stop_signal(self):
+        self.quit_under_load(lambda client, pid: os.kill(pid, signal.SIGTERM))
 
 
 if __name__ == "__main__":

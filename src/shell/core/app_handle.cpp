@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "shell/core/json_text.hpp"
+#include "transfer/blocking_call.hpp"
 
 namespace shell {
 
@@ -16,10 +17,17 @@ void app_handle::join_work() {
   if (m_pool) m_pool->join();
 }
 
-void app_handle::finish_work() {
+std::size_t app_handle::finish_work(std::chrono::milliseconds abort_wait) {
+  if (!m_pool) return 0;
+  // No more work runs: what the aborted calls answer is queued and destroyed
+  // with the rest.
+  m_pool->stop();
+  const std::size_t loose = boost::asio::use_service<transfer::blocking_calls>(*m_pool).end_all(abort_wait);
   // The pool's destructor stops, joins and shuts its services down, the
-  // blocking transfers' count among them, before its scheduler.
+  // blocking calls among them (all ended or cut loose by now), before its
+  // scheduler.
   m_pool.reset();
+  return loose;
 }
 
 void app_handle::add_window(std::shared_ptr<window> w) {

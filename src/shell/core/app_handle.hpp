@@ -4,6 +4,7 @@
 // work still suspended at the end settles while the application lives.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <cstddef>
 #include <memory>
@@ -42,10 +43,13 @@ class app_handle {
   // Waits until the pool has no work left (tests and tools).
   void join_work();
   // Main thread, once the event loop has ended; the destructor does it too.
-  // Stops the workers and joins them, waits for the blocking transfers still
-  // running (each ends within its time-outs), then destroys the work still
-  // suspended: its calls settle now, while the application lives.
-  void finish_work();
+  // Stops the workers, asks the blocking calls still running to abort and
+  // waits up to `abort_wait` for them, joins the workers, then destroys
+  // the work still suspended: its calls settle now, while the application
+  // lives. Answers how many blocking calls had not ended by then; each is
+  // left to end on its own thread, its value dropped.
+  std::size_t finish_work(std::chrono::milliseconds abort_wait = default_abort_wait);
+  static constexpr std::chrono::milliseconds default_abort_wait{1000};
 
   // Shared state is registered during start-up, before any command runs, and
   // only read afterwards.

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "shell/core/ipc_message.hpp"
+#include "shell/core/ui_thread_check.hpp"
 #include "shell/gtk/gtk_asset_scheme.hpp"
 #include "shell/gtk/gtk_window.hpp"
 
@@ -35,6 +36,7 @@ struct pending_reply {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
   ~pending_reply() {
+    expect_ui_thread("a page reply's release");
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
   }
@@ -59,6 +61,7 @@ class backend {
     return m_exit_code;
   }
   void exit(int code) {
+    expect_ui_thread("the event loop's end");
     m_exit_code = code;
     gtk_main_quit();
   }
@@ -98,6 +101,7 @@ void settle_reply(const std::shared_ptr<main_thread>& main, const std::shared_pt
   });
   out = [holder, view = std::weak_ptr<gtk_window>(window)](bool ok, std::string payload) {
     auto deliver = [holder, view, ok, payload = std::move(payload)] {
+      expect_ui_thread("a page reply");
       auto open = view.lock();
       if (!open || !open->view()) return;
       const std::string envelope = ipc_reply(ok, payload);
@@ -111,6 +115,7 @@ void settle_reply(const std::shared_ptr<main_thread>& main, const std::shared_pt
 
 gboolean on_ipc_message(WebKitUserContentManager*, JSCValue* message,
                         WebKitScriptMessageReply* reply, gpointer data) {
+  expect_ui_thread("a page call");
   auto* binding = static_cast<window_binding*>(data);
   backend& b = *binding->owner;
   WebKitWebView* view = binding->window->view();
@@ -207,6 +212,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }  // namespace
 
 status backend::open_windows() {
+  expect_ui_thread("the windows' opening");
   if (!m_config.assets) return fail("no asset table");
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", m_config.data_directory.c_str(), "base-cache-directory",
@@ -294,5 +300,13 @@ gtk_app::~gtk_app() = default;
 status gtk_app::open_windows() { return m_backend->open_windows(); }
 int gtk_app::run() { return m_backend->run(); }
 void gtk_app::exit(int code) { m_backend->exit(code); }
+
+void gtk_app::hide_windows() {
+  expect_ui_thread("the windows' hiding");
+  for (const auto& binding : m_backend->m_bindings) {
+    if (GtkWidget* toplevel = binding->window->toplevel()) gtk_widget_hide(toplevel);
+  }
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
+}
 
 }  // namespace shell::gtk

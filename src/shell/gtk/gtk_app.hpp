@@ -55,6 +55,9 @@ class gtk_app {
   int run();
   // Main thread. Ends the event loop with that status.
   void exit(int code);
+  // Main thread, once the loop has ended: the windows leave the screen at
+  // once, while the rest of the quit runs.
+  void hide_windows();
 
  private:
   std::unique_ptr<backend> m_backend;

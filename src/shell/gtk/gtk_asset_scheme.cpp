@@ -1,5 +1,7 @@
 #include "shell/gtk/gtk_asset_scheme.hpp"
 
+#include "shell/core/ui_thread_check.hpp"
+
 #include <string>
 
 #include "shell/core/asset_request.hpp"
@@ -49,6 +51,7 @@ void answer_once(WebKitURISchemeRequest* request, one_shot_bytes& handoffs, std:
 }
 
 void answer(WebKitURISchemeRequest* request, gpointer data) {
+  expect_ui_thread("an asset request");
   const auto& source = *static_cast<const asset_source*>(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
   if (path && source.handoffs && std::string_view(path).starts_with(one_shot_bytes::prefix)) {

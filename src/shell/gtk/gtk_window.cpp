@@ -1,5 +1,7 @@
 #include "shell/gtk/gtk_window.hpp"
 
+#include "shell/core/ui_thread_check.hpp"
+
 namespace shell::gtk {
 
 gtk_window::gtk_window(std::string label, main_thread& main, GtkWidget* toplevel,
@@ -20,6 +22,7 @@ void gtk_window::forget_widgets() {
 }
 
 void gtk_window::evaluate_now(const std::string& script) {
+  expect_ui_thread("gtk_window::evaluate_now");
   if (!m_view) return;
   webkit_web_view_evaluate_javascript(m_view, script.data(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -44,6 +47,7 @@ gboolean next_batch(gpointer data) {
 
 void batch_evaluated(GObject* view, GAsyncResult* outcome, gpointer data) {
   auto* batch = static_cast<batch_in_page*>(data);
+  expect_ui_thread("gtk_window::batch_evaluated");
   // A failure inside the page is the page's; only the turn to the next batch
   // matters here.
   if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), outcome, nullptr)) {
@@ -60,6 +64,7 @@ void batch_evaluated(GObject* view, GAsyncResult* outcome, gpointer data) {
 }  // namespace
 
 void gtk_window::evaluate_batch(script_batch& batch, std::function<void()> finished) {
+  expect_ui_thread("gtk_window::evaluate_batch");
   if (!m_view) {
     finished();
     return;
@@ -95,18 +100,21 @@ void gtk_window::call(page_call call) {
 }
 
 status gtk_window::show() {
+  expect_ui_thread("gtk_window::show");
   if (!m_toplevel) return fail("window not found");
   gtk_widget_show(m_toplevel);
   return ok_status();
 }
 
 status gtk_window::hide() {
+  expect_ui_thread("gtk_window::hide");
   if (!m_toplevel) return fail("window not found");
   gtk_widget_hide(m_toplevel);
   return ok_status();
 }
 
 status gtk_window::set_focus() {
+  expect_ui_thread("gtk_window::set_focus");
   if (!m_toplevel) return fail("window not found");
   GdkWindow* gdk = gtk_widget_get_window(m_toplevel);
   const bool minimised = gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED);
@@ -118,11 +126,15 @@ status gtk_window::set_focus() {
 }
 
 status gtk_window::close() {
+  expect_ui_thread("gtk_window::close");
   if (!m_toplevel) return fail("window not found");
   gtk_widget_destroy(m_toplevel);
   return ok_status();
 }
 
-bool gtk_window::is_visible() const { return m_toplevel && gtk_widget_get_visible(m_toplevel); }
+bool gtk_window::is_visible() const {
+  expect_ui_thread("gtk_window::is_visible");
+  return m_toplevel && gtk_widget_get_visible(m_toplevel);
+}
 
 }  // namespace shell::gtk

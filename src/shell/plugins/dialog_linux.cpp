@@ -1,5 +1,6 @@
 #include <gtk/gtk.h>
 
+#include "shell/core/ui_thread_check.hpp"
 #include "shell/plugins/dialog.hpp"
 
 namespace shell::plugins {
@@ -45,6 +46,7 @@ void on_file_response(GtkNativeDialog* chooser, gint response, gpointer data) {
 }  // namespace
 
 void show_message_dialog(const message_dialog& d, std::function<void(bool accepted)> done) {
+  expect_ui_thread("a message dialog");
   const GtkMessageType type = d.kind == "error"     ? GTK_MESSAGE_ERROR
                               : d.kind == "warning" ? GTK_MESSAGE_WARNING
                               : d.reject_label.empty() ? GTK_MESSAGE_INFO
@@ -61,6 +63,7 @@ void show_message_dialog(const message_dialog& d, std::function<void(bool accept
 }
 
 void show_file_dialog(const file_dialog& d, std::function<void(std::vector<std::string> chosen)> done) {
+  expect_ui_thread("a file dialog");
   const GtkFileChooserAction action = d.save        ? GTK_FILE_CHOOSER_ACTION_SAVE
                                       : d.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                     : GTK_FILE_CHOOSER_ACTION_OPEN;

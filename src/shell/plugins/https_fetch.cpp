@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 
+#include "transfer/curl_perform.hpp"
 #include "transfer/curl_setup.hpp"
 
 namespace shell::plugins {
@@ -88,7 +89,8 @@ result<std::string> https_get(const std::string& url, const fetch_options& optio
     trust_extra_ca(curl.get(), options.extra_ca_file);
   }
 
-  CURLcode code = curl_easy_perform(curl.get());
+  ::transfer::abort_signal never;
+  CURLcode code = ::transfer::perform_abortable(curl.get(), options.abort ? *options.abort : never);
   if (!t.report_failure.empty()) return fail(std::move(t.report_failure));
   if (t.started && !success(t.status)) return fail("the server answered " + std::to_string(t.status));
   if (t.too_large) return fail("the answer is larger than " + std::to_string(options.max_bytes) + " bytes");

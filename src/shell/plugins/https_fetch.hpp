@@ -9,6 +9,7 @@
 #include <string>
 
 #include "result.hpp"
+#include "transfer/abort_signal.hpp"
 
 namespace shell::plugins {
 
@@ -23,6 +24,8 @@ struct fetch_options {
   std::function<void(std::optional<std::uint64_t>)> on_start;
   // For each chunk of the body, its size.
   std::function<void(std::size_t)> on_chunk;
+  // When set, a request of it ends the transfer at once.
+  ::transfer::abort_signal* abort = nullptr;
 };
 
 // The body of a 2xx answer; otherwise the cause ("the server answered 404",

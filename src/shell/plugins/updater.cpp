@@ -32,8 +32,10 @@ result<std::shared_ptr<pending_update>> find_update(const shell::invocation& cal
   return update;
 }
 
-result<shell::json_text> check(const updater_config& config, shell::app_handle& app) {
+result<shell::json_text> check(const updater_config& config, shell::app_handle& app,
+                               ::transfer::abort_signal& abort) {
   fetch_options options;
+  options.abort = &abort;
   options.max_bytes = config.max_manifest_bytes;
   options.extra_ca_file = config.extra_ca_file;
   auto body = https_get(config.endpoint, options);
@@ -57,11 +59,12 @@ result<shell::json_text> check(const updater_config& config, shell::app_handle& 
 }
 
 status download(const updater_config& config, pending_update& update, const std::string& on_event,
-                shell::app_handle& app) {
+                shell::app_handle& app, ::transfer::abort_signal& abort) {
   if (config.public_key.empty()) return fail("Failed to download the update: no update public key is configured");
   fetch_options options;
   options.max_bytes = config.max_package_bytes;
   options.extra_ca_file = config.extra_ca_file;
+  options.abort = &abort;
   options.on_start = [&](std::optional<std::uint64_t> length) {
     nlohmann::ordered_json message = {{"event", "Started"},
                                       {"data", {{"contentLength", length ? nlohmann::ordered_json(*length) : nullptr}}}};
@@ -102,8 +105,8 @@ answer update_steps(shell::invocation call, shell::app_handle& app, bool fetch, 
     // The transfer blocks, so it runs on a thread of its own, not on the pool.
     // A named object, never a temporary inside the co_await expression,
     // which GCC 12 may destroy twice.
-    auto transfer = [&config, pending = *update, event = *on_event, &app] {
-      return download(config, *pending, event, app);
+    auto transfer = [&config, pending = *update, event = *on_event, &app](::transfer::abort_signal& abort) {
+      return download(config, *pending, event, app, abort);
     };
     auto done = co_await transfer::on_own_thread<status>(std::move(transfer));
     if (!done) co_return std::move(done).take_failure();
@@ -148,7 +151,7 @@ shell::plugin updater_plugin(const nlohmann::json& sections, std::string current
     return ok_status();
   };
   p.commands.push_back(shell::async_command("check", [](shell::invocation, shell::app_handle& app) -> answer {
-    auto fetch = [&app] { return check(app.state<updater_config>(), app); };
+    auto fetch = [&app](::transfer::abort_signal& abort) { return check(app.state<updater_config>(), app, abort); };
     co_return co_await transfer::on_own_thread<result<shell::json_text>>(std::move(fetch));
   }));
   p.commands.push_back(shell::async_command("download", [](shell::invocation call, shell::app_handle& app) {
