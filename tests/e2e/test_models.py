@@ -150,6 +150,7 @@ class Models(unittest.TestCase):
         self.assertTrue(self.page.js("return !document.querySelector('aside[role=dialog] [data-testid=uninstall]').disabled"))
         self.assertIsNotNone(self.page.record(model["id"]).get("localImage"))
         self.page.js("document.querySelector('[data-testid=details-backdrop]').click()")
+        self.page.wait("return !document.querySelector('aside[role=dialog]')", "the details to close")
 
     def test_a_registry_failing_mid_pull_then_a_second_install_works(self):
         model = self.model("mdl-video-giant")
