@@ -80,6 +80,20 @@ def rss_kib(pid):
     return 0
 
 
+def private_kib(pid):
+    """Private_Clean + Private_Dirty: memory no other process shares, which,
+    unlike PSS, does not move with what other processes map."""
+    total = 0
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                    total += int(line.split()[1])
+    except OSError:
+        pass
+    return total
+
+
 def fd_count(pid):
     try:
         return len(os.listdir(f"/proc/{pid}/fd"))
@@ -111,7 +125,7 @@ class Soak:
 
     # --- the actions -------------------------------------------------------
     def job(self):
-        answer = self.net.send_order(kind="file")
+        answer = self.net.send_order(kind="file", model=self.net.info["defaultModelId"])
         if not answer["deliveredTo"]:
             self.undelivered += 1
             return False
@@ -183,7 +197,7 @@ class Soak:
         for pid in self.processes():
             name = comm(pid)
             procs[f"{name}:{pid}"] = {"name": name, "pid": pid, "rss_kib": rss_kib(pid), "pss_kib": pss_kib(pid),
-                                      "fds": fd_count(pid)}
+                                      "private_kib": private_kib(pid), "fds": fd_count(pid)}
             try:
                 fields = stat_fields(pid)
                 ticks = int(fields[11]) + int(fields[12])
@@ -194,7 +208,7 @@ class Soak:
         handles = self.client.invoke("test_shell_handles").get("ok")
         entry = {"t_s": round(elapsed, 1), "processes": procs, "handles": handles, "load": os.getloadavg()[0]}
         self.samples.append(entry)
-        log("sample", round(elapsed), {k: (v["rss_kib"], v["pss_kib"], v["fds"]) for k, v in procs.items()},
+        log("sample", round(elapsed), {k: (v["rss_kib"], v["pss_kib"], v["private_kib"], v["fds"]) for k, v in procs.items()},
             handles, "jobs", len(self.sent))
         return entry
 
@@ -266,6 +280,9 @@ def report(soak, elapsed, balance_start, balance_end, completions):
                         "end": end["rss_kib"], "growth_percent": base and growth(base["rss_kib"], end["rss_kib"])},
             "pss_kib": {"start": start and start["pss_kib"], "baseline": base and base["pss_kib"],
                         "end": end["pss_kib"], "growth_percent": base and growth(base["pss_kib"], end["pss_kib"])},
+            "private_kib": {"start": start and start["private_kib"], "baseline": base and base["private_kib"],
+                            "end": end["private_kib"],
+                            "growth_percent": base and growth(base["private_kib"], end["private_kib"])},
             "fds": {"start": start and start["fds"], "baseline": base and base["fds"], "end": end["fds"]},
         })
     gone = [k for k in first["processes"] if k not in last["processes"]]
