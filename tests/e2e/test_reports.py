@@ -115,6 +115,8 @@ class PageReports(unittest.TestCase):
         wait_for_page_view(self.net)
         wait_for(lambda: hits(self.net, "Heartbeat"), 20, "a heartbeat")
         tag = self.net.env["ANALYTICS_SCRIPT_URL"]
+        # The page starts analytics once its start-up has ended.
+        wait_for(lambda: c.execute("return !!document.querySelector('iframe')"), 30, "the analytics frame")
 
         top = c.execute("""
             return {

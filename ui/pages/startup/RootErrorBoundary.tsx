@@ -26,13 +26,13 @@ export class RootErrorBoundary extends Component<{ children: ReactNode }, State>
       .catch((e) => console.error("error", e));
   }
 
-  private readonly reset = () => {
+  readonly resetErrorBoundary = () => {
     this.setState({ error: null, failed: false });
     void processControl.restart();
   };
 
   render() {
-    if (this.state.failed) return <ErrorFallback error={this.state.error} resetErrorBoundary={this.reset} />;
+    if (this.state.failed) return <ErrorFallback error={this.state.error} resetErrorBoundary={this.resetErrorBoundary} />;
     return this.props.children;
   }
 }
