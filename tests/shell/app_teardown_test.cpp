@@ -141,6 +141,9 @@ TEST(AppTeardown, TheQuitAbortsStalledTransfersAndJoinsTheirThreads) {
   auto main_alive = std::make_shared<std::atomic<bool>>(true);
   settlements out;
   const auto router = long_commands();
+  // A sanitizer's runtime starts a thread of its own with the process's
+  // second one; one thread started and joined first lets it exist already.
+  std::thread([] {}).join();
   const std::size_t before = thread_count();
   std::chrono::steady_clock::duration took{};
   std::size_t loose = 0;
