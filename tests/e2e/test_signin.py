@@ -39,6 +39,21 @@ def authorised_with(requests, token):
             or ["authorization", f"Bearer {token}"] in r["headers"]]
 
 
+# Notes in the page every change of the update dialog's title and progress.
+WATCH_UPDATE = """
+window.__updateSeen = [];
+const note = () => {
+  const t = document.querySelector("[data-testid=update-title]");
+  const b = document.querySelector("[role=progressbar][aria-valuenow]");
+  const now = [t && t.textContent, b && b.getAttribute("aria-valuenow")];
+  const last = window.__updateSeen[window.__updateSeen.length - 1];
+  if (!last || last[0] !== now[0] || last[1] !== now[1]) window.__updateSeen.push(now);
+};
+new MutationObserver(note).observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+note();
+"""
+
+
 class SignIn(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -188,21 +203,21 @@ class SignIn(unittest.TestCase):
                  "the update dialog")
 
     def update_now_and_watch(self):
-        """Presses "Update now" and answers the titles and progress seen."""
+        """Presses "Update now" and answers the titles and progress seen. The
+        page itself notes each change, so a state shorter than a round trip of
+        the test's session (the install's pause on a busy machine) is seen
+        too."""
         p = self.page
+        p.js(WATCH_UPDATE)
         p.click("[data-testid=update-now]")
         seen = []
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
             try:
-                now = p.js("const t = document.querySelector('[data-testid=update-title]');"
-                           "const b = document.querySelector('[role=progressbar][aria-valuenow]');"
-                           "return [t && t.textContent, b && b.getAttribute('aria-valuenow')]")
+                seen = p.js("return window.__updateSeen")
             except Exception:
                 break  # the process was replaced
-            if now not in seen:
-                seen.append(now)
-            if now[0] is None or os.path.exists(self.marker):
+            if (seen and seen[-1][0] is None) or os.path.exists(self.marker):
                 break
             time.sleep(0.05)
         return seen
