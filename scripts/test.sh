@@ -21,8 +21,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 ZEVA_BENCH=OFF "$here/scripts/build.sh"
 
 sanitizer_log=$(mktemp "${TMPDIR:-/tmp}/zeva-sanitizer-builds.XXXXXX")
-setsid nice -n 19 bash -c '"$1" build address && "$1" build thread' _ "$here/scripts/sanitize.sh" \
-  >"$sanitizer_log" 2>&1 &
+# setsid gives the builds a scheduling group of their own (where the kernel
+# groups by session), whose weight nice alone does not lower: the group's own
+# nice value is set too.
+setsid nice -n 19 bash -c 'echo 19 2>/dev/null >/proc/self/autogroup
+  "$1" build address && "$1" build thread' _ "$here/scripts/sanitize.sh" >"$sanitizer_log" 2>&1 &
 sanitizer_builds=$!
 # Its own session, so an early end of this script stops the whole build.
 stop_sanitizer_builds() { kill -- "-$sanitizer_builds" 2>/dev/null || true; }
