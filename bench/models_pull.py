@@ -29,6 +29,7 @@ import harness  # noqa: E402
 from harness import wait_for  # noqa: E402
 from localnet import Localnet  # noqa: E402
 from models_client import ModelsClient, docker  # noqa: E402
+from proc_stats import cpu_ticks, descendants  # noqa: E402
 
 MODEL = "mdl-bench-pull"
 NOTICE = "Pull Benchmark installed successfully"
@@ -59,25 +60,7 @@ window.handleDockerPullingLogs = (value) => {
 def tree_cpu_s(root):
     """CPU seconds used so far by root's descendants (the client and its web
     processes), a figure the machine's load does not inflate."""
-    parents, used = {}, {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        parents[int(entry)] = int(fields[1])
-        used[int(entry)] = int(fields[11]) + int(fields[12])
-    total = 0
-    for pid, ticks in used.items():
-        p = pid
-        while p in parents and p != root and p > 1:
-            p = parents[p]
-        if p == root and pid != root:
-            total += ticks
-    return total / os.sysconf("SC_CLK_TCK")
+    return cpu_ticks([p for p in descendants(root) if p != root]) / os.sysconf("SC_CLK_TCK")
 
 
 def empty_engine(reference):
