@@ -140,6 +140,18 @@ export function controlRouter(ctx: Context, hooks: ControlHooks): Router {
     res.json(ctx.state.analytics.slice(since(req)));
   });
 
+  // Notes a page under test sends about itself (as text, so a page on
+  // another origin can send them without asking first); they outlive the
+  // page's process, so a test reads what a page saw just before it ended.
+  router.post("/notes", express.text({ type: () => true, limit: "64kb" }), (req, res) => {
+    ctx.state.notes.push(typeof req.body === "string" ? req.body : "");
+    res.json({ ok: true });
+  });
+
+  router.get("/notes", (_req, res) => {
+    res.json(ctx.state.notes);
+  });
+
   router.get("/devices", (_req, res) => {
     res.json([...ctx.state.devices.values()]);
   });

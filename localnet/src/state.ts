@@ -74,6 +74,7 @@ export type State = {
   qrCodes: Qr[];
   reports: unknown[];
   analytics: unknown[];
+  notes: string[];
   seq: number;
 };
 
@@ -107,6 +108,7 @@ export function newState(seed: Seed, defaultModelId: string, benchModel: boolean
     qrCodes: [],
     reports: [],
     analytics: [],
+    notes: [],
     seq: 0,
   };
 }

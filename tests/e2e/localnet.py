@@ -257,6 +257,10 @@ class Localnet:
     def devices(self):
         return self.control("GET", "/devices")
 
+    def notes(self):
+        """What pages under test posted to /notes, oldest first."""
+        return self.control("GET", "/notes")
+
     def balance(self, member=None):
         who = member or self.members[0]["accountId"]
         return self.control("GET", f"/members/{urllib.parse.quote(who)}/balance")["balance"]

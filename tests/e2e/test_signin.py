@@ -41,13 +41,17 @@ def authorised_with(requests, token):
 
 # Notes in the page every change of the update dialog's title and progress.
 WATCH_UPDATE = """
-window.__updateSeen = [];
+const notes = arguments[0];
+let seq = 0;
+let last = null;
 const note = () => {
   const t = document.querySelector("[data-testid=update-title]");
   const b = document.querySelector("[role=progressbar][aria-valuenow]");
   const now = [t && t.textContent, b && b.getAttribute("aria-valuenow")];
-  const last = window.__updateSeen[window.__updateSeen.length - 1];
-  if (!last || last[0] !== now[0] || last[1] !== now[1]) window.__updateSeen.push(now);
+  if (last && last[0] === now[0] && last[1] === now[1]) return;
+  last = now;
+  seq += 1;
+  fetch(notes, { method: "POST", mode: "no-cors", keepalive: true, body: JSON.stringify([seq, ...now]) });
 };
 new MutationObserver(note).observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
 note();
@@ -204,23 +208,27 @@ class SignIn(unittest.TestCase):
 
     def update_now_and_watch(self):
         """Presses "Update now" and answers the titles and progress seen. The
-        page itself notes each change, so a state shorter than a round trip of
-        the test's session (the install's pause on a busy machine) is seen
-        too."""
+        page notes each change to localnet as it happens, so a state shorter
+        than a round trip of the test's session (the install's pause on a busy
+        machine) is seen too, even when the install replaces the process
+        right after it."""
         p = self.page
-        p.js(WATCH_UPDATE)
+        start = len(self.net.notes())
+        p.js(WATCH_UPDATE, self.net.control_url + "/notes")
         p.click("[data-testid=update-now]")
-        seen = []
+
+        def seen():
+            noted = sorted(json.loads(n) for n in self.net.notes()[start:])
+            return [[title, value] for _, title, value in noted]
+
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
-            try:
-                seen = p.js("return window.__updateSeen")
-            except Exception:
-                break  # the process was replaced
-            if (seen and seen[-1][0] is None) or os.path.exists(self.marker):
+            states = seen()
+            if (states and states[-1][0] is None) or os.path.exists(self.marker):
                 break
             time.sleep(0.05)
-        return seen
+        time.sleep(0.2)  # notes sent just before the restart are in by now
+        return seen()
 
     def restart_from_original(self):
         wait_for(lambda: os.path.exists(self.marker), 30, "the restart into the new version")
