@@ -2,7 +2,8 @@
 import { useMemo } from "react";
 
 import { modelKeys, useListModel } from "../models/listModel";
-import { type ModelRecord, useCatalogueButProgress, useModelStore } from "../state/modelStore";
+import type { ModelRecord } from "../models/modelRecord";
+import { useCatalogueButProgress, useModelStore } from "../models/modelStore";
 
 // A model as the job loop reads it.
 export interface JobModel {

@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import { nativeCommands } from "../native/commands";
 import { useJobStore } from "../state/jobStore";
 import { JobConsumer } from "./JobConsumer";
-import type { DockerStatus } from "./MainPageContext";
+import type { DockerStatus } from "./jobLoopStatus";
 import { jobTimings } from "./jobTimings";
 
 export function useDockerSupervision(): DockerStatus {

@@ -4,7 +4,7 @@ import { useTranslation } from "react-i18next";
 import { formatSize } from "../components/formatters";
 import { WarningIcon } from "../components/icons";
 import { LoadingSvg } from "../components/LoadingSvg";
-import { useModelStore } from "../state/modelStore";
+import { useModelStore } from "./modelStore";
 import { installModel, useInstallRequests } from "./installModel";
 import { isComingSoon } from "./modelState";
 import { downloadProgress, installState } from "./pullProgress";

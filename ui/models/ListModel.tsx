@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 import { ListModelItem } from "./ListModelItem";
 import { SelectedModel } from "./SelectedModel";
 

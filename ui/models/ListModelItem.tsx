@@ -2,8 +2,8 @@ import type { MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 
 import { ChevronRightIcon, WarningIcon } from "../components/icons";
-import { appPopups } from "../pages/frame/appPopups";
-import type { ModelRecord } from "../state/modelStore";
+import { appPopups } from "../components/appPopups";
+import type { ModelRecord } from "./modelRecord";
 import { InstallButton } from "./InstallButton";
 import { ModelBadge } from "./ModelBadge";
 import { ModelEstimate } from "./ModelEstimate";

@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 
 import { FadingWrapper } from "../components/FadingWrapper";
 import { ModelsIcon } from "../components/icons";
-import { useCatalogueButProgress } from "../state/modelStore";
+import { useCatalogueButProgress } from "./modelStore";
 import { refreshListModel, useListModel } from "./listModel";
 import { filterModels } from "./modelState";
 import { searchModels, tabAfterChange, tabLabels, tabLists, type ModelTab } from "./modelTabs";

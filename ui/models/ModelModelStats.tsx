@@ -1,7 +1,7 @@
 import { useTranslation } from "react-i18next";
 
 import { DownloadIcon } from "../components/icons";
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 import { ModelBadge } from "./ModelBadge";
 
 function updatedDate(text: string, language: string): string {

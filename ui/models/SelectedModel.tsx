@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 
 import { CloseIcon } from "../components/icons";
 import { useOverlayTransition } from "../components/useOverlayTransition";
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 import { refreshListModel } from "./listModel";
 import { ModelEstimate } from "./ModelEstimate";
 import { ModelIcon } from "./ModelIcon";

@@ -1,8 +1,8 @@
 import { useTranslation } from "react-i18next";
 
 import { Switch } from "../components/Switch";
-import { appPopups } from "../pages/frame/appPopups";
-import { useModelStore } from "../state/modelStore";
+import { appPopups } from "../components/appPopups";
+import { useModelStore } from "./modelStore";
 import { disableModelQuestion } from "./modelQuestions";
 
 // The switch that lets a model take jobs; switching off asks first.

@@ -1,8 +1,8 @@
 import { QueryObserver } from "@tanstack/react-query";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { NetworkModel } from "../state/modelStore";
-import { initialModelState, useModelStore } from "../state/modelStore";
+import type { NetworkModel } from "../api/configModels";
+import { initialModelState, useModelStore } from "./modelStore";
 import { queryClient } from "../state/queryClient";
 import { installBridge } from "../test/nativeBridge";
 import { listModelQueryOptions, refreshListModel } from "./listModel";

@@ -5,7 +5,8 @@ import { queryOptions, useQuery } from "@tanstack/react-query";
 import { getConfigModels } from "../api/configModels";
 import { nativeCommands } from "../native/commands";
 import { queryClient } from "../state/queryClient";
-import { useModelStore, type ModelRecord } from "../state/modelStore";
+import { useModelStore } from "./modelStore";
+import type { ModelRecord } from "./modelRecord";
 import { mergeCatalogue } from "./catalogueMerge";
 
 export const modelKeys = {

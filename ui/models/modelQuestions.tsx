@@ -2,8 +2,8 @@
 import type { TFunction } from "i18next";
 
 import { PopupWarningIcon } from "../components/icons";
-import type { AskPopupOptions } from "../pages/frame/askPopupOptions";
-import type { ModelRecord } from "../state/modelStore";
+import type { AskPopupOptions } from "../components/askPopupOptions";
+import type { ModelRecord } from "./modelRecord";
 import type { RequirementCheck } from "./requirements";
 import { gbTwoDecimals } from "./sizes";
 

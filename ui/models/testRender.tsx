@@ -7,7 +7,7 @@ import { I18nextProvider } from "react-i18next";
 import { MemoryRouter } from "react-router";
 
 import { i18n } from "../i18n/i18n";
-import { AskPopup } from "../pages/frame/AskPopup";
+import { AskPopup } from "../components/AskPopup";
 import { DockerPullingLogs } from "./DockerPullingLogs";
 
 export const testQueryClient = () =>

@@ -2,7 +2,7 @@
 import { getErrorMessage } from "../api/errors";
 import { i18n } from "../i18n/i18n";
 import { nativeCommands } from "../native/commands";
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 import { notify } from "../state/notifications";
 import { splitReference } from "./reference";
 

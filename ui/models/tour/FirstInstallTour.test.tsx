@@ -2,8 +2,9 @@ import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { initialAppState, useAppStore } from "../../state/appStore";
-import { initialModelState, type ModelRecord } from "../../state/modelStore";
-import { useModelStore } from "../../state/modelStore";
+import { initialModelState } from "../modelStore";
+import type { ModelRecord } from "../modelRecord";
+import { useModelStore } from "../modelStore";
 import { installBridge } from "../../test/nativeBridge";
 import { modelKeys } from "../listModel";
 import { image, record } from "../testModels";

@@ -4,8 +4,8 @@ import { useTranslation } from "react-i18next";
 import { Modal } from "../../components/Modal";
 import { changeLanguage } from "../../i18n/i18n";
 import { isSupportedLanguage, supportedLanguages } from "../../i18n/languages";
-import { appPopups } from "./appPopups";
-import { languagePopupRef } from "./popupRefs";
+import { appPopups } from "../../components/appPopups";
+import { languagePopupRef } from "../../components/popupRefs";
 
 // The language chooser: clicking a row only moves the mark; OK applies it.
 export function LanguagePopup() {

@@ -2,7 +2,7 @@ import { useLocation, useNavigate } from "react-router";
 
 import { envConfig } from "../../api/config";
 import { useAppStore } from "../../state/appStore";
-import { appPopups } from "./appPopups";
+import { appPopups } from "../../components/appPopups";
 import { Avatar } from "./Avatar";
 import { lowerMenu, upperMenu } from "./menuEntries";
 import { MenuItem } from "./MenuItem";

@@ -4,7 +4,7 @@ import { useEffect } from "react";
 import { useTranslation } from "react-i18next";
 
 import { mainWindow, processControl } from "../../native/shell";
-import { appPopups } from "./appPopups";
+import { appPopups } from "../../components/appPopups";
 
 export function useCloseQuestion() {
   const { t, i18n } = useTranslation();

@@ -5,7 +5,7 @@ import { useTranslation } from "react-i18next";
 
 import { listen, type UnlistenFn } from "../../native/invoke";
 import { app, mainWindow, menu, resources, tray, type TrayEvent } from "../../native/shell";
-import { checkUpdateRef } from "./popupRefs";
+import { checkUpdateRef } from "../../components/popupRefs";
 
 const menuEvent = "tray-menu://main";
 const trayEvent = "tray-icon://main";

@@ -23,18 +23,18 @@ import { dropWaitingJobs } from "../../jobs/JobConsumer";
 import { nativeCommands } from "../../native/commands";
 import { getVersion, openUrl } from "../../native/shell";
 import { useAppStore } from "../../state/appStore";
-import type { RemoteAppConfig } from "../../state/records";
 import { secureStore } from "../../state/secureStore";
-import { appPopups } from "../frame/appPopups";
+import { appPopups } from "../../components/appPopups";
 import { Avatar } from "../frame/Avatar";
-import { checkUpdateRef, profilePopupRef } from "../frame/popupRefs";
+import { checkUpdateRef, profilePopupRef } from "../../components/popupRefs";
 import { ProfileMenuItem } from "./ProfileMenuItem";
 import { signOut } from "./signOut";
 import { useAutostart } from "./useAutostart";
 
 export const useLogout = () => useMutation({ mutationFn: () => nativeCommands.logoutAccount() });
 
-type FollowKey = keyof NonNullable<RemoteAppConfig["information"]>;
+// The follow-us links the app configuration may carry.
+type FollowKey = "facebook" | "x" | "youtube" | "telegramGlobalChannel";
 
 const followUs: { key: FollowKey; label: string; Mark: typeof FacebookMark }[] = [
   { key: "facebook", label: "Facebook", Mark: FacebookMark },

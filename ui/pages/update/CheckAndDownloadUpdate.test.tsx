@@ -12,7 +12,7 @@ import { sampleJob } from "../../test/jobOrders";
 import { signOut } from "../profile/signOut";
 import { installBridge } from "../../test/nativeBridge";
 import { NotificationArea } from "../frame/NotificationArea";
-import { checkUpdateRef } from "../frame/popupRefs";
+import { checkUpdateRef } from "../../components/popupRefs";
 import { CheckAndDownloadUpdate, updateTimings } from "./CheckAndDownloadUpdate";
 
 const offered = { rid: 7, version: "0.2.3", currentVersion: "0.2.2", body: "\nNew things\n" };

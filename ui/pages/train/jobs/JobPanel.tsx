@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 import { AnimationPing } from "../../../components/AnimationPing";
 import { CloudComputingIcon, DockerIcon, DocumentIcon } from "../../../components/icons";
 import { Switch } from "../../../components/Switch";
-import { useMainPageContext } from "../../../jobs/MainPageContext";
+import { useMainPageContext } from "../../main/MainPageContext";
 import { useJobStore } from "../../../state/jobStore";
 import { TrainRadar } from "../TrainRadar";
 import { ListPendingJobs } from "./ListPendingJobs";

@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
 
 import { useJobStore } from "../../../state/jobStore";
-import { useModelStore } from "../../../state/modelStore";
+import { useModelStore } from "../../../models/modelStore";
 import { CurrentRunningJob } from "./CurrentRunningJob";
 import { EmptyJob } from "./EmptyJob";
 import { placeholderCount, queueView } from "./jobPanelRules";

@@ -1,6 +1,6 @@
 import { useCallback, useImperativeHandle, useRef, useState } from "react";
 
-import { Modal } from "../../components/Modal";
+import { Modal } from "./Modal";
 import type { AskPopupOptions } from "./askPopupOptions";
 import { askPopupRef } from "./popupRefs";
 

@@ -4,60 +4,10 @@ import { create } from "zustand";
 import { useStoreWithEqualityFn } from "zustand/traditional";
 import { createJSONStorage, persist, type StateStorage } from "zustand/middleware";
 
-import type { ImageSummary } from "../native/commands";
 import type { ImagePullProgress } from "../native/pullProgress";
-import { filterModels, type FilteredModels, installedModelTypes } from "../models/modelState";
-import { recordPullProgress } from "../models/pullProgress";
-
-// Minimum requirements of a model; sizes in MiB. Each stays absent when the
-// network's record does not state it.
-export interface ModelConfig {
-  gpu?: { vram?: { total?: number } };
-  ram?: { total?: number };
-  disk?: { total?: number };
-  cpu?: { model?: string };
-  [key: string]: unknown;
-}
-
-export interface ModelRange {
-  from?: number;
-  to?: number;
-}
-
-export interface DownloadInfoItem extends ImagePullProgress {
-  downloadedSize?: number;
-  totalSize?: number;
-}
-
-// The fields of a model as the network lists it; fields the page does not
-// read travel with the record.
-export interface NetworkModel {
-  id: string;
-  name: string;
-  dockerName: string;
-  type: string;
-  description: string;
-  icon: string;
-  topics: string;
-  updatedAt: string;
-  totalDownload: number;
-  estimate: { secondPerJob?: ModelRange; zevaPerJob?: ModelRange };
-  config?: ModelConfig;
-  [key: string]: unknown;
-}
-
-export interface ModelRecord extends NetworkModel {
-  localImage?: ImageSummary;
-  prevDockerName: string | null;
-  isDownloading: boolean;
-  downloadInfo: DownloadInfoItem[];
-  isEnabled: boolean;
-  isOutOfDate: boolean;
-  isDiscontinued: boolean;
-  // The reason of the last failed pull, shown on the card until the next
-  // pull starts; never stored.
-  downloadError?: string;
-}
+import type { ModelRecord } from "./modelRecord";
+import { filterModels, type FilteredModels, installedModelTypes } from "./modelState";
+import { recordPullProgress } from "./pullProgress";
 
 export interface ModelState {
   allModels: ModelRecord[];

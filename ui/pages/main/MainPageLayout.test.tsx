@@ -3,11 +3,11 @@ import { render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { initialAppState, useAppStore } from "../state/appStore";
-import { initialJobState, useJobStore } from "../state/jobStore";
-import { installBridge } from "../test/nativeBridge";
+import { initialAppState, useAppStore } from "../../state/appStore";
+import { initialJobState, useJobStore } from "../../state/jobStore";
+import { installBridge } from "../../test/nativeBridge";
 import { MainPageLayout } from "./MainPageLayout";
-import { jobTimings } from "./jobTimings";
+import { jobTimings } from "../../jobs/jobTimings";
 
 // The tour's animation needs a canvas, which the test document lacks.
 vi.mock("lottie-react", () => ({ LottieLight: () => null }));

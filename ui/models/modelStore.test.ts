@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-import { image, record } from "../models/testModels";
+import { image, record } from "./testModels";
 import { initialModelState, MODEL_STORE_KEY, useModelStore } from "./modelStore";
 
 const stored = () => JSON.parse(window.localStorage.getItem(MODEL_STORE_KEY) ?? "null");
