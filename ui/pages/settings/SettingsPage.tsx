@@ -4,7 +4,7 @@ import { FadingWrapper } from "../../components/FadingWrapper";
 import { Switch } from "../../components/Switch";
 import { useAppStore } from "../../state/appStore";
 import { Navbar } from "./Navbar";
-import { useAutostart } from "./useAutostart";
+import { useAutostart } from "../../components/useAutostart";
 
 // Start at sign-in and the device's identity.
 export function SettingsPage() {
