@@ -1,8 +1,9 @@
 // The signed-in member's account.
-import { useMutation } from "@tanstack/react-query";
+import { queryOptions } from "@tanstack/react-query";
 
 import { type MemberInfo, memberInfoSchema } from "../state/records";
 import { post } from "./client";
+import { networkKeys } from "./networkKeys";
 
 // With `token`, the member of that token (a candidate not yet signed in),
 // whatever the page holds; without, the signed-in member.
@@ -11,4 +12,5 @@ export async function getMemberInfo(token?: string): Promise<MemberInfo> {
   return memberInfoSchema.parse(reply.data);
 }
 
-export const useGetMemberInfo = () => useMutation({ mutationFn: () => getMemberInfo() });
+// The signed-in member; a candidate's member is asked apart, by its token.
+export const memberInfoQueryOptions = () => queryOptions({ queryKey: networkKeys.memberInfo, queryFn: () => getMemberInfo() });
