@@ -1,3 +1,4 @@
+import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 
@@ -13,6 +14,7 @@ import { Navbar } from "./Navbar";
 // Where the member browses, installs, updates, switches and removes models.
 export function ModelManagerPage() {
   const { t } = useTranslation();
+  const queryClient = useQueryClient();
   useListModel();
   // The cards' install controls follow a pull's progress themselves.
   const allModels = useCatalogueButProgress();
@@ -20,7 +22,7 @@ export function ModelManagerPage() {
   const [activeTab, setActiveTab] = useState<ModelTab>("all");
   const [searchText, setSearchText] = useState("");
 
-  useEffect(() => refreshListModel(false), []);
+  useEffect(() => refreshListModel(queryClient, false), [queryClient]);
   useEffect(() => setActiveTab((tab) => tabAfterChange(tab, lists)), [lists]);
 
   const shown = searchModels(lists[tabLists[activeTab]], searchText);
