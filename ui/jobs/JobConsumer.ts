@@ -6,12 +6,12 @@ import type { QueryClient } from "@tanstack/react-query";
 import { uploadFileToCdn } from "../api/uploadFile";
 import { type CompletionBody, completeOrderJob } from "../api/completeJob";
 import { getErrorMessage } from "../api/errors";
+import { listModelQueryOptions } from "../models/listModel";
 import { nativeCommands } from "../native/commands";
 import { clearJobScope, jobBreadcrumb, jobReportText, sendJobFailureReport } from "../reports/jobFailureReport";
 import { forkScope } from "../reports/reportClient";
 import { useAppStore } from "../state/appStore";
 import { type JobOrder, useJobStore } from "../state/jobStore";
-import { listModelQueryOptions } from "../models/listModel";
 import { stepFailure } from "./jobConsumerError";
 import { disableGpuFor, jobModels } from "./jobModels";
 import {

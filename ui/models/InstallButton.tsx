@@ -5,9 +5,9 @@ import { useTranslation } from "react-i18next";
 import { formatSize } from "../components/formatters";
 import { WarningIcon } from "../components/icons";
 import { LoadingSvg } from "../components/LoadingSvg";
-import { useModelStore } from "./modelStore";
 import { installModel, useInstallRequests } from "./installModel";
 import { isComingSoon } from "./modelState";
+import { useModelStore } from "./modelStore";
 import { downloadProgress, installState } from "./pullProgress";
 import { useModelRequirementsCheck } from "./useModelRequirementsCheck";
 

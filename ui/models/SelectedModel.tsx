@@ -4,11 +4,11 @@ import { useTranslation } from "react-i18next";
 
 import { CloseIcon } from "../components/icons";
 import { useOverlayTransition } from "../components/useOverlayTransition";
-import type { ModelRecord } from "./modelRecord";
 import { refreshListModel } from "./listModel";
 import { ModelEstimate } from "./ModelEstimate";
 import { ModelIcon } from "./ModelIcon";
 import { ModelModelStats } from "./ModelModelStats";
+import type { ModelRecord } from "./modelRecord";
 import { SelectedModelStatus } from "./SelectedModelStatus";
 import { gbOneDecimal } from "./sizes";
 import { useModelRequirementsCheck } from "./useModelRequirementsCheck";

@@ -1,9 +1,9 @@
 import { useTranslation } from "react-i18next";
 
-import { Switch } from "../components/Switch";
 import { appPopups } from "../components/appPopups";
-import { useModelStore } from "./modelStore";
+import { Switch } from "../components/Switch";
 import { disableModelQuestion } from "./modelQuestions";
+import { useModelStore } from "./modelStore";
 
 // The switch that lets a model take jobs; switching off asks first.
 export function ToggleEnableModel({ modelId }: { modelId: string }) {

@@ -7,10 +7,10 @@ import { getErrorMessage } from "../api/errors";
 import { updateDownload } from "../api/updateDownload";
 import { i18n } from "../i18n/i18n";
 import { nativeCommands } from "../native/commands";
-import { useModelStore } from "./modelStore";
 import { notify } from "../state/notifications";
 import { refreshListModel } from "./listModel";
 import { openInstallReport, sendInstallModelEvent } from "./modelEvents";
+import { useModelStore } from "./modelStore";
 import { flushPullItems } from "./pullLogs";
 import type { RequirementCheck } from "./requirements";
 

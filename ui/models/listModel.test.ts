@@ -2,10 +2,10 @@ import { QueryObserver } from "@tanstack/react-query";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { NetworkModel } from "../api/configModels";
-import { initialModelState, useModelStore } from "./modelStore";
 import { queryClient } from "../state/queryClient";
 import { installBridge } from "../test/nativeBridge";
 import { listModelQueryOptions, refreshListModel } from "./listModel";
+import { initialModelState, useModelStore } from "./modelStore";
 import { networkModel } from "./testModels";
 
 // Each merge's network answer, settled by the test in any order.

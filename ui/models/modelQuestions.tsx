@@ -1,8 +1,8 @@
 // The questions the model screens ask through the question dialog.
 import type { TFunction } from "i18next";
 
-import { PopupWarningIcon } from "../components/icons";
 import type { AskPopupOptions } from "../components/askPopupOptions";
+import { PopupWarningIcon } from "../components/icons";
 import type { ModelRecord } from "./modelRecord";
 import type { RequirementCheck } from "./requirements";
 import { gbTwoDecimals } from "./sizes";

@@ -50,30 +50,31 @@ function readStoredModels(value: unknown): ModelRecord[] | null {
   return list.map((m: ModelRecord) => ({ ...m, isDownloading: false, downloadInfo: [] }));
 }
 
-// The text last written, so that a change that leaves the stored form as
+// Local storage whose unreadable text counts as nothing stored. It keeps
+// the text it last wrote, so that a change that leaves the stored form as
 // it was (pull progress, which is never stored) writes nothing.
-let lastWritten: string | null = null;
-
-// Local storage whose unreadable text counts as nothing stored.
-const tolerantStorage: StateStorage = {
-  getItem: (name) => {
-    const text = window.localStorage.getItem(name);
-    if (text === null) return null;
-    try {
-      JSON.parse(text);
-      return text;
-    } catch {
-      console.error(`The stored ${name} is not readable; the catalogue starts empty`);
-      return null;
-    }
-  },
-  setItem: (name, value) => {
-    if (value === lastWritten && window.localStorage.getItem(name) === value) return;
-    window.localStorage.setItem(name, value);
-    lastWritten = value;
-  },
-  removeItem: (name) => window.localStorage.removeItem(name),
-};
+function tolerantStorage(): StateStorage {
+  let lastWritten: string | null = null;
+  return {
+    getItem: (name) => {
+      const text = window.localStorage.getItem(name);
+      if (text === null) return null;
+      try {
+        JSON.parse(text);
+        return text;
+      } catch {
+        console.error(`The stored ${name} is not readable; the catalogue starts empty`);
+        return null;
+      }
+    },
+    setItem: (name, value) => {
+      if (value === lastWritten && window.localStorage.getItem(name) === value) return;
+      window.localStorage.setItem(name, value);
+      lastWritten = value;
+    },
+    removeItem: (name) => window.localStorage.removeItem(name),
+  };
+}
 
 // Two records that differ at most in pull progress.
 function sameButProgress(a: ModelRecord, b: ModelRecord): boolean {
@@ -130,7 +131,7 @@ export const useModelStore = create<ModelState & ModelActions>()(
     {
       name: MODEL_STORE_KEY,
       version: MODEL_STORE_VERSION,
-      storage: createJSONStorage(() => tolerantStorage),
+      storage: createJSONStorage(tolerantStorage),
       partialize: (state) => ({ allModels: storedModels(state.allModels) }),
       migrate: (_stored, version) => {
         console.error(`The stored ${MODEL_STORE_KEY} has version ${version}, not ${MODEL_STORE_VERSION}; the catalogue starts empty`);

@@ -1,7 +1,7 @@
 // Small builders of catalogue records and local images for the model tests.
+import type { NetworkModel } from "../api/configModels";
 import type { ImageSummary } from "../native/commands";
 import type { ModelRecord } from "./modelRecord";
-import type { NetworkModel } from "../api/configModels";
 
 export function networkModel(id: string, dockerName: string, extra: Partial<NetworkModel> = {}): NetworkModel {
   return {

@@ -6,8 +6,8 @@ import type { ReactNode } from "react";
 import { I18nextProvider } from "react-i18next";
 import { MemoryRouter } from "react-router";
 
-import { i18n } from "../i18n/i18n";
 import { AskPopup } from "../components/AskPopup";
+import { i18n } from "../i18n/i18n";
 import { DockerPullingLogs } from "./DockerPullingLogs";
 
 export const testQueryClient = () =>

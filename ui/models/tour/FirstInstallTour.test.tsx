@@ -2,11 +2,11 @@ import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { initialAppState, useAppStore } from "../../state/appStore";
-import { initialModelState } from "../modelStore";
-import type { ModelRecord } from "../modelRecord";
-import { useModelStore } from "../modelStore";
 import { installBridge } from "../../test/nativeBridge";
 import { modelKeys } from "../listModel";
+import type { ModelRecord } from "../modelRecord";
+import { initialModelState } from "../modelStore";
+import { useModelStore } from "../modelStore";
 import { image, record } from "../testModels";
 import { renderModels, systemFacts, testQueryClient } from "../testRender";
 import { FirstInstallTour } from "./FirstInstallTour";

@@ -2,9 +2,9 @@ import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { DockerStatus } from "../../jobs/jobLoopStatus";
-import { MainPageContext } from "../main/MainPageContext";
 import { installBridge } from "../../test/nativeBridge";
 import { renderScreen, useEnglish } from "../../test/renderScreen";
+import { MainPageContext } from "../main/MainPageContext";
 import { ErrorDiagnosis } from "./ErrorDiagnosis";
 
 beforeAll(useEnglish);

@@ -1,9 +1,9 @@
 import { lazy, Suspense } from "react";
 import { Route, Routes } from "react-router";
 
+import { AskPopup } from "../../components/AskPopup";
 import { GA4HeartbeatTracker } from "../../reports/GA4HeartbeatTracker";
 import { Layout } from "../startup/Layout";
-import { AskPopup } from "../../components/AskPopup";
 import { LanguagePopup } from "./LanguagePopup";
 import { LoadingPage } from "./LoadingPage";
 import { MainIndexPage } from "./MainIndexPage";

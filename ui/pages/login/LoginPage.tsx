@@ -2,11 +2,11 @@ import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
 
+import { appPopups } from "../../components/appPopups";
 import { ChevronDownIcon, CoinIcon, GlobeIcon } from "../../components/icons";
 import { supportedLanguages } from "../../i18n/languages";
 import { openUrl } from "../../native/shell";
 import { useAppStore } from "../../state/appStore";
-import { appPopups } from "../../components/appPopups";
 import { AccountLogin } from "./AccountLogin";
 import { useLoginLinkQuestion } from "./LoginLinkQuestion";
 import { type LoginType, LoginTypeIcon } from "./LoginTypeIcon";
