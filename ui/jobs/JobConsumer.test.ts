@@ -1,12 +1,12 @@
 // The consumer's flow up to the network: the native side is the test's
 // bridge; requests to the network are covered against localnet.
-import { QueryClient } from "@tanstack/react-query";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { initialAppState, useAppStore } from "../state/appStore";
 import { initialJobState, useJobStore } from "../state/jobStore";
 import { type BridgeCall, installBridge } from "../test/nativeBridge";
 import { sampleJob } from "../test/jobOrders";
+import { testQueryClient } from "../test/testQueryClient";
 import { jobConsumerBusy, removeAllJobContainers, startJobConsumer } from "./JobConsumer";
 import { type JobModel, setJobModelSource } from "./jobModels";
 import { jobTimings } from "./jobTimings";
@@ -44,7 +44,7 @@ const model = (overrides: Partial<JobModel>): JobModel => ({
   ...overrides,
 });
 
-beforeAll(() => startJobConsumer(new QueryClient()));
+beforeAll(() => startJobConsumer(testQueryClient()));
 
 beforeEach(() => {
   jobTimings.successDelayMs = 0;

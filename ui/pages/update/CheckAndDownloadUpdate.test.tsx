@@ -1,4 +1,3 @@
-import { QueryClient } from "@tanstack/react-query";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
@@ -12,6 +11,7 @@ import { jobTimings } from "../../jobs/jobTimings";
 import { sampleJob } from "../../test/jobOrders";
 import { signOut } from "../profile/signOut";
 import { installBridge } from "../../test/nativeBridge";
+import { testQueryClient } from "../../test/testQueryClient";
 import { NotificationArea } from "../frame/NotificationArea";
 import { checkUpdateRef } from "../../components/popupRefs";
 import { CheckAndDownloadUpdate, updateTimings } from "./CheckAndDownloadUpdate";
@@ -67,7 +67,7 @@ async function offerAndUpdateNow() {
 
 describe("self-update", () => {
   // Queued jobs run as in the page.
-  beforeAll(() => startJobConsumer(new QueryClient()));
+  beforeAll(() => startJobConsumer(testQueryClient()));
   beforeEach(() => {
     useAppStore.setState({ ...initialAppState, hasUpdate: undefined });
     useJobStore.setState(initialJobState());
