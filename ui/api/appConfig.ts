@@ -1,21 +1,13 @@
 // The network's configuration of the app: the about and follow-us links.
-import { useMutation } from "@tanstack/react-query";
-import { z } from "zod";
+import { queryOptions } from "@tanstack/react-query";
 
-import type { RemoteAppConfig } from "../state/records";
+import { type RemoteAppConfig, remoteAppConfigSchema } from "../state/records";
 import { post } from "./client";
-
-const link = z.string().optional();
-const remoteAppConfig = z.looseObject({
-  aboutUsWebviewUrl: z.looseObject({ tabAboutUs: link }).optional(),
-  information: z
-    .looseObject({ facebook: link, x: link, youtube: link, telegramGlobalChannel: link })
-    .optional(),
-});
+import { networkKeys } from "./networkKeys";
 
 export async function getAppConfig(): Promise<RemoteAppConfig> {
   const reply = await post<unknown>("/v2/api/init/app-config", {});
-  return remoteAppConfig.parse(reply.data);
+  return remoteAppConfigSchema.parse(reply.data);
 }
 
-export const useGetAppConfig = () => useMutation({ mutationFn: getAppConfig });
+export const appConfigQueryOptions = () => queryOptions({ queryKey: networkKeys.appConfig, queryFn: getAppConfig });

@@ -1,7 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { disableGpuFor, jobModelOf } from "../jobs/jobModels";
-import type { ModelRecord } from "../state/modelStore";
 import { getConfigModels } from "./configModels";
 
 const reply = vi.hoisted(() => ({ items: [] as unknown[] }));
@@ -36,13 +34,4 @@ describe("the requirements of a listed model", () => {
     expect(errors.mock.calls.some(([text]) => String(text).includes("states unusable requirements"))).toBe(logged);
   });
 
-  it.each([["no GPU requirement", { ram: { total: 1 } }], ["an unusable GPU requirement", { gpu: { vram: { total: null } } }]])(
-    "the job of an installed model with %s is refused, not run without the GPU",
-    async (_, config) => {
-      reply.items = [item(config)];
-      const [model] = await getConfigModels();
-      const installed = { ...model, localImage: { Id: "1", RepoTags: ["zeva/m:1"] }, isEnabled: true } as unknown as ModelRecord;
-      expect(() => disableGpuFor([jobModelOf(installed)], "zeva/m:1")).toThrow("states no GPU requirement");
-    },
-  );
 });

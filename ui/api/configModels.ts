@@ -1,8 +1,39 @@
 // The network's list of AI models.
 import { z } from "zod";
 
-import type { ModelConfig, NetworkModel } from "../state/modelStore";
 import { post } from "./client";
+
+// Minimum requirements of a model; sizes in MiB. Each stays absent when the
+// network's record does not state it.
+export interface ModelConfig {
+  gpu?: { vram?: { total?: number } };
+  ram?: { total?: number };
+  disk?: { total?: number };
+  cpu?: { model?: string };
+  [key: string]: unknown;
+}
+
+export interface ModelRange {
+  from?: number;
+  to?: number;
+}
+
+// The fields of a model as the network lists it; fields the page does not
+// read travel with the record.
+export interface NetworkModel {
+  id: string;
+  name: string;
+  dockerName: string;
+  type: string;
+  description: string;
+  icon: string;
+  topics: string;
+  updatedAt: string;
+  totalDownload: number;
+  estimate: { secondPerJob?: ModelRange; zevaPerJob?: ModelRange };
+  config?: ModelConfig;
+  [key: string]: unknown;
+}
 
 const range = z.looseObject({ from: z.number().optional().catch(undefined), to: z.number().optional().catch(undefined) });
 const text = z.string().catch("");

@@ -3,6 +3,7 @@ import { queryOptions, useQuery } from "@tanstack/react-query";
 import { z } from "zod";
 
 import { post } from "./client";
+import { networkKeys } from "./networkKeys";
 
 const loginQr = z.looseObject({ deviceQRCode: z.string().optional() });
 
@@ -13,6 +14,6 @@ export async function getLoginQr(): Promise<LoginQr> {
   return loginQr.parse(reply.data);
 }
 
-export const loginQrQueryOptions = () => queryOptions({ queryKey: ["login-qr"], queryFn: getLoginQr });
+export const loginQrQueryOptions = () => queryOptions({ queryKey: networkKeys.loginQr, queryFn: getLoginQr });
 
 export const useGetLoginQr = () => useQuery(loginQrQueryOptions());

@@ -1,10 +1,11 @@
 // The member's reward history: total, kinds of work, one chart point per day
 // and one entry per rewarded job. The dialog always asks for every kind and
 // narrows the record itself.
-import { useQuery } from "@tanstack/react-query";
+import { queryOptions, useQuery } from "@tanstack/react-query";
 import { z } from "zod";
 
 import { post } from "./client";
+import { networkKeys } from "./networkKeys";
 
 const list = <T extends z.ZodType>(item: T) =>
   z
@@ -43,15 +44,16 @@ export type ChartPoint = { date: string; [key: string]: unknown };
 export type HistoryEntry = z.infer<typeof historyEntry>;
 export type TrainingHistory = z.infer<typeof trainingHistory>;
 
-export const trainingHistoryKey = ["history", "training"] as const;
-
 export async function getTrainingHistory(): Promise<TrainingHistory> {
   const reply = await post<unknown>("/api/v5/history/training", { type: "ALL" });
   return trainingHistory.parse(reply.data);
 }
 
+export const trainingHistoryQueryOptions = () =>
+  queryOptions({ queryKey: networkKeys.trainingHistory, queryFn: getTrainingHistory });
+
 // Fetched only while the dialog is open; every opening fetches again and a
 // cached record shows meanwhile.
 export function useRewardHistory(enabled: boolean) {
-  return useQuery({ queryKey: trainingHistoryKey, queryFn: getTrainingHistory, enabled });
+  return useQuery({ ...trainingHistoryQueryOptions(), enabled });
 }

@@ -1,6 +1,4 @@
 // Tells the network that this computer installed a model.
-import { useMutation } from "@tanstack/react-query";
-
 import { post } from "./client";
 
 export async function updateDownload(modelId: string | undefined): Promise<unknown> {
@@ -8,6 +6,3 @@ export async function updateDownload(modelId: string | undefined): Promise<unkno
   const reply = await post<unknown>("/api/v5/prompt-app/update-download", { modelId });
   return reply.data;
 }
-
-export const useDownloadModelFeedback = (modelId: string | undefined) =>
-  useMutation({ mutationFn: () => updateDownload(modelId), retry: 0 });

@@ -1,12 +1,13 @@
 // The consumer's flow up to the network: the native side is the test's
 // bridge; requests to the network are covered against localnet.
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { initialAppState, useAppStore } from "../state/appStore";
 import { initialJobState, useJobStore } from "../state/jobStore";
 import { type BridgeCall, installBridge } from "../test/nativeBridge";
 import { sampleJob } from "../test/jobOrders";
-import { JobConsumer } from "./JobConsumer";
+import { testQueryClient } from "../test/testQueryClient";
+import { jobConsumerBusy, removeAllJobContainers, startJobConsumer } from "./JobConsumer";
 import { type JobModel, setJobModelSource } from "./jobModels";
 import { jobTimings } from "./jobTimings";
 
@@ -27,7 +28,7 @@ const until = async (check: () => boolean) => {
   expect(check()).toBe(true);
 };
 
-const idle = () => until(() => !JobConsumer.isBusy);
+const idle = () => until(() => !jobConsumerBusy());
 const logLines = () => (useJobStore.getState().flushLogs(), useJobStore.getState().logs).map((l) => `${l.level}: ${l.message}`).reverse();
 const commands = (calls: BridgeCall[]) => calls.map((c) => c.cmd).filter((c) => c !== "generate_signature");
 
@@ -42,6 +43,8 @@ const model = (overrides: Partial<JobModel>): JobModel => ({
   vramTotal: 0,
   ...overrides,
 });
+
+beforeAll(() => startJobConsumer(testQueryClient()));
 
 beforeEach(() => {
   jobTimings.successDelayMs = 0;
@@ -218,7 +221,7 @@ describe("the queue run", () => {
     const bridge = installBridge({ docker_run_container: () => run.promise });
     useJobStore.getState().addPendingJob(sampleJob("a"));
     await until(() => bridge.calls.some((c) => c.cmd === "docker_run_container"));
-    JobConsumer.removeAllJobContainers();
+    removeAllJobContainers();
     await new Promise((r) => setTimeout(r, 20));
     expect(commands(bridge.calls)).toEqual(["docker_run_container"]);
     run.reject("stop");
@@ -229,7 +232,7 @@ describe("the queue run", () => {
 
   it("a removal of job containers while idle runs at once", async () => {
     const bridge = installBridge();
-    JobConsumer.removeAllJobContainers();
+    removeAllJobContainers();
     await until(() => bridge.calls.some((c) => c.cmd === "docker_remove_all_mervane_containers"));
   });
 });

@@ -1,18 +1,19 @@
 // Runs the job queue on this machine, one job at a time: the container, its
 // result, the upload, the completion with the network and the reward.
 import type { Scope as JobScope } from "@sentry/react";
+import type { QueryClient } from "@tanstack/react-query";
 
 import { uploadFileToCdn } from "../api/uploadFile";
 import { type CompletionBody, completeOrderJob } from "../api/completeJob";
 import { getErrorMessage } from "../api/errors";
+import { listModelQueryOptions } from "../models/listModel";
 import { nativeCommands } from "../native/commands";
 import { clearJobScope, jobBreadcrumb, jobReportText, sendJobFailureReport } from "../reports/jobFailureReport";
 import { forkScope } from "../reports/reportClient";
 import { useAppStore } from "../state/appStore";
-import { type JobOrder, setJobQueuedListener, useJobStore } from "../state/jobStore";
-import { queryClient } from "../state/queryClient";
+import { type JobOrder, useJobStore } from "../state/jobStore";
 import { stepFailure } from "./jobConsumerError";
-import { disableGpuFor, jobModels, modelListQueryKey } from "./jobModels";
+import { disableGpuFor, jobModels } from "./jobModels";
 import {
   type ContainerResult,
   completionLine,
@@ -32,73 +33,113 @@ const log = (message: string, level: "info" | "success" | "warning" | "error") =
 const updateStatus = (status: string, percentage: number) =>
   useJobStore.getState().updateCurrentJob({ status, percentage });
 
-export class JobConsumer {
-  static isBusy = false;
+// The queue's run for the page's life, made by startJobConsumer.
+interface JobLoop {
+  // The cache whose model list a job's missing image marks stale.
+  queryClient: QueryClient;
+  isBusy: boolean;
   // The job whose flow runs now, if any.
-  static runningJobId: string | null = null;
+  runningJobId: string | null;
   // A removal of all job containers asked for while a job ran, done before
   // the next container starts.
-  private static cleanupWanted = false;
-  private static cleanup: Promise<void> = Promise.resolve();
+  cleanupWanted: boolean;
+  cleanup: Promise<void>;
+}
 
+let loop: JobLoop | null = null;
+
+// Starts the consumer, once: queuing a job wakes it from then on, and a
+// change of member drops the waiting jobs. A later call only hands it the
+// query cache of the frame that shows now.
+export function startJobConsumer(queryClient: QueryClient): void {
+  if (loop) {
+    loop.queryClient = queryClient;
+    return;
+  }
+  const started: JobLoop = { queryClient, isBusy: false, runningJobId: null, cleanupWanted: false, cleanup: Promise.resolve() };
+  loop = started;
+  useJobStore.getState().setJobQueuedListener(() => void checkAndDoJob(started));
+  // A job queued for one member never runs for the next: on sign-out, on a
+  // 401 and on a change of member the waiting jobs go. The running job
+  // finishes, but its result is sent only under the token it started with.
+  useAppStore.subscribe((state, previous) => {
+    if (previous.accessToken === null || state.accessToken === previous.accessToken) return;
+    dropWaitingJobs();
+  });
+}
+
+// Whether the consumer is running the queue now.
+export const jobConsumerBusy = (): boolean => loop?.isBusy ?? false;
+
+async function checkAndDoJob(run: JobLoop): Promise<void> {
+  if (run.isBusy) return;
+  run.isBusy = true;
+  try {
+    for (;;) {
+      const state = useJobStore.getState();
+      if (state.pendingJobs.length === 0) return;
+      if (!state.isAutoRunningEnabled) {
+        state.clearAllJobs();
+        return;
+      }
+      const job = state.pendingJobs[0];
+      // From here a removal of job containers waits for this job's end.
+      run.runningJobId = job.id;
+      await cleanupBeforeJob(run);
+      try {
+        await new JobConsumer(job, run.queryClient).consume();
+      } catch (e) {
+        console.error("Job failed", job.id, e);
+      }
+      run.runningJobId = null;
+      console.log("Removing job", job);
+      useJobStore.getState().removePendingJob(job);
+    }
+  } finally {
+    run.runningJobId = null;
+    run.isBusy = false;
+    void cleanupBeforeJob(run);
+  }
+}
+
+// Removes every job container, but never the running job's: while a job
+// runs the removal waits until it has finished. Before the consumer has
+// started no job runs, so the removal runs at once.
+export function removeAllJobContainers(): void {
+  if (!loop) {
+    void removeJobContainers();
+    return;
+  }
+  loop.cleanupWanted = true;
+  if (loop.runningJobId === null) void cleanupBeforeJob(loop);
+}
+
+const removeJobContainers = () =>
+  nativeCommands.docker.removeAllMervaneContainers().then(
+    () => undefined,
+    (e) => console.error("Error removing job containers", e),
+  );
+
+function cleanupBeforeJob(run: JobLoop): Promise<void> {
+  if (run.cleanupWanted) {
+    run.cleanupWanted = false;
+    run.cleanup = run.cleanup.then(removeJobContainers);
+  }
+  return run.cleanup;
+}
+
+// One job's run.
+class JobConsumer {
   containerName: string | null = null;
   containerInitialized = false;
   containerRemoved = false;
   // The member the job runs for: its result is sent under this token only.
   private readonly memberToken = useAppStore.getState().accessToken;
 
-  constructor(readonly job: JobOrder) {}
-
-  static async checkAndDoJob(force = false): Promise<void> {
-    if (!force && JobConsumer.isBusy) return;
-    JobConsumer.isBusy = true;
-    try {
-      for (;;) {
-        const state = useJobStore.getState();
-        if (state.pendingJobs.length === 0) return;
-        if (!state.isAutoRunningEnabled) {
-          state.clearAllJobs();
-          return;
-        }
-        const job = state.pendingJobs[0];
-        // From here a removal of job containers waits for this job's end.
-        JobConsumer.runningJobId = job.id;
-        await JobConsumer.cleanupBeforeJob();
-        try {
-          await new JobConsumer(job).consume();
-        } catch (e) {
-          console.error("Job failed", job.id, e);
-        }
-        JobConsumer.runningJobId = null;
-        console.log("Removing job", job);
-        useJobStore.getState().removePendingJob(job);
-      }
-    } finally {
-      JobConsumer.runningJobId = null;
-      JobConsumer.isBusy = false;
-      void JobConsumer.cleanupBeforeJob();
-    }
-  }
-
-  // Removes every job container, but never the running job's: while a job
-  // runs the removal waits until it has finished.
-  static removeAllJobContainers(): void {
-    JobConsumer.cleanupWanted = true;
-    if (JobConsumer.runningJobId === null) void JobConsumer.cleanupBeforeJob();
-  }
-
-  private static cleanupBeforeJob(): Promise<void> {
-    if (JobConsumer.cleanupWanted) {
-      JobConsumer.cleanupWanted = false;
-      JobConsumer.cleanup = JobConsumer.cleanup.then(() =>
-        nativeCommands.docker.removeAllMervaneContainers().then(
-          () => undefined,
-          (e) => console.error("Error removing job containers", e),
-        ),
-      );
-    }
-    return JobConsumer.cleanup;
-  }
+  constructor(
+    readonly job: JobOrder,
+    private readonly queryClient: QueryClient,
+  ) {}
 
   async consume(): Promise<ContainerResult | undefined> {
     const scope = forkScope();
@@ -241,7 +282,7 @@ export class JobConsumer {
     try {
       const text = jobReportText(failure, earlierError);
       if (text.includes(`No such image: ${this.job.dockerConfig.image}`)) {
-        void queryClient.invalidateQueries({ queryKey: modelListQueryKey });
+        void this.queryClient.invalidateQueries({ queryKey: listModelQueryOptions.queryKey });
       }
       sendJobFailureReport(scope, this.job, text);
     } catch (e) {
@@ -263,24 +304,13 @@ export class JobConsumer {
   }
 }
 
-// Queuing a job wakes the consumer.
-setJobQueuedListener(() => void JobConsumer.checkAndDoJob());
-
-// A job queued for one member never runs for the next: on sign-out, on a 401
-// and on a change of member the waiting jobs go. The running job finishes,
-// but its result is sent only under the token it started with.
-useAppStore.subscribe((state, previous) => {
-  if (previous.accessToken === null || state.accessToken === previous.accessToken) return;
-  dropWaitingJobs();
-});
-
 // Drops the jobs that wait. The running job stays queued until it has
 // ended, so that what waits for an empty queue (the install of an update,
 // which restarts the application) waits for its container too; with no job
 // running, the last job's view goes as well.
 export function dropWaitingJobs(): void {
   const { pendingJobs, clearWaitingJobs, clearAllJobs } = useJobStore.getState();
-  const running = JobConsumer.runningJobId;
+  const running = loop?.runningJobId ?? null;
   const dropped = pendingJobs.filter((job) => job.id !== running);
   if (running === null) clearAllJobs();
   else clearWaitingJobs(running);

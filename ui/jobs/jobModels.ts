@@ -1,8 +1,9 @@
 // What the job loop needs to know of the installed models.
 import { useMemo } from "react";
 
-import { modelKeys, useListModel } from "../models/listModel";
-import { type ModelRecord, useCatalogueButProgress, useModelStore } from "../state/modelStore";
+import { useListModel } from "../models/listModel";
+import type { ModelRecord } from "../models/modelRecord";
+import { useCatalogueButProgress, useModelStore } from "../models/modelStore";
 
 // A model as the job loop reads it.
 export interface JobModel {
@@ -16,9 +17,6 @@ export interface JobModel {
   // The model's minimum video memory; undefined when its record has none.
   vramTotal: number | undefined;
 }
-
-// The query of the network's model list and the local images.
-export const modelListQueryKey = modelKeys.list;
 
 export function jobModelOf(record: ModelRecord): JobModel {
   return {

@@ -4,8 +4,8 @@ import { useEffect, useRef, useState } from "react";
 
 import { nativeCommands } from "../native/commands";
 import { useJobStore } from "../state/jobStore";
-import { JobConsumer } from "./JobConsumer";
-import type { DockerStatus } from "./MainPageContext";
+import { removeAllJobContainers } from "./JobConsumer";
+import type { DockerStatus } from "./jobLoopStatus";
 import { jobTimings } from "./jobTimings";
 
 export function useDockerSupervision(): DockerStatus {
@@ -37,7 +37,7 @@ export function useDockerSupervision(): DockerStatus {
     const { addLog } = useJobStore.getState();
     if (status === "ready") {
       // Never the running job's container: that removal waits for its end.
-      JobConsumer.removeAllJobContainers();
+      removeAllJobContainers();
       addLog({ message: "[Docker] Docker is ready, ready to start jobs", level: "info" });
     } else if (status === "error") {
       addLog({ message: "[Docker] Docker is not ready", level: "error" });

@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import { envConfig } from "../api/config";
 import { useAppStore } from "../state/appStore";
 import { useJobStore } from "../state/jobStore";
-import type { CloudComputingStatus } from "./MainPageContext";
+import type { CloudComputingStatus } from "./jobLoopStatus";
 import { SocketClient } from "./SocketClient";
 import { jobSocketHeaders, registration } from "./jobSocketMessages";
 import { receiveOrder } from "./newOrder";

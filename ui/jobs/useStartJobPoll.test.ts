@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 
 import { initialAppState, useAppStore } from "../state/appStore";
-import { initialJobState, setJobQueuedListener, useJobStore } from "../state/jobStore";
+import { initialJobState, useJobStore } from "../state/jobStore";
 import { sampleJob } from "../test/jobOrders";
 import { takeLateJob } from "./useStartJobPoll";
 
@@ -10,7 +10,7 @@ beforeEach(() => {
   useJobStore.getState().flushLogs();
   useJobStore.setState(initialJobState());
   useAppStore.setState({ ...initialAppState, accessToken: "token-a" });
-  setJobQueuedListener(() => {});
+  useJobStore.getState().setJobQueuedListener(() => {});
 });
 
 const lines = () => (useJobStore.getState().flushLogs(), useJobStore.getState().logs).map((l) => `${l.level}: ${l.message}`);

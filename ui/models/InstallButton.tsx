@@ -1,12 +1,13 @@
+import { useQueryClient } from "@tanstack/react-query";
 import type { MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 
 import { formatSize } from "../components/formatters";
 import { WarningIcon } from "../components/icons";
 import { LoadingSvg } from "../components/LoadingSvg";
-import { useModelStore } from "../state/modelStore";
 import { installModel, useInstallRequests } from "./installModel";
 import { isComingSoon } from "./modelState";
+import { useModelStore } from "./modelStore";
 import { downloadProgress, installState } from "./pullProgress";
 import { useModelRequirementsCheck } from "./useModelRequirementsCheck";
 
@@ -32,6 +33,7 @@ function ProgressRing({ percent }: { percent: number }) {
 // details ("large").
 export function InstallButton({ modelId, size = "small" }: { modelId: string; size?: "small" | "large" }) {
   const { t } = useTranslation();
+  const queryClient = useQueryClient();
   const model = useModelStore((state) => state.allModels.find((m) => m.id === modelId));
   const check = useModelRequirementsCheck(model);
   const starting = useInstallRequests((state) => state.ids.includes(modelId));
@@ -68,7 +70,7 @@ export function InstallButton({ modelId, size = "small" }: { modelId: string; si
   const disabled = starting || !check.isSatisfied || isComingSoon(model);
   const start = (event: MouseEvent) => {
     event.stopPropagation();
-    void installModel(model.id, check);
+    void installModel(model.id, check, queryClient);
   };
   const failure = model.downloadError ? t("model.label.model_name_installation_failed", { model_name: model.name }) : null;
   const button = (

@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 
-import type { ModelRecord } from "../state/modelStore";
 import { ListModelItem } from "./ListModelItem";
+import type { ModelRecord } from "./modelRecord";
 import { SelectedModel } from "./SelectedModel";
 
 // The cards in three columns and the details of the chosen one. Stays

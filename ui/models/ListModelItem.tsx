@@ -1,15 +1,15 @@
 import type { MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 
+import { appPopups } from "../components/appPopups";
 import { ChevronRightIcon, WarningIcon } from "../components/icons";
-import { appPopups } from "../pages/frame/appPopups";
-import type { ModelRecord } from "../state/modelStore";
 import { InstallButton } from "./InstallButton";
 import { ModelBadge } from "./ModelBadge";
 import { ModelEstimate } from "./ModelEstimate";
 import { ModelIcon } from "./ModelIcon";
 import { ModelModelStats } from "./ModelModelStats";
 import { outOfDateQuestion, requirementsQuestion } from "./modelQuestions";
+import type { ModelRecord } from "./modelRecord";
 import { ToggleEnableModel } from "./ToggleEnableModel";
 import { useModelRequirementsCheck } from "./useModelRequirementsCheck";
 

@@ -1,7 +1,7 @@
 import { useTranslation } from "react-i18next";
 
 import { ClockIcon, ZevaIcon } from "../components/icons";
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 
 const bound = (value: number | undefined) => (typeof value === "number" && Number.isFinite(value) ? value : 0);
 

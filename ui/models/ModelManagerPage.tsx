@@ -1,9 +1,10 @@
+import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import { FadingWrapper } from "../components/FadingWrapper";
 import { ModelsIcon } from "../components/icons";
-import { useCatalogueButProgress } from "../state/modelStore";
+import { useCatalogueButProgress } from "./modelStore";
 import { refreshListModel, useListModel } from "./listModel";
 import { filterModels } from "./modelState";
 import { searchModels, tabAfterChange, tabLabels, tabLists, type ModelTab } from "./modelTabs";
@@ -13,6 +14,7 @@ import { Navbar } from "./Navbar";
 // Where the member browses, installs, updates, switches and removes models.
 export function ModelManagerPage() {
   const { t } = useTranslation();
+  const queryClient = useQueryClient();
   useListModel();
   // The cards' install controls follow a pull's progress themselves.
   const allModels = useCatalogueButProgress();
@@ -20,7 +22,7 @@ export function ModelManagerPage() {
   const [activeTab, setActiveTab] = useState<ModelTab>("all");
   const [searchText, setSearchText] = useState("");
 
-  useEffect(() => refreshListModel(false), []);
+  useEffect(() => refreshListModel(queryClient, false), [queryClient]);
   useEffect(() => setActiveTab((tab) => tabAfterChange(tab, lists)), [lists]);
 
   const shown = searchModels(lists[tabLists[activeTab]], searchText);

@@ -1,8 +1,8 @@
 import { useTranslation } from "react-i18next";
 
 import { DownloadIcon } from "../components/icons";
-import type { ModelRecord } from "../state/modelStore";
 import { ModelBadge } from "./ModelBadge";
+import type { ModelRecord } from "./modelRecord";
 
 function updatedDate(text: string, language: string): string {
   const date = new Date(text);

@@ -1,13 +1,14 @@
+import { useQueryClient } from "@tanstack/react-query";
 import { useCallback } from "react";
 import { useTranslation } from "react-i18next";
 
 import { CloseIcon } from "../components/icons";
 import { useOverlayTransition } from "../components/useOverlayTransition";
-import type { ModelRecord } from "../state/modelStore";
 import { refreshListModel } from "./listModel";
 import { ModelEstimate } from "./ModelEstimate";
 import { ModelIcon } from "./ModelIcon";
 import { ModelModelStats } from "./ModelModelStats";
+import type { ModelRecord } from "./modelRecord";
 import { SelectedModelStatus } from "./SelectedModelStatus";
 import { gbOneDecimal } from "./sizes";
 import { useModelRequirementsCheck } from "./useModelRequirementsCheck";
@@ -26,6 +27,7 @@ function Requirement({ label, value, missing }: { label: string; value: string; 
 // The details of the chosen model, sliding in from the right.
 export function SelectedModel({ model, isOpen, setIsOpen }: { model: ModelRecord; isOpen: boolean; setIsOpen: (open: boolean) => void }) {
   const { t } = useTranslation();
+  const queryClient = useQueryClient();
   const check = useModelRequirementsCheck(model);
   const close = useCallback(() => setIsOpen(false), [setIsOpen]);
   const { shown, visible } = useOverlayTransition(isOpen, close);
@@ -65,7 +67,7 @@ export function SelectedModel({ model, isOpen, setIsOpen }: { model: ModelRecord
           modelId={model.id}
           onUninstalled={() => {
             setIsOpen(false);
-            refreshListModel();
+            refreshListModel(queryClient);
           }}
         />
         {model.isOutOfDate && <p className={amberNotice}>{t("model.label.update_to_receive_jobs")}</p>}

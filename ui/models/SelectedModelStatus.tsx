@@ -3,8 +3,8 @@ import { useTranslation } from "react-i18next";
 
 import { BinIcon } from "../components/icons";
 import { LoadingSvg } from "../components/LoadingSvg";
-import { appPopups } from "../pages/frame/appPopups";
-import { useModelStore } from "../state/modelStore";
+import { appPopups } from "../components/appPopups";
+import { useModelStore } from "./modelStore";
 import { InstallButton } from "./InstallButton";
 import { sendUninstallModelEvent } from "./modelEvents";
 import { uninstallModel } from "./uninstallModel";

@@ -1,9 +1,9 @@
 import { useTranslation } from "react-i18next";
 
+import { appPopups } from "../components/appPopups";
 import { Switch } from "../components/Switch";
-import { appPopups } from "../pages/frame/appPopups";
-import { useModelStore } from "../state/modelStore";
 import { disableModelQuestion } from "./modelQuestions";
+import { useModelStore } from "./modelStore";
 
 // The switch that lets a model take jobs; switching off asks first.
 export function ToggleEnableModel({ modelId }: { modelId: string }) {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
-import type { ModelRecord } from "../state/modelStore";
 import { mergeCatalogue } from "./catalogueMerge";
+import type { ModelRecord } from "./modelRecord";
 import { image, networkModel, record } from "./testModels";
 
 const R = "127.0.0.1:5000/zeva";

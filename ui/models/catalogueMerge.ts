@@ -1,7 +1,8 @@
 // Joins the network's model list with the local images and the catalogue as
 // it stands, into the next catalogue.
+import type { NetworkModel } from "../api/configModels";
 import type { ImageSummary } from "../native/commands";
-import type { ModelRecord, NetworkModel } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 import { splitReference, tagPart } from "./reference";
 
 interface LocalTag {

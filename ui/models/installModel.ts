@@ -1,15 +1,16 @@
 // Installing or updating a model: the pull of its image with the previous
 // version's reference, and what follows it.
+import type { QueryClient } from "@tanstack/react-query";
 import { create } from "zustand";
 
 import { getErrorMessage } from "../api/errors";
 import { updateDownload } from "../api/updateDownload";
 import { i18n } from "../i18n/i18n";
 import { nativeCommands } from "../native/commands";
-import { useModelStore } from "../state/modelStore";
 import { notify } from "../state/notifications";
 import { refreshListModel } from "./listModel";
 import { openInstallReport, sendInstallModelEvent } from "./modelEvents";
+import { useModelStore } from "./modelStore";
 import { flushPullItems } from "./pullLogs";
 import type { RequirementCheck } from "./requirements";
 
@@ -28,18 +29,19 @@ async function dockerInstalled(): Promise<boolean> {
 // the controls follow it in the same update as the pull's outcome.
 export const useInstallRequests = create<{ ids: string[] }>(() => ({ ids: [] }));
 
-// Goes on when the screen that started it is left.
-export async function installModel(modelId: string, facts: RequirementCheck): Promise<void> {
+// Goes on when the screen that started it is left; the catalogue of
+// `queryClient` is merged again once the pull has ended.
+export async function installModel(modelId: string, facts: RequirementCheck, queryClient: QueryClient): Promise<void> {
   if (useInstallRequests.getState().ids.includes(modelId)) return;
   useInstallRequests.setState((state) => ({ ids: [...state.ids, modelId] }));
   try {
-    await install(modelId, facts);
+    await install(modelId, facts, queryClient);
   } finally {
     useInstallRequests.setState((state) => ({ ids: state.ids.filter((id) => id !== modelId) }));
   }
 }
 
-async function install(modelId: string, facts: RequirementCheck): Promise<void> {
+async function install(modelId: string, facts: RequirementCheck, queryClient: QueryClient): Promise<void> {
   const model = useModelStore.getState().allModels.find((m) => m.id === modelId);
   if (!model) return;
   if (!(await dockerInstalled())) {
@@ -66,7 +68,7 @@ async function install(modelId: string, facts: RequirementCheck): Promise<void> 
   flushPullItems();
   updateDownload(model.id).catch(() => {});
   useModelStore.getState().setIsDownloading(dockerName, false);
-  refreshListModel();
+  refreshListModel(queryClient);
   notify("success", i18n.t("model.label.model_name_installed_successfully", { model_name: model.name }));
   report.succeeded();
 }

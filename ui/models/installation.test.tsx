@@ -2,11 +2,11 @@ import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { ImagePullProgress } from "../native/pullProgress";
-import { initialModelState, useModelStore } from "../state/modelStore";
 import { useNotifications } from "../state/notifications";
 import { installBridge } from "../test/nativeBridge";
 import streams from "./fixtures/pullStreams.json";
 import { InstallButton } from "./InstallButton";
+import { initialModelState, useModelStore } from "./modelStore";
 import { flushPullItems } from "./pullLogs";
 import { SelectedModelStatus } from "./SelectedModelStatus";
 import { image, record } from "./testModels";

@@ -1,11 +1,11 @@
 import { QueryObserver } from "@tanstack/react-query";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { NetworkModel } from "../state/modelStore";
-import { initialModelState, useModelStore } from "../state/modelStore";
+import type { NetworkModel } from "../api/configModels";
 import { queryClient } from "../state/queryClient";
 import { installBridge } from "../test/nativeBridge";
 import { listModelQueryOptions, refreshListModel } from "./listModel";
+import { initialModelState, useModelStore } from "./modelStore";
 import { networkModel } from "./testModels";
 
 // Each merge's network answer, settled by the test in any order.
@@ -36,14 +36,14 @@ afterEach(() => {
 
 describe("a merge overtaken by a newer one", () => {
   it.each<[string, () => void]>([
-    ["a restart after an installation", () => refreshListModel(true)],
+    ["a restart after an installation", () => refreshListModel(queryClient, true)],
     ["the list marked stale by a failed job", () => void queryClient.invalidateQueries({ queryKey: listModelQueryOptions.queryKey })],
   ])("writes nothing when it ends last: %s", async (_, overtake) => {
     // The first merge has answered; the next one is slow.
     await until(() => answers.pending.length === 1);
     answers.pending[0]([networkModel("first", "zeva/first:1")]);
     await until(() => ids().join() === "first");
-    refreshListModel(false);
+    refreshListModel(queryClient, false);
     await until(() => answers.pending.length === 2);
     overtake();
     await until(() => answers.pending.length === 3);
@@ -57,7 +57,7 @@ describe("a merge overtaken by a newer one", () => {
 
   it("a refresh that does not restart leaves the running merge to write", async () => {
     await until(() => answers.pending.length === 1);
-    refreshListModel(false);
+    refreshListModel(queryClient, false);
     answers.pending[0]([networkModel("only", "zeva/only:1")]);
     await until(() => ids().join() === "only");
     expect(answers.pending).toHaveLength(1);

@@ -1,11 +1,11 @@
 // The catalogue query: the network's model list merged with the local
 // images into the model store.
-import { queryOptions, useQuery } from "@tanstack/react-query";
+import { type QueryClient, queryOptions, useQuery } from "@tanstack/react-query";
 
 import { getConfigModels } from "../api/configModels";
 import { nativeCommands } from "../native/commands";
-import { queryClient } from "../state/queryClient";
-import { useModelStore, type ModelRecord } from "../state/modelStore";
+import { useModelStore } from "./modelStore";
+import type { ModelRecord } from "./modelRecord";
 import { mergeCatalogue } from "./catalogueMerge";
 
 export const modelKeys = {
@@ -49,9 +49,9 @@ export const listModelQueryOptions = queryOptions({
 
 export const useListModel = () => useQuery(listModelQueryOptions);
 
-// Merges again at once; callers do not wait for it. After a pull or a
-// removal a merge already running is restarted, so that it lists the images
-// as they are now; otherwise a running one will do.
-export function refreshListModel(restart = true): void {
+// Merges again at once in the given cache; callers do not wait for it.
+// After a pull or a removal a merge already running is restarted, so that
+// it lists the images as they are now; otherwise a running one will do.
+export function refreshListModel(queryClient: QueryClient, restart = true): void {
   void queryClient.refetchQueries({ queryKey: listModelQueryOptions.queryKey }, { cancelRefetch: restart }).catch(() => {});
 }

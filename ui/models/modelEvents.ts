@@ -3,7 +3,7 @@ import { sendEvent } from "../reports/analytics";
 import { openInstallReport as openReport } from "../reports/installReport";
 import { installModelEvent, uninstallModelEvent } from "../reports/modelAnalytics";
 import { forkScope } from "../reports/reportClient";
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 import type { RequirementCheck } from "./requirements";
 
 // Category "Model Manager", action "Install Model", label the model's name;

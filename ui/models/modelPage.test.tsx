@@ -3,10 +3,10 @@
 import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { initialModelState, useModelStore } from "../state/modelStore";
 import { installBridge } from "../test/nativeBridge";
 import { InstallButton } from "./InstallButton";
 import { ModelManagerPage } from "./ModelManagerPage";
+import { initialModelState, useModelStore } from "./modelStore";
 import { image, record } from "./testModels";
 import { renderModels, systemFacts } from "./testRender";
 

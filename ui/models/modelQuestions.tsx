@@ -1,9 +1,9 @@
 // The questions the model screens ask through the question dialog.
 import type { TFunction } from "i18next";
 
+import type { AskPopupOptions } from "../components/askPopupOptions";
 import { PopupWarningIcon } from "../components/icons";
-import type { AskPopupOptions } from "../pages/frame/askPopupOptions";
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 import type { RequirementCheck } from "./requirements";
 import { gbTwoDecimals } from "./sizes";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 import { filterModels, installedModelTypes, isComingSoon, modelState } from "./modelState";
 import { image, record } from "./testModels";
 

@@ -1,5 +1,5 @@
 // The state of a catalogue record and the lists built from it.
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 
 export type ModelStateName = "discontinued" | "out_of_date" | "installed" | "not_installed";
 

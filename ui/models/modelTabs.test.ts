@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 import { filterModels } from "./modelState";
 import { badgeOf, searchModels, tabAfterChange, visibleTabs, type ModelTab } from "./modelTabs";
 import { image, record } from "./testModels";

@@ -1,5 +1,5 @@
 // The tabs of the model page, their fallbacks and the search.
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 import type { FilteredModels } from "./modelState";
 
 export type ModelTab = "all" | "installed" | "out_of_date" | "discontinued";

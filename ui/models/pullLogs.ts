@@ -1,6 +1,6 @@
 // The items the native side hands to handleDockerPullingLogs.
 import type { ImagePullProgress } from "../native/pullProgress";
-import { useModelStore } from "../state/modelStore";
+import { useModelStore } from "./modelStore";
 
 // An item object, or its JSON text; anything else (the plain error text of
 // a failed pull, an item without id) gives null.

@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
 
 import type { ImagePullProgress } from "../native/pullProgress";
-import { initialModelState, useModelStore, type ModelRecord } from "../state/modelStore";
+import { initialModelState, useModelStore } from "./modelStore";
+import type { ModelRecord } from "./modelRecord";
 import { flushPullItems, handleDockerPullingLogs } from "./pullLogs";
 import streams from "./fixtures/pullStreams.json";
 import { downloadProgress, installState, recordPullProgress } from "./pullProgress";

@@ -1,7 +1,7 @@
 // Pull progress: the items of a running pull recorded on their records, and
 // what the install control shows from them.
 import type { ImagePullProgress } from "../native/pullProgress";
-import type { DownloadInfoItem, ModelRecord } from "../state/modelStore";
+import type { DownloadInfoItem, ModelRecord } from "./modelRecord";
 import { tagPart } from "./reference";
 
 function overlay(old: DownloadInfoItem | undefined, item: ImagePullProgress): DownloadInfoItem {

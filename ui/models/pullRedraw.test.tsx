@@ -5,7 +5,7 @@ import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { ImagePullProgress } from "../native/pullProgress";
-import { initialModelState, useCatalogueButProgress, useModelStore } from "../state/modelStore";
+import { initialModelState, useCatalogueButProgress, useModelStore } from "./modelStore";
 import { flushPullItems, handleDockerPullingLogs } from "./pullLogs";
 import { record } from "./testModels";
 

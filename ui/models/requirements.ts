@@ -1,6 +1,6 @@
 // Whether this computer meets a model's minimum requirements (all in MiB).
 import type { GpuInfo, SystemOverview } from "../native/commands";
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 
 export interface RequirementCheck {
   // Undefined when the model's record states no such requirement.

@@ -1,6 +1,7 @@
 // Small builders of catalogue records and local images for the model tests.
+import type { NetworkModel } from "../api/configModels";
 import type { ImageSummary } from "../native/commands";
-import type { ModelRecord, NetworkModel } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 
 export function networkModel(id: string, dockerName: string, extra: Partial<NetworkModel> = {}): NetworkModel {
   return {

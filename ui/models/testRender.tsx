@@ -1,17 +1,16 @@
 // Renders model screens as the page does: texts, a fresh query cache, the
 // question dialog and the pull receiver.
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { QueryClientProvider } from "@tanstack/react-query";
 import { render } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { I18nextProvider } from "react-i18next";
 import { MemoryRouter } from "react-router";
 
+import { AskPopup } from "../components/AskPopup";
 import { i18n } from "../i18n/i18n";
-import { AskPopup } from "../pages/frame/AskPopup";
+import { testQueryClient } from "../test/testQueryClient";
 import { DockerPullingLogs } from "./DockerPullingLogs";
 
-export const testQueryClient = () =>
-  new QueryClient({ defaultOptions: { queries: { retry: false }, mutations: { retry: false } } });
 
 export function renderModels(ui: ReactNode, path = "/main/manage-models", client = testQueryClient()) {
   return render(

@@ -2,8 +2,8 @@
 import { getErrorMessage } from "../api/errors";
 import { i18n } from "../i18n/i18n";
 import { nativeCommands } from "../native/commands";
-import type { ModelRecord } from "../state/modelStore";
 import { notify } from "../state/notifications";
+import type { ModelRecord } from "./modelRecord";
 import { splitReference } from "./reference";
 
 // The reference to remove: the model's own when its image carries it, else

@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 
 import { useGpusInfo, useSystemOverview } from "../components/useSystemFacts";
-import type { ModelRecord } from "../state/modelStore";
+import type { ModelRecord } from "./modelRecord";
 import { checkRequirements, type RequirementCheck } from "./requirements";
 
 // The requirement check of a model against the system facts, read every

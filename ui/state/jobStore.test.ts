@@ -8,7 +8,6 @@ import {
   initialJobState,
   jobOrderSchema,
   readAutoRunSwitch,
-  setJobQueuedListener,
   useJobStore,
   withNewLines,
 } from "./jobStore";
@@ -31,7 +30,7 @@ beforeEach(() => {
   useJobStore.getState().flushLogs();
   useJobStore.setState(initialJobState());
   wake.mockReset();
-  setJobQueuedListener(wake);
+  useJobStore.getState().setJobQueuedListener(wake);
 });
 
 describe("addPendingJob", () => {

@@ -66,6 +66,8 @@ export interface JobState {
 }
 
 export interface JobActions {
+  // The consumer's wake-up, called once for every job queued.
+  setJobQueuedListener: (listener: () => void) => void;
   // Lines that arrive faster than one per flush period are gathered and
   // written together (see logFlushMs); flushLogs writes them at once.
   addLog: (entry: { message: string; level: JobLogLevel }) => void;
@@ -101,14 +103,6 @@ function browserStorage(): Storage | undefined {
   }
 }
 
-// Queuing a job wakes the consumer; the consumer registers itself here so
-// that the store does not depend on it.
-let wakeConsumer: () => void = () => {};
-
-export function setJobQueuedListener(listener: () => void): void {
-  wakeConsumer = listener;
-}
-
 export const initialJobState = (): JobState => ({
   logs: [],
   pendingJobs: [],
@@ -127,48 +121,58 @@ export function withNewLines(logs: JobLogEntry[], oldestFirst: JobLogEntry[]): J
   return fresh.length >= maxLogEntries ? fresh : fresh.concat(logs.slice(0, maxLogEntries - fresh.length));
 }
 
-let waitingLines: JobLogEntry[] = [];
-let flushTimer: ReturnType<typeof setTimeout> | null = null;
-let lastWrite = -Infinity;
+export const useJobStore = create<JobState & JobActions>()((set, get) => {
+  // The lines not yet written, the timer of their write and when the last
+  // write was.
+  let waitingLines: JobLogEntry[] = [];
+  let flushTimer: ReturnType<typeof setTimeout> | null = null;
+  let lastWrite = -Infinity;
+  // Queuing a job wakes the consumer; the consumer registers itself, so
+  // that the store does not depend on it.
+  let wakeConsumer: () => void = () => {};
 
-export const useJobStore = create<JobState & JobActions>()((set, get) => ({
-  ...initialJobState(),
-  addLog: ({ message, level }) => {
-    waitingLines.push({ message, level, timestamp: new Date().toISOString() });
-    if (flushTimer !== null) return;
-    const since = Date.now() - lastWrite;
-    if (since >= logFlushMs) get().flushLogs();
-    else flushTimer = setTimeout(() => get().flushLogs(), logFlushMs - since);
-  },
-  flushLogs: () => {
-    if (flushTimer !== null) clearTimeout(flushTimer);
-    flushTimer = null;
-    lastWrite = Date.now();
-    if (waitingLines.length === 0) return;
-    const lines = waitingLines;
-    waitingLines = [];
-    set((state) => ({ logs: withNewLines(state.logs, lines) }));
-  },
-  addPendingJob: (job) => {
-    if (get().pendingJobs.some((queued) => queued.id === job.id)) {
-      throw new Error(`Job ${job.id} is already in the queue`);
-    }
-    set((state) => ({ pendingJobs: [...state.pendingJobs, job] }));
-    wakeConsumer();
-  },
-  removePendingJob: (job) => set((state) => ({ pendingJobs: state.pendingJobs.filter((queued) => queued.id !== job.id) })),
-  clearWaitingJobs: (runningJobId) =>
-    set((state) => ({ pendingJobs: state.pendingJobs.filter((queued) => queued.id === runningJobId) })),
-  initJob: (currentJob) => set({ currentJob }),
-  updateCurrentJob: (fields) =>
-    set((state) => (state.currentJob ? { currentJob: { ...state.currentJob, ...fields } } : state)),
-  setContainerProgress: (progress) =>
-    set((state) =>
-      state.currentJob ? { currentJob: { ...state.currentJob, containerPercentage: containerShare(progress) } } : state,
-    ),
-  setIsAutoRunningEnabled: (isAutoRunningEnabled) => {
-    browserStorage()?.setItem(autoRunStorageKey, isAutoRunningEnabled ? "true" : "false");
-    set({ isAutoRunningEnabled });
-  },
-  clearAllJobs: () => set({ pendingJobs: [], currentJob: null }),
-}));
+  return {
+    ...initialJobState(),
+    setJobQueuedListener: (listener) => {
+      wakeConsumer = listener;
+    },
+    addLog: ({ message, level }) => {
+      waitingLines.push({ message, level, timestamp: new Date().toISOString() });
+      if (flushTimer !== null) return;
+      const since = Date.now() - lastWrite;
+      if (since >= logFlushMs) get().flushLogs();
+      else flushTimer = setTimeout(() => get().flushLogs(), logFlushMs - since);
+    },
+    flushLogs: () => {
+      if (flushTimer !== null) clearTimeout(flushTimer);
+      flushTimer = null;
+      lastWrite = Date.now();
+      if (waitingLines.length === 0) return;
+      const lines = waitingLines;
+      waitingLines = [];
+      set((state) => ({ logs: withNewLines(state.logs, lines) }));
+    },
+    addPendingJob: (job) => {
+      if (get().pendingJobs.some((queued) => queued.id === job.id)) {
+        throw new Error(`Job ${job.id} is already in the queue`);
+      }
+      set((state) => ({ pendingJobs: [...state.pendingJobs, job] }));
+      wakeConsumer();
+    },
+    removePendingJob: (job) => set((state) => ({ pendingJobs: state.pendingJobs.filter((queued) => queued.id !== job.id) })),
+    clearWaitingJobs: (runningJobId) =>
+      set((state) => ({ pendingJobs: state.pendingJobs.filter((queued) => queued.id === runningJobId) })),
+    initJob: (currentJob) => set({ currentJob }),
+    updateCurrentJob: (fields) =>
+      set((state) => (state.currentJob ? { currentJob: { ...state.currentJob, ...fields } } : state)),
+    setContainerProgress: (progress) =>
+      set((state) =>
+        state.currentJob ? { currentJob: { ...state.currentJob, containerPercentage: containerShare(progress) } } : state,
+      ),
+    setIsAutoRunningEnabled: (isAutoRunningEnabled) => {
+      browserStorage()?.setItem(autoRunStorageKey, isAutoRunningEnabled ? "true" : "false");
+      set({ isAutoRunningEnabled });
+    },
+    clearAllJobs: () => set({ pendingJobs: [], currentJob: null }),
+  };
+});

@@ -1,5 +1,8 @@
 // The records the page keeps about the computer, the member and the
-// network's app configuration.
+// network's app configuration. The member and the app configuration arrive
+// from the network: their schemas read the replies, and their types are the
+// schemas' output.
+import { z } from "zod";
 
 // The computer's description sent as `client_info` with every request. The
 // key order is part of the signed request text.
@@ -18,26 +21,28 @@ export interface DeviceInfo {
   identifierForVendor: string;
 }
 
-export interface MemberInfo {
-  accountId: string;
-  memberInfo: {
-    fullName: string;
-    email: string;
-    phone: string;
-    avatar: string;
-  };
-}
+const text = z.string().nullish().transform((value) => value ?? "");
 
-export interface RemoteAppConfig {
-  aboutUsWebviewUrl?: { tabAboutUs?: string };
-  information?: {
-    facebook?: string;
-    x?: string;
-    youtube?: string;
-    telegramGlobalChannel?: string;
-  };
-  [key: string]: unknown;
-}
+// The `data` of the member-info reply; absent texts read as empty.
+export const memberInfoSchema = z.object({
+  accountId: z.union([z.string(), z.number()]).transform(String),
+  memberInfo: z.object({ fullName: text, email: text, phone: text, avatar: text }),
+});
+
+export type MemberInfo = z.infer<typeof memberInfoSchema>;
+
+const link = z.string().optional();
+
+// The `data` of the app-config reply: the about and follow-us links; fields
+// the page does not read are kept as they come.
+export const remoteAppConfigSchema = z.looseObject({
+  aboutUsWebviewUrl: z.looseObject({ tabAboutUs: link }).optional(),
+  information: z
+    .looseObject({ facebook: link, x: link, youtube: link, telegramGlobalChannel: link })
+    .optional(),
+});
+
+export type RemoteAppConfig = z.infer<typeof remoteAppConfigSchema>;
 
 // A downloaded update waiting for the job queue to empty.
 export interface PendingUpdate {

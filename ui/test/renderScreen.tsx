@@ -1,12 +1,13 @@
 // Renders a screen as the page does: a fresh query cache without retries,
 // a router at `path` and the English texts.
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { QueryClientProvider } from "@tanstack/react-query";
 import { cleanup, render } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 import { afterEach } from "vitest";
 
 import { changeLanguage } from "../i18n/i18n";
+import { testQueryClient } from "./testQueryClient";
 
 afterEach(cleanup);
 
@@ -19,7 +20,7 @@ function Where() {
 }
 
 export function renderScreen(screen: ReactElement, path = "/main/train-ai") {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   const wrap = (content: ReactElement) => (
     <QueryClientProvider client={client}>
       <MemoryRouter initialEntries={[path]}>

@@ -2,12 +2,14 @@ import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { initialAppState, useAppStore } from "../../state/appStore";
-import { initialModelState, type ModelRecord } from "../../state/modelStore";
-import { useModelStore } from "../../state/modelStore";
 import { installBridge } from "../../test/nativeBridge";
+import { testQueryClient } from "../../test/testQueryClient";
 import { modelKeys } from "../listModel";
+import type { ModelRecord } from "../modelRecord";
+import { initialModelState } from "../modelStore";
+import { useModelStore } from "../modelStore";
 import { image, record } from "../testModels";
-import { renderModels, systemFacts, testQueryClient } from "../testRender";
+import { renderModels, systemFacts } from "../testRender";
 import { FirstInstallTour } from "./FirstInstallTour";
 import { TOUR_MARK_KEY } from "./tourRules";
 

@@ -1,6 +1,6 @@
 // The rules of the first-install tour: when to offer it, its steps and where
 // the highlight and the tip stand.
-import type { ModelRecord } from "../../state/modelStore";
+import type { ModelRecord } from "../modelRecord";
 
 export const TOUR_MARK_KEY = "show_tour_intro_at";
 export const MANAGE_MODELS_PATH = "/main/manage-models";

@@ -1,9 +1,10 @@
 import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { type DockerStatus, MainPageContext } from "../../jobs/MainPageContext";
+import type { DockerStatus } from "../../jobs/jobLoopStatus";
 import { installBridge } from "../../test/nativeBridge";
 import { renderScreen, useEnglish } from "../../test/renderScreen";
+import { MainPageContext } from "../main/MainPageContext";
 import { ErrorDiagnosis } from "./ErrorDiagnosis";
 
 beforeAll(useEnglish);

@@ -4,8 +4,8 @@ import { pageSettings } from "../../api/config";
 import { CheckCircleIcon, CloseIcon, WarningIcon } from "../../components/icons";
 import { LoadingSvg } from "../../components/LoadingSvg";
 import { Modal } from "../../components/Modal";
-import { useMainPageContext } from "../../jobs/MainPageContext";
 import { openUrl, osFacts } from "../../native/shell";
+import { useMainPageContext } from "../main/MainPageContext";
 import { hasProblem, installGuideUrl, runningRemedy } from "./diagnosisRules";
 import { useDiagnosis } from "./useDiagnosis";
 

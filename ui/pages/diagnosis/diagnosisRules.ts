@@ -1,6 +1,6 @@
 // Why the computer cannot take jobs: three checks in a fixed order, and the
 // flags behind them.
-import type { DockerStatus } from "../../jobs/MainPageContext";
+import type { DockerStatus } from "../../jobs/jobLoopStatus";
 
 export interface DiagnosisFlags {
   online: boolean;

@@ -3,7 +3,7 @@
 // state) and the start of Docker with its starting flag.
 import { useEffect, useReducer, useRef } from "react";
 
-import type { DockerStatus } from "../../jobs/MainPageContext";
+import type { DockerStatus } from "../../jobs/jobLoopStatus";
 import { nativeCommands } from "../../native/commands";
 import { initialFlags, nextFlags } from "./diagnosisRules";
 

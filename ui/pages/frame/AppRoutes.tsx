@@ -1,9 +1,9 @@
 import { lazy, Suspense } from "react";
 import { Route, Routes } from "react-router";
 
+import { AskPopup } from "../../components/AskPopup";
 import { GA4HeartbeatTracker } from "../../reports/GA4HeartbeatTracker";
 import { Layout } from "../startup/Layout";
-import { AskPopup } from "./AskPopup";
 import { LanguagePopup } from "./LanguagePopup";
 import { LoadingPage } from "./LoadingPage";
 import { MainIndexPage } from "./MainIndexPage";
@@ -14,7 +14,7 @@ import { useCloseQuestion } from "./useCloseQuestion";
 // Each screen loads with its own scripts, so the first screen needs only
 // what it shows.
 const LoginPage = lazy(() => import("../login/LoginPage").then((m) => ({ default: m.LoginPage })));
-const MainPageLayout = lazy(() => import("../../jobs/MainPageLayout").then((m) => ({ default: m.MainPageLayout })));
+const MainPageLayout = lazy(() => import("../main/MainPageLayout").then((m) => ({ default: m.MainPageLayout })));
 const TrainAIPage = lazy(() => import("../train/TrainAIPage").then((m) => ({ default: m.TrainAIPage })));
 const ModelManagerPage = lazy(() => import("../../models/ModelManagerPage").then((m) => ({ default: m.ModelManagerPage })));
 const SettingsPage = lazy(() => import("../settings/SettingsPage").then((m) => ({ default: m.SettingsPage })));

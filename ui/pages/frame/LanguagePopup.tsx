@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useImperativeHandle, useState } from "react";
 import { useTranslation } from "react-i18next";
 
+import { appPopups } from "../../components/appPopups";
 import { Modal } from "../../components/Modal";
+import { languagePopupRef } from "../../components/popupRefs";
 import { changeLanguage } from "../../i18n/i18n";
 import { isSupportedLanguage, supportedLanguages } from "../../i18n/languages";
-import { appPopups } from "./appPopups";
-import { languagePopupRef } from "./popupRefs";
 
 // The language chooser: clicking a row only moves the mark; OK applies it.
 export function LanguagePopup() {

@@ -1,8 +1,8 @@
 import { useLocation, useNavigate } from "react-router";
 
 import { envConfig } from "../../api/config";
+import { appPopups } from "../../components/appPopups";
 import { useAppStore } from "../../state/appStore";
-import { appPopups } from "./appPopups";
 import { Avatar } from "./Avatar";
 import { lowerMenu, upperMenu } from "./menuEntries";
 import { MenuItem } from "./MenuItem";

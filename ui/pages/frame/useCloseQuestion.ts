@@ -3,8 +3,8 @@
 import { useEffect } from "react";
 import { useTranslation } from "react-i18next";
 
+import { appPopups } from "../../components/appPopups";
 import { mainWindow, processControl } from "../../native/shell";
-import { appPopups } from "./appPopups";
 
 export function useCloseQuestion() {
   const { t, i18n } = useTranslation();

@@ -3,9 +3,9 @@
 import { useEffect } from "react";
 import { useTranslation } from "react-i18next";
 
+import { checkUpdateRef } from "../../components/popupRefs";
 import { listen, type UnlistenFn } from "../../native/invoke";
 import { app, mainWindow, menu, resources, tray, type TrayEvent } from "../../native/shell";
-import { checkUpdateRef } from "./popupRefs";
 
 const menuEvent = "tray-menu://main";
 const trayEvent = "tray-icon://main";

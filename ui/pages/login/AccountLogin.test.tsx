@@ -1,4 +1,4 @@
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
@@ -6,13 +6,14 @@ import "../../i18n/i18n";
 import { initialAppState, useAppStore } from "../../state/appStore";
 import { useNotifications } from "../../state/notifications";
 import { installBridge } from "../../test/nativeBridge";
+import { testQueryClient } from "../../test/testQueryClient";
 import { AccountLogin } from "./AccountLogin";
 
 // The animation player draws on a canvas, which jsdom lacks.
 vi.mock("../../components/Loading", () => ({ Loading: () => <span role="progressbar" aria-label="loading" /> }));
 
 function renderForm() {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false }, mutations: { retry: false } } });
+  const client = testQueryClient();
   return render(
     <QueryClientProvider client={client}>
       <AccountLogin />

@@ -1,4 +1,4 @@
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -6,13 +6,14 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { changeLanguage } from "../../i18n/i18n";
 import { initialAppState, useAppStore } from "../../state/appStore";
 import { installBridge } from "../../test/nativeBridge";
+import { testQueryClient } from "../../test/testQueryClient";
 import { LoginPage } from "./LoginPage";
 
 // The animation player draws on a canvas, which jsdom lacks.
 vi.mock("../../components/Loading", () => ({ Loading: () => <span role="progressbar" aria-label="loading" /> }));
 
 function renderPage() {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false }, mutations: { retry: false } } });
+  const client = testQueryClient();
   return render(
     <QueryClientProvider client={client}>
       <MemoryRouter initialEntries={["/login/qr"]}>

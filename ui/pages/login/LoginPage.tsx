@@ -2,11 +2,11 @@ import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
 
+import { appPopups } from "../../components/appPopups";
 import { ChevronDownIcon, CoinIcon, GlobeIcon } from "../../components/icons";
 import { supportedLanguages } from "../../i18n/languages";
 import { openUrl } from "../../native/shell";
 import { useAppStore } from "../../state/appStore";
-import { appPopups } from "../frame/appPopups";
 import { AccountLogin } from "./AccountLogin";
 import { useLoginLinkQuestion } from "./LoginLinkQuestion";
 import { type LoginType, LoginTypeIcon } from "./LoginTypeIcon";
@@ -35,7 +35,7 @@ export function LoginPage() {
   // The job page's scripts load while the user signs in, so that signing
   // in does not wait for them.
   useEffect(() => {
-    void import("../../jobs/MainPageLayout").catch((e) => console.error("error", e));
+    void import("../main/MainPageLayout").catch((e) => console.error("error", e));
     void import("../train/TrainAIPage").catch((e) => console.error("error", e));
   }, []);
 

@@ -1,4 +1,4 @@
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import { createElement, type ReactNode } from "react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
@@ -11,6 +11,7 @@ import { initialAppState, useAppStore } from "../../state/appStore";
 import { useNotifications } from "../../state/notifications";
 import { type Localnet, startLocalnet } from "../../test/localnet";
 import { installSigningBridge } from "../../test/signingBridge";
+import { testQueryClient } from "../../test/testQueryClient";
 import { useHandleReceiveToken } from "./useHandleReceiveToken";
 import { useLoginSocket } from "./useLoginSocket";
 
@@ -18,7 +19,7 @@ let net: Localnet;
 let bridge: ReturnType<typeof installSigningBridge>;
 
 function wrapper({ children }: { children: ReactNode }) {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false }, mutations: { retry: false } } });
+  const client = testQueryClient();
   return createElement(QueryClientProvider, { client }, children);
 }
 

@@ -18,23 +18,26 @@ import {
 } from "../../components/icons";
 import { Modal } from "../../components/Modal";
 import { Switch } from "../../components/Switch";
+import { useAutostart } from "../../components/useAutostart";
 import { languageShortName } from "../../i18n/languages";
 import { dropWaitingJobs } from "../../jobs/JobConsumer";
 import { nativeCommands } from "../../native/commands";
 import { getVersion, openUrl } from "../../native/shell";
 import { useAppStore } from "../../state/appStore";
-import type { RemoteAppConfig } from "../../state/records";
 import { secureStore } from "../../state/secureStore";
-import { appPopups } from "../frame/appPopups";
+import { appPopups } from "../../components/appPopups";
 import { Avatar } from "../frame/Avatar";
-import { checkUpdateRef, profilePopupRef } from "../frame/popupRefs";
+import { checkUpdateRef, profilePopupRef } from "../../components/popupRefs";
 import { ProfileMenuItem } from "./ProfileMenuItem";
 import { signOut } from "./signOut";
-import { useAutostart } from "./useAutostart";
+
+// Start at sign-in that cannot be read or switched shows no message here.
+const logFailure = (error: unknown) => console.error("error", error);
 
 export const useLogout = () => useMutation({ mutationFn: () => nativeCommands.logoutAccount() });
 
-type FollowKey = keyof NonNullable<RemoteAppConfig["information"]>;
+// The follow-us links the app configuration may carry.
+type FollowKey = "facebook" | "x" | "youtube" | "telegramGlobalChannel";
 
 const followUs: { key: FollowKey; label: string; Mark: typeof FacebookMark }[] = [
   { key: "facebook", label: "Facebook", Mark: FacebookMark },
@@ -53,7 +56,7 @@ export function ProfilePopup() {
   const balance = useAppStore((state) => state.memberBalance);
   const information = useAppStore((state) => state.appConfig?.information);
   const deviceId = useAppStore((state) => state.deviceInfo?.identifierForVendor);
-  const { enabled: autostartOn, toggle: toggleAutostart } = useAutostart();
+  const { enabled: autostartOn, toggle: toggleAutostart } = useAutostart(logFailure);
   const logout = useLogout();
 
   useImperativeHandle(profilePopupRef, () => ({ open: () => setOpen(true), close: () => setOpen(false) }), []);

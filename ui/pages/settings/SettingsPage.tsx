@@ -2,9 +2,9 @@ import { useTranslation } from "react-i18next";
 
 import { FadingWrapper } from "../../components/FadingWrapper";
 import { Switch } from "../../components/Switch";
+import { useAutostart } from "../../components/useAutostart";
 import { useAppStore } from "../../state/appStore";
 import { Navbar } from "./Navbar";
-import { useAutostart } from "./useAutostart";
 
 // Start at sign-in and the device's identity.
 export function SettingsPage() {

@@ -1,33 +1,26 @@
 // Runs the start-up sequence once per page load while the loading screen
 // shows.
-import { useQuery } from "@tanstack/react-query";
-import { useState } from "react";
+import { useQuery, useQueryClient } from "@tanstack/react-query";
 
-import { useGetAppConfig } from "../../api/appConfig";
-import { useGetMemberInfo } from "../../api/memberInfo";
+import { appConfigQueryOptions } from "../../api/appConfig";
+import { memberInfoQueryOptions } from "../../api/memberInfo";
 import { useRegisterDevice } from "../../api/registerDevice";
+import { i18n } from "../../i18n/i18n";
 import { nativeCommands } from "../../native/commands";
 import { getVersion } from "../../native/shell";
 import { useAppStore } from "../../state/appStore";
 import { getDeviceInfo } from "../../state/deviceInfo";
 import { notify } from "../../state/notifications";
 import { secureStore } from "../../state/secureStore";
-import { i18n } from "../../i18n/i18n";
+import { prepareAppQueryOptions } from "./prepareAppQuery";
 import { runStartup } from "./startupSequence";
 
-// Keeps two runs from overlapping even if the cache calls the fetch twice.
-let started = false;
-
 export function usePrepareApp() {
-  const [hasError, setHasError] = useState(false);
-  const [isLoading, setIsLoading] = useState(true);
+  const queryClient = useQueryClient();
   const registerDevice = useRegisterDevice();
-  const appConfig = useGetAppConfig();
-  const memberInfo = useGetMemberInfo();
 
+  // Answers whether the page was prepared; a failed step ends the sequence.
   const prepare = async (): Promise<boolean> => {
-    if (started) return true;
-    started = true;
     try {
       await runStartup(
         {
@@ -41,31 +34,19 @@ export function usePrepareApp() {
           getRecord: (key) => secureStore.getRecord(key),
           insertRecord: (key, value) => secureStore.insertRecord(key, value),
           registerDevice: () => registerDevice.mutateAsync(),
-          getAppConfig: () => appConfig.mutateAsync(),
-          getMemberInfo: () => memberInfo.mutateAsync(),
+          // Each read is tried once: the sequence fails on its first failure.
+          getAppConfig: () => queryClient.fetchQuery({ ...appConfigQueryOptions(), retry: false }),
+          getMemberInfo: () => queryClient.fetchQuery({ ...memberInfoQueryOptions(), retry: false }),
         },
         useAppStore.getState(),
       );
-      setIsLoading(false);
       return true;
     } catch (error) {
       console.error("error", error);
-      setHasError(true);
-      setIsLoading(false);
       return false;
     }
   };
 
-  useQuery({
-    queryKey: ["prepareApp"],
-    queryFn: prepare,
-    staleTime: Infinity,
-    gcTime: Infinity,
-    retry: false,
-    refetchOnMount: false,
-    refetchOnWindowFocus: false,
-    refetchOnReconnect: false,
-  });
-
-  return { prepare, hasError, isLoading };
+  const { data: prepared } = useQuery(prepareAppQueryOptions(prepare));
+  return { hasError: prepared === false, isLoading: prepared === undefined };
 }

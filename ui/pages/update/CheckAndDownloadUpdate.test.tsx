@@ -1,18 +1,19 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import "../../i18n/i18n";
 import { useAppStore, initialAppState } from "../../state/appStore";
 import { initialJobState, useJobStore } from "../../state/jobStore";
 import { useNotifications } from "../../state/notifications";
-import { dropWaitingJobs, JobConsumer } from "../../jobs/JobConsumer";
+import { dropWaitingJobs, jobConsumerBusy, startJobConsumer } from "../../jobs/JobConsumer";
 import { setJobModelSource } from "../../jobs/jobModels";
 import { jobTimings } from "../../jobs/jobTimings";
 import { sampleJob } from "../../test/jobOrders";
 import { signOut } from "../profile/signOut";
 import { installBridge } from "../../test/nativeBridge";
+import { testQueryClient } from "../../test/testQueryClient";
 import { NotificationArea } from "../frame/NotificationArea";
-import { checkUpdateRef } from "../frame/popupRefs";
+import { checkUpdateRef } from "../../components/popupRefs";
 import { CheckAndDownloadUpdate, updateTimings } from "./CheckAndDownloadUpdate";
 
 const offered = { rid: 7, version: "0.2.3", currentVersion: "0.2.2", body: "\nNew things\n" };
@@ -65,6 +66,8 @@ async function offerAndUpdateNow() {
 }
 
 describe("self-update", () => {
+  // Queued jobs run as in the page.
+  beforeAll(() => startJobConsumer(testQueryClient()));
   beforeEach(() => {
     useAppStore.setState({ ...initialAppState, hasUpdate: undefined });
     useJobStore.setState(initialJobState());
@@ -145,7 +148,7 @@ describe("self-update", () => {
       expect(order).toEqual(["run", "check", "download"]);
       act(() => endRun("stopped"));
       await waitFor(() => expect(order).toEqual(["run", "check", "download", "remove", "install (queue 0)", "restart"]));
-      await waitFor(() => expect(JobConsumer.isBusy).toBe(false));
+      await waitFor(() => expect(jobConsumerBusy()).toBe(false));
     } finally {
       Object.assign(jobTimings, timings);
     }

@@ -2,14 +2,14 @@ import { useCallback, useEffect, useImperativeHandle, useRef, useState } from "r
 import { useTranslation } from "react-i18next";
 
 import { getErrorMessage } from "../../api/errors";
+import { appPopups } from "../../components/appPopups";
+import { checkUpdateRef } from "../../components/popupRefs";
 import { processControl, resources } from "../../native/shell";
 import { type Update, updater } from "../../native/updater";
 import { useAppStore } from "../../state/appStore";
 import { useJobStore } from "../../state/jobStore";
 import { notify } from "../../state/notifications";
 import type { PendingUpdate } from "../../state/records";
-import { appPopups } from "../frame/appPopups";
-import { checkUpdateRef } from "../frame/popupRefs";
 import { PendingUpdateBanner } from "./PendingUpdateBanner";
 import { UpdateDialog } from "./UpdateDialog";
 import { afterDownload, decideOffer, isNewVersion, unusedHandles } from "./updateRules";

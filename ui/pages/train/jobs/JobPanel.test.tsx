@@ -1,12 +1,12 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { MainPageContext, type MainPageContextValue } from "../../../jobs/MainPageContext";
+import { initialModelState, useModelStore } from "../../../models/modelStore";
 import { record, image } from "../../../models/testModels";
 import { type CurrentJob, initialJobState, type JobOrder, useJobStore } from "../../../state/jobStore";
-import { initialModelState, useModelStore } from "../../../state/modelStore";
 import { installBridge } from "../../../test/nativeBridge";
 import { assertNoJunk, renderScreen, useEnglish } from "../../../test/renderScreen";
+import { MainPageContext, type MainPageContextValue } from "../../main/MainPageContext";
 import { JobLogs } from "./JobLogs";
 import { JobPanel } from "./JobPanel";
 

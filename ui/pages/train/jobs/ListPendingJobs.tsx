@@ -2,8 +2,8 @@ import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
 
+import { useModelStore } from "../../../models/modelStore";
 import { useJobStore } from "../../../state/jobStore";
-import { useModelStore } from "../../../state/modelStore";
 import { CurrentRunningJob } from "./CurrentRunningJob";
 import { EmptyJob } from "./EmptyJob";
 import { placeholderCount, queueView } from "./jobPanelRules";

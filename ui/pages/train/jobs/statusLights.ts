@@ -1,5 +1,5 @@
 // The job panel's two status lights.
-import type { CloudComputingStatus, DockerStatus } from "../../../jobs/MainPageContext";
+import type { CloudComputingStatus, DockerStatus } from "../../../jobs/jobLoopStatus";
 
 export interface Light {
   isLoading: boolean;

@@ -1,25 +1,29 @@
+import { useQueryClient } from "@tanstack/react-query";
 import { useLayoutEffect, useMemo } from "react";
 import { Navigate, Outlet } from "react-router";
 
-import { useGetMemberBalance } from "../api/memberBalance";
-import { DockerPullingLogs } from "../models/DockerPullingLogs";
-import { ErrorDiagnosis } from "../pages/diagnosis/ErrorDiagnosis";
-import { defaultModelId } from "../models/defaultModel";
-import { FirstInstallTour } from "../models/tour/FirstInstallTour";
-import { Sidebar } from "../pages/frame/Sidebar";
-import { ProfilePopup } from "../pages/profile/ProfilePopup";
-import { useAppStore } from "../state/appStore";
-import { useJobStore } from "../state/jobStore";
+import { useGetMemberBalance } from "../../api/memberBalance";
+import { exposeJobLoopToAutomation } from "../../jobs/automationView";
+import { installDockerLogs, removeDockerLogs } from "../../jobs/dockerLogs";
+import { startJobConsumer } from "../../jobs/JobConsumer";
+import { enabledModelTypes, isDefaultModelReady, useJobModels } from "../../jobs/jobModels";
+import { applyTestPeriods } from "../../jobs/testPeriods";
+import { useDockerSupervision } from "../../jobs/useDockerSupervision";
+import { useJobSocket } from "../../jobs/useJobSocket";
+import { useStartJobPoll } from "../../jobs/useStartJobPoll";
+import { useUpdateHoldLine } from "../../jobs/useUpdateHoldLine";
+import { defaultModelId } from "../../models/defaultModel";
+import { DockerPullingLogs } from "../../models/DockerPullingLogs";
+import { FirstInstallTour } from "../../models/tour/FirstInstallTour";
+import { useAppStore } from "../../state/appStore";
+import { useJobStore } from "../../state/jobStore";
+import { ErrorDiagnosis } from "../diagnosis/ErrorDiagnosis";
+import { Sidebar } from "../frame/Sidebar";
+import { ProfilePopup } from "../profile/ProfilePopup";
 import { MainPageContext } from "./MainPageContext";
-import { exposeJobLoopToAutomation } from "./automationView";
-import { installDockerLogs, removeDockerLogs } from "./dockerLogs";
-import { enabledModelTypes, isDefaultModelReady, useJobModels } from "./jobModels";
-import { applyTestPeriods } from "./testPeriods";
-import { useDockerSupervision } from "./useDockerSupervision";
-import { useJobSocket } from "./useJobSocket";
-import { useStartJobPoll } from "./useStartJobPoll";
-import { useUpdateHoldLine } from "./useUpdateHoldLine";
 
+// The job loop's settings of a test run and its view for the automation
+// session are set once, when the job loop's scripts load.
 applyTestPeriods();
 exposeJobLoopToAutomation();
 
@@ -27,6 +31,10 @@ exposeJobLoopToAutomation();
 // and keeps the job queue supplied from the job socket and the start-job
 // poll.
 function JobLoopFrame() {
+  // The consumer runs the queue from the first paint on, with this frame's
+  // query cache.
+  const queryClient = useQueryClient();
+  useLayoutEffect(() => startJobConsumer(queryClient), [queryClient]);
   // Container lines reach the log from the first paint on.
   useLayoutEffect(() => {
     installDockerLogs();

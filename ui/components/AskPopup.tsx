@@ -1,7 +1,7 @@
 import { useCallback, useImperativeHandle, useRef, useState } from "react";
 
-import { Modal } from "../../components/Modal";
 import type { AskPopupOptions } from "./askPopupOptions";
+import { Modal } from "./Modal";
 import { askPopupRef } from "./popupRefs";
 
 // The question dialog: above every other dialog; answers with the pressed

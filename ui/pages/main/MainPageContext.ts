@@ -2,8 +2,7 @@
 // its ping and the state of the job socket.
 import { createContext, useContext } from "react";
 
-export type DockerStatus = "loading" | "ready" | "error";
-export type CloudComputingStatus = "disconnected" | "connected" | "error";
+import type { CloudComputingStatus, DockerStatus } from "../../jobs/jobLoopStatus";
 
 export interface MainPageContextValue {
   dockerStatus: DockerStatus;

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-import { image, record } from "../models/testModels";
 import { initialModelState, MODEL_STORE_KEY, useModelStore } from "./modelStore";
+import { image, record } from "./testModels";
 
 const stored = () => JSON.parse(window.localStorage.getItem(MODEL_STORE_KEY) ?? "null");
 

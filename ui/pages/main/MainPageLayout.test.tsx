@@ -1,13 +1,14 @@
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { QueryClientProvider } from "@tanstack/react-query";
 import { render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { initialAppState, useAppStore } from "../state/appStore";
-import { initialJobState, useJobStore } from "../state/jobStore";
-import { installBridge } from "../test/nativeBridge";
+import { jobTimings } from "../../jobs/jobTimings";
+import { initialAppState, useAppStore } from "../../state/appStore";
+import { initialJobState, useJobStore } from "../../state/jobStore";
+import { installBridge } from "../../test/nativeBridge";
+import { testQueryClient } from "../../test/testQueryClient";
 import { MainPageLayout } from "./MainPageLayout";
-import { jobTimings } from "./jobTimings";
 
 // The tour's animation needs a canvas, which the test document lacks.
 vi.mock("lottie-react", () => ({ LottieLight: () => null }));
@@ -16,7 +17,7 @@ const saved = { ...jobTimings };
 const member = { accountId: "1", memberInfo: { fullName: "A", email: "a@b.c", phone: "", avatar: "" } };
 
 function renderLayout() {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false }, mutations: { retry: false } } });
+  const client = testQueryClient();
   return render(
     <QueryClientProvider client={client}>
       <MemoryRouter initialEntries={["/main/train-ai"]}>

@@ -4,60 +4,10 @@ import { create } from "zustand";
 import { useStoreWithEqualityFn } from "zustand/traditional";
 import { createJSONStorage, persist, type StateStorage } from "zustand/middleware";
 
-import type { ImageSummary } from "../native/commands";
 import type { ImagePullProgress } from "../native/pullProgress";
-import { filterModels, type FilteredModels, installedModelTypes } from "../models/modelState";
-import { recordPullProgress } from "../models/pullProgress";
-
-// Minimum requirements of a model; sizes in MiB. Each stays absent when the
-// network's record does not state it.
-export interface ModelConfig {
-  gpu?: { vram?: { total?: number } };
-  ram?: { total?: number };
-  disk?: { total?: number };
-  cpu?: { model?: string };
-  [key: string]: unknown;
-}
-
-export interface ModelRange {
-  from?: number;
-  to?: number;
-}
-
-export interface DownloadInfoItem extends ImagePullProgress {
-  downloadedSize?: number;
-  totalSize?: number;
-}
-
-// The fields of a model as the network lists it; fields the page does not
-// read travel with the record.
-export interface NetworkModel {
-  id: string;
-  name: string;
-  dockerName: string;
-  type: string;
-  description: string;
-  icon: string;
-  topics: string;
-  updatedAt: string;
-  totalDownload: number;
-  estimate: { secondPerJob?: ModelRange; zevaPerJob?: ModelRange };
-  config?: ModelConfig;
-  [key: string]: unknown;
-}
-
-export interface ModelRecord extends NetworkModel {
-  localImage?: ImageSummary;
-  prevDockerName: string | null;
-  isDownloading: boolean;
-  downloadInfo: DownloadInfoItem[];
-  isEnabled: boolean;
-  isOutOfDate: boolean;
-  isDiscontinued: boolean;
-  // The reason of the last failed pull, shown on the card until the next
-  // pull starts; never stored.
-  downloadError?: string;
-}
+import type { ModelRecord } from "./modelRecord";
+import { filterModels, type FilteredModels, installedModelTypes } from "./modelState";
+import { recordPullProgress } from "./pullProgress";
 
 export interface ModelState {
   allModels: ModelRecord[];
@@ -100,30 +50,31 @@ function readStoredModels(value: unknown): ModelRecord[] | null {
   return list.map((m: ModelRecord) => ({ ...m, isDownloading: false, downloadInfo: [] }));
 }
 
-// The text last written, so that a change that leaves the stored form as
+// Local storage whose unreadable text counts as nothing stored. It keeps
+// the text it last wrote, so that a change that leaves the stored form as
 // it was (pull progress, which is never stored) writes nothing.
-let lastWritten: string | null = null;
-
-// Local storage whose unreadable text counts as nothing stored.
-const tolerantStorage: StateStorage = {
-  getItem: (name) => {
-    const text = window.localStorage.getItem(name);
-    if (text === null) return null;
-    try {
-      JSON.parse(text);
-      return text;
-    } catch {
-      console.error(`The stored ${name} is not readable; the catalogue starts empty`);
-      return null;
-    }
-  },
-  setItem: (name, value) => {
-    if (value === lastWritten && window.localStorage.getItem(name) === value) return;
-    window.localStorage.setItem(name, value);
-    lastWritten = value;
-  },
-  removeItem: (name) => window.localStorage.removeItem(name),
-};
+function tolerantStorage(): StateStorage {
+  let lastWritten: string | null = null;
+  return {
+    getItem: (name) => {
+      const text = window.localStorage.getItem(name);
+      if (text === null) return null;
+      try {
+        JSON.parse(text);
+        return text;
+      } catch {
+        console.error(`The stored ${name} is not readable; the catalogue starts empty`);
+        return null;
+      }
+    },
+    setItem: (name, value) => {
+      if (value === lastWritten && window.localStorage.getItem(name) === value) return;
+      window.localStorage.setItem(name, value);
+      lastWritten = value;
+    },
+    removeItem: (name) => window.localStorage.removeItem(name),
+  };
+}
 
 // Two records that differ at most in pull progress.
 function sameButProgress(a: ModelRecord, b: ModelRecord): boolean {
@@ -180,7 +131,7 @@ export const useModelStore = create<ModelState & ModelActions>()(
     {
       name: MODEL_STORE_KEY,
       version: MODEL_STORE_VERSION,
-      storage: createJSONStorage(() => tolerantStorage),
+      storage: createJSONStorage(tolerantStorage),
       partialize: (state) => ({ allModels: storedModels(state.allModels) }),
       migrate: (_stored, version) => {
         console.error(`The stored ${MODEL_STORE_KEY} has version ${version}, not ${MODEL_STORE_VERSION}; the catalogue starts empty`);
