@@ -29,6 +29,7 @@
 #include "shell/gtk/gtk_app.hpp"
 #include "shell/gtk/gtk_main_thread.hpp"
 #include "lib/executable_path.hpp"
+#include "shell/core/asset_origin.hpp"
 #include "shell/core/grants.hpp"
 #include "shell/core/inline_styles.hpp"
 #include "shell/plugins/app.hpp"
@@ -181,7 +182,7 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   config.page_scripts.push_back(config::page_settings_script(automation));
   config.document_policy = [hosts = config::policy_hosts_of(app.state<EnvConfig>(), report_dsn, analytics_script)](
                                std::string_view path, std::string_view document) {
-    if (path == config::analytics_frame_document) return config::analytics_frame_policy(hosts, shell::gtk::asset_origin);
+    if (path == config::analytics_frame_document) return config::analytics_frame_policy(hosts, shell::asset_origin);
     auto styles = shell::inline_style_hashes(document);
     return config::content_security_policy(hosts, styles);
   };
