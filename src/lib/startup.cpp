@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "config/content_policy.hpp"
 #include "config/env_config.hpp"
@@ -90,6 +92,25 @@ std::chrono::milliseconds quit_container_limit() {
   return std::chrono::milliseconds(ms);
 }
 
+// Files every command the page may call, under the grants of its plug-in; a
+// name filed twice fails.
+status fill_router(shell::command_router& router, const std::vector<shell::plugin>& plugins, bool automation) {
+  if (auto installed = install_command_table(router); !installed) return installed;
+  if (automation) {
+    if (auto added = router.add(shell_handles_command()); !added) return added;
+  }
+  std::vector<std::string> plugin_names;
+  for (const auto& p : plugins) {
+    if (auto added = shell::add_plugin_commands(router, p); !added) return added;
+    plugin_names.push_back(p.name);
+  }
+  router.set_access_check(shell::grants_access_check(
+      shell::resolved_grants(), [plugin_names = std::move(plugin_names)](std::string_view name) {
+        return std::find(plugin_names.begin(), plugin_names.end(), name) != plugin_names.end();
+      }));
+  return ok_status();
+}
+
 // Assembles the application and runs its event loop; answers the loop's exit
 // status, or the fatal start-up message.
 result<int> run(int argc, char** argv, report::report_client& reports) {
@@ -142,12 +163,9 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   app.state().manage(std::make_shared<EnvConfig>(std::move(*env)));
 
   shell::command_router router;
-  install_command_table(router);
-  if (automation) router.add(shell_handles_command());
-  for (const auto& p : plugins) shell::add_plugin_commands(router, p);
-  router.set_access_check(shell::grants_access_check(shell::resolved_grants(), [&plugins](std::string_view name) {
-    return std::any_of(plugins.begin(), plugins.end(), [&](const shell::plugin& p) { return p.name == name; });
-  }));
+  if (auto filled = fill_router(router, plugins, automation); !filled) {
+    return fail("error while running application: " + filled.error());
+  }
 
   auto built = build_context_on_thread();
   if (!built) return std::move(built).take_failure();
