@@ -92,6 +92,42 @@ std::chrono::milliseconds quit_container_limit() {
   return std::chrono::milliseconds(ms);
 }
 
+// The plug-ins, built once the context is known: the updater and the deep
+// links read their sections of its plug-in settings when they are set up.
+std::vector<shell::plugin> make_plugins(const app_context& context, int argc, char** argv,
+                                        const std::string& executable, bool automation) {
+  const std::string identifier = app_identity::identifier;
+  // The updater trusts the extra CA only for tests, whose update server has
+  // a certificate of their own; a user's updates are checked against the
+  // system's store alone.
+  const std::string updater_extra_ca = automation ? config::setting("EXTRA_CA_FILE") : std::string();
+
+  namespace sp = shell::plugins;
+  std::vector<shell::plugin> plugins;
+  plugins.push_back(sp::single_instance_plugin(
+      sp::on_second_instance, {sp::instance_folder(identifier), own_handover(argc, argv), [] { std::exit(0); }}));
+  plugins.push_back(sp::prevent_default_plugin(sp::prevent_all));
+  if (!check_is_msix()) {
+    plugins.push_back(
+        sp::updater_plugin(context.plugin_settings, app_identity::version, executable, updater_extra_ca));
+  }
+  plugins.push_back(sp::deep_link_plugin(context.plugin_settings));
+  plugins.push_back(sp::dialog_plugin());
+  plugins.push_back(sp::process_plugin(executable));
+  plugins.push_back(sp::os_plugin());
+  plugins.push_back(sp::opener_plugin(shell::resolved_grants().opener));
+  plugins.push_back(sp::autostart_plugin({app_identity::product_name, executable, sp::default_autostart_directory()}));
+  plugins.push_back(sp::secure_store_plugin([identifier] { return sp::open_system_vault(identifier); }));
+  // The shell's own parts; resources first, since the others hand out handles.
+  plugins.push_back(sp::resources_plugin());
+  plugins.push_back(sp::app_plugin({app_identity::product_name, app_identity::version, identifier}));
+  plugins.push_back(sp::event_plugin());
+  plugins.push_back(sp::window_plugin());
+  plugins.push_back(sp::menu_plugin());
+  plugins.push_back(sp::tray_plugin());
+  return plugins;
+}
+
 // Files every command the page may call, under the grants of its plug-in; a
 // name filed twice fails.
 status fill_router(shell::command_router& router, const std::vector<shell::plugin>& plugins, bool automation) {
@@ -116,39 +152,29 @@ status fill_router(shell::command_router& router, const std::vector<shell::plugi
 result<int> run(int argc, char** argv, report::report_client& reports) {
   const std::string environment = "PRODUCTION";
 
-  const std::string identifier = app_identity::identifier;
   const std::string executable = executable_path().value_or(argv[0]);
-  // The plug-ins read their sections of the context when they are set up.
-  nlohmann::json plugin_settings;
-
   const bool automation = has_flag(argc, argv, automation_flag);
-  // The updater trusts the extra CA only for tests, whose update server has
-  // a certificate of their own; a user's updates are checked against the
-  // system's store alone.
-  const std::string updater_extra_ca = automation ? config::setting("EXTRA_CA_FILE") : std::string();
 
-  namespace sp = shell::plugins;
-  std::vector<shell::plugin> plugins;
-  plugins.push_back(sp::single_instance_plugin(
-      sp::on_second_instance, {sp::instance_folder(identifier), own_handover(argc, argv), [] { std::exit(0); }}));
-  plugins.push_back(sp::prevent_default_plugin(sp::prevent_all));
-  if (!check_is_msix()) {
-    plugins.push_back(sp::updater_plugin(plugin_settings, app_identity::version, executable, updater_extra_ca));
+  // The context first: the plug-ins are built from it, and it outlives them
+  // and the application.
+  auto built = build_context_on_thread();
+  if (!built) return std::move(built).take_failure();
+  if (!*built) {
+    // Written to standard error on the context thread already; the process
+    // ends at once, without unwinding.
+    reports.capture_fatal("the generated context failed during its creation");
+    std::_Exit(101);
   }
-  plugins.push_back(sp::deep_link_plugin(plugin_settings));
-  plugins.push_back(sp::dialog_plugin());
-  plugins.push_back(sp::process_plugin(executable));
-  plugins.push_back(sp::os_plugin());
-  plugins.push_back(sp::opener_plugin(shell::resolved_grants().opener));
-  plugins.push_back(sp::autostart_plugin({app_identity::product_name, executable, sp::default_autostart_directory()}));
-  plugins.push_back(sp::secure_store_plugin([identifier] { return sp::open_system_vault(identifier); }));
-  // The shell's own parts; resources first, since the others hand out handles.
-  plugins.push_back(sp::resources_plugin());
-  plugins.push_back(sp::app_plugin({app_identity::product_name, app_identity::version, identifier}));
-  plugins.push_back(sp::event_plugin());
-  plugins.push_back(sp::window_plugin());
-  plugins.push_back(sp::menu_plugin());
-  plugins.push_back(sp::tray_plugin());
+  app_context context = std::move(**built);
+  if (automation) apply_test_environment(context);
+
+  const std::vector<shell::plugin> plugins = make_plugins(context, argc, argv, executable, automation);
+  // Declared before the application, whose worker pool ends with it: a task
+  // still running there holds a body of the router's.
+  shell::command_router router;
+  if (auto filled = fill_router(router, plugins, automation); !filled) {
+    return fail("error while running application: " + filled.error());
+  }
 
   // Owns the worker pool, which it ends first.
   auto main_thread = std::make_shared<shell::gtk::gtk_main_thread>();
@@ -161,23 +187,6 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   auto env = EnvConfig::make(environment);
   if (!env) return std::move(env).take_failure();
   app.state().manage(std::make_shared<EnvConfig>(std::move(*env)));
-
-  shell::command_router router;
-  if (auto filled = fill_router(router, plugins, automation); !filled) {
-    return fail("error while running application: " + filled.error());
-  }
-
-  auto built = build_context_on_thread();
-  if (!built) return std::move(built).take_failure();
-  if (!*built) {
-    // Written to standard error on the context thread already; the process
-    // ends at once, without unwinding.
-    reports.capture_fatal("the generated context failed during its creation");
-    std::_Exit(101);
-  }
-  app_context context = std::move(**built);
-  if (automation) apply_test_environment(context);
-  plugin_settings = context.plugin_settings;
 
   // The single-instance plug-in, set up first, ends a second launch here,
   // before it needs a display.
