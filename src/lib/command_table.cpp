@@ -6,9 +6,12 @@
 #include "lib/shell_commands.hpp"
 #include "system_info/commands.hpp"
 
-void install_command_table(shell::command_router& router) {
+status install_command_table(shell::command_router& router) {
   for (auto rows : {shell_commands(), system_info_commands(), account_commands(),
                     docker_container_commands(), docker_image_commands()}) {
-    for (auto& row : rows) router.add(std::move(row));
+    for (auto& row : rows) {
+      if (auto added = router.add(std::move(row)); !added) return added;
+    }
   }
+  return ok_status();
 }

@@ -1,7 +1,9 @@
 // The nineteen commands the page calls, routed by name.
 #pragma once
 
+#include "result.hpp"
 #include "shell/core/command_router.hpp"
 
-// Adds every command row to the router.
-void install_command_table(shell::command_router& router);
+// Adds every command row to the router; fails at the first name the router
+// already holds.
+status install_command_table(shell::command_router& router);

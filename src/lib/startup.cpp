@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "config/content_policy.hpp"
 #include "config/env_config.hpp"
@@ -29,6 +31,7 @@
 #include "shell/gtk/gtk_app.hpp"
 #include "shell/gtk/gtk_main_thread.hpp"
 #include "lib/executable_path.hpp"
+#include "shell/core/asset_origin.hpp"
 #include "shell/core/grants.hpp"
 #include "shell/core/inline_styles.hpp"
 #include "shell/plugins/app.hpp"
@@ -89,17 +92,11 @@ std::chrono::milliseconds quit_container_limit() {
   return std::chrono::milliseconds(ms);
 }
 
-// Assembles the application and runs its event loop; answers the loop's exit
-// status, or the fatal start-up message.
-result<int> run(int argc, char** argv, report::report_client& reports) {
-  const std::string environment = "PRODUCTION";
-
+// The plug-ins, built once the context is known: the updater and the deep
+// links read their sections of its plug-in settings when they are set up.
+std::vector<shell::plugin> make_plugins(const app_context& context, int argc, char** argv,
+                                        const std::string& executable, bool automation) {
   const std::string identifier = app_identity::identifier;
-  const std::string executable = executable_path().value_or(argv[0]);
-  // The plug-ins read their sections of the context when they are set up.
-  nlohmann::json plugin_settings;
-
-  const bool automation = has_flag(argc, argv, automation_flag);
   // The updater trusts the extra CA only for tests, whose update server has
   // a certificate of their own; a user's updates are checked against the
   // system's store alone.
@@ -111,9 +108,10 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
       sp::on_second_instance, {sp::instance_folder(identifier), own_handover(argc, argv), [] { std::exit(0); }}));
   plugins.push_back(sp::prevent_default_plugin(sp::prevent_all));
   if (!check_is_msix()) {
-    plugins.push_back(sp::updater_plugin(plugin_settings, app_identity::version, executable, updater_extra_ca));
+    plugins.push_back(
+        sp::updater_plugin(context.plugin_settings, app_identity::version, executable, updater_extra_ca));
   }
-  plugins.push_back(sp::deep_link_plugin(plugin_settings));
+  plugins.push_back(sp::deep_link_plugin(context.plugin_settings));
   plugins.push_back(sp::dialog_plugin());
   plugins.push_back(sp::process_plugin(executable));
   plugins.push_back(sp::os_plugin());
@@ -127,6 +125,56 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   plugins.push_back(sp::window_plugin());
   plugins.push_back(sp::menu_plugin());
   plugins.push_back(sp::tray_plugin());
+  return plugins;
+}
+
+// Files every command the page may call, under the grants of its plug-in; a
+// name filed twice fails.
+status fill_router(shell::command_router& router, const std::vector<shell::plugin>& plugins, bool automation) {
+  if (auto installed = install_command_table(router); !installed) return installed;
+  if (automation) {
+    if (auto added = router.add(shell_handles_command()); !added) return added;
+  }
+  std::vector<std::string> plugin_names;
+  for (const auto& p : plugins) {
+    if (auto added = shell::add_plugin_commands(router, p); !added) return added;
+    plugin_names.push_back(p.name);
+  }
+  router.set_access_check(shell::grants_access_check(
+      shell::resolved_grants(), [plugin_names = std::move(plugin_names)](std::string_view name) {
+        return std::find(plugin_names.begin(), plugin_names.end(), name) != plugin_names.end();
+      }));
+  return ok_status();
+}
+
+// Assembles the application and runs its event loop; answers the loop's exit
+// status, or the fatal start-up message.
+result<int> run(int argc, char** argv, report::report_client& reports) {
+  const std::string environment = "PRODUCTION";
+
+  const std::string executable = executable_path().value_or(argv[0]);
+  const bool automation = has_flag(argc, argv, automation_flag);
+
+  // The context first: the plug-ins are built from it, and it outlives them
+  // and the application.
+  auto built = build_context_on_thread();
+  if (!built) return std::move(built).take_failure();
+  if (!*built) {
+    // Written to standard error on the context thread already; the process
+    // ends at once, without unwinding.
+    reports.capture_fatal("the generated context failed during its creation");
+    std::_Exit(101);
+  }
+  app_context context = std::move(**built);
+  if (automation) apply_test_environment(context);
+
+  const std::vector<shell::plugin> plugins = make_plugins(context, argc, argv, executable, automation);
+  // Declared before the application, whose worker pool ends with it: a task
+  // still running there holds a body of the router's.
+  shell::command_router router;
+  if (auto filled = fill_router(router, plugins, automation); !filled) {
+    return fail("error while running application: " + filled.error());
+  }
 
   // Owns the worker pool, which it ends first.
   auto main_thread = std::make_shared<shell::gtk::gtk_main_thread>();
@@ -139,26 +187,6 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   auto env = EnvConfig::make(environment);
   if (!env) return std::move(env).take_failure();
   app.state().manage(std::make_shared<EnvConfig>(std::move(*env)));
-
-  shell::command_router router;
-  install_command_table(router);
-  if (automation) router.add(shell_handles_command());
-  for (const auto& p : plugins) shell::add_plugin_commands(router, p);
-  router.set_access_check(shell::grants_access_check(shell::resolved_grants(), [&plugins](std::string_view name) {
-    return std::any_of(plugins.begin(), plugins.end(), [&](const shell::plugin& p) { return p.name == name; });
-  }));
-
-  auto built = build_context_on_thread();
-  if (!built) return std::move(built).take_failure();
-  if (!*built) {
-    // Written to standard error on the context thread already; the process
-    // ends at once, without unwinding.
-    reports.capture_fatal("the generated context failed during its creation");
-    std::_Exit(101);
-  }
-  app_context context = std::move(**built);
-  if (automation) apply_test_environment(context);
-  plugin_settings = context.plugin_settings;
 
   // The single-instance plug-in, set up first, ends a second launch here,
   // before it needs a display.
@@ -181,7 +209,7 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   config.page_scripts.push_back(config::page_settings_script(automation));
   config.document_policy = [hosts = config::policy_hosts_of(app.state<EnvConfig>(), report_dsn, analytics_script)](
                                std::string_view path, std::string_view document) {
-    if (path == config::analytics_frame_document) return config::analytics_frame_policy(hosts, shell::gtk::asset_origin);
+    if (path == config::analytics_frame_document) return config::analytics_frame_policy(hosts, shell::asset_origin);
     auto styles = shell::inline_style_hashes(document);
     return config::content_security_policy(hosts, styles);
   };

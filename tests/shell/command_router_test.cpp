@@ -7,6 +7,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "shell/core/command_args.hpp"
+#include "shell/core/plugin.hpp"
 #include "test_app.hpp"
 
 namespace {
@@ -88,6 +89,57 @@ TEST(CommandRouter, AsyncCallsRunAtTheSameTime) {
   other.join();
   EXPECT_TRUE(a.ok);
   EXPECT_EQ(peak->load(), 2);
+}
+
+TEST(CommandRouter, ANameFiledTwiceIsRefusedAndTheFirstRowKept) {
+  test_support::test_app t;
+  shell::command_router router;
+  auto answering = [](std::string text) {
+    return [text](const shell::invocation&, shell::app_handle&) -> result<shell::json_text> {
+      return shell::json_string(text);
+    };
+  };
+  struct row {
+    std::string name;
+    std::string answer;
+    bool added;
+    std::string error;
+  };
+  const row rows[] = {
+      {"docker_ping", "first", true, ""},
+      {"load_env_config", "other", true, ""},
+      {"docker_ping", "second", false, "the command docker_ping is defined twice"},
+      {"Docker_ping", "cased", true, ""},
+      {"plugin:window|show", "show", true, ""},
+      {"plugin:window|show", "again", false, "the command plugin:window|show is defined twice"},
+  };
+  for (const auto& r : rows) {
+    auto added = router.add(shell::sync_command(r.name, answering(r.answer)));
+    EXPECT_EQ(added.ok(), r.added) << r.name << " " << r.answer;
+    EXPECT_EQ(added.ok() ? "" : added.error(), r.error) << r.name << " " << r.answer;
+  }
+  EXPECT_EQ(t.call(router, "docker_ping").payload, "\"first\"");
+  EXPECT_EQ(t.call(router, "plugin:window|show").payload, "\"show\"");
+}
+
+TEST(CommandRouter, APluginCommandFiledTwiceStopsAtThatName) {
+  shell::command_router router;
+  auto body = [](const shell::invocation&, shell::app_handle&) -> result<shell::json_text> {
+    return shell::json_null();
+  };
+  shell::plugin window{"window", {shell::sync_command("show", body), shell::sync_command("hide", body)}, {}, {}};
+  ASSERT_TRUE(shell::add_plugin_commands(router, window));
+  EXPECT_TRUE(router.has("plugin:window|show"));
+  EXPECT_TRUE(router.has("plugin:window|hide"));
+
+  shell::plugin twice{"tray", {shell::sync_command("new", body), shell::sync_command("new", body)}, {}, {}};
+  auto added = shell::add_plugin_commands(router, twice);
+  ASSERT_FALSE(added);
+  EXPECT_EQ(added.error(), "the command plugin:tray|new is defined twice");
+
+  auto again = shell::add_plugin_commands(router, window);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(), "the command plugin:window|show is defined twice");
 }
 
 TEST(Responder, UnsettledCallIsRejectedWhenDropped) {

@@ -44,9 +44,10 @@ command_row deferred_command(std::string name, deferred_body body) {
   return command_row{std::move(name), {}, {}, std::move(body)};
 }
 
-bool command_router::add(command_row row) {
+status command_router::add(command_row row) {
   std::string name = row.name;
-  return m_rows.emplace(std::move(name), std::move(row)).second;
+  if (!m_rows.try_emplace(name, std::move(row)).second) return fail("the command " + name + " is defined twice");
+  return ok_status();
 }
 
 void command_router::dispatch(invocation call, app_handle& app) const {

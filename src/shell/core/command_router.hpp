@@ -41,8 +41,9 @@ using access_check = std::function<status(const invocation&)>;
 
 class command_router {
  public:
-  // While the application is built. A second row of the same name is refused.
-  bool add(command_row row);
+  // While the application is built. A second row of a name already filed
+  // is refused, and the first one kept.
+  status add(command_row row);
   void set_access_check(access_check check) { m_check = std::move(check); }
 
   // Main thread. Routes one call; the call always settles: unknown names are

@@ -6,12 +6,13 @@ std::string plugin_command_name(const std::string& plugin, const std::string& co
   return "plugin:" + plugin + "|" + command;
 }
 
-void add_plugin_commands(command_router& router, const plugin& p) {
+status add_plugin_commands(command_router& router, const plugin& p) {
   for (const auto& row : p.commands) {
     command_row named = row;
     named.name = plugin_command_name(p.name, row.name);
-    router.add(std::move(named));
+    if (auto added = router.add(std::move(named)); !added) return added;
   }
+  return ok_status();
 }
 
 }  // namespace shell

@@ -28,7 +28,8 @@ struct plugin {
 // "plugin:{plugin}|{command}"
 std::string plugin_command_name(const std::string& plugin, const std::string& command);
 
-// Files the plug-in's commands under their full names.
-void add_plugin_commands(command_router& router, const plugin& p);
+// Files the plug-in's commands under their full names; fails at the first
+// name the router already holds.
+status add_plugin_commands(command_router& router, const plugin& p);
 
 }  // namespace shell

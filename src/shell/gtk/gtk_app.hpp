@@ -1,6 +1,9 @@
-// The GTK 3 / WebKitGTK backend of the shell: the web context with its asset
-// scheme, the windows of the application context, the IPC message handler and
-// the event loop.
+// The GTK 3 / WebKitGTK backend of the shell: opens the windows of the
+// application context on one web context and runs the event loop. Each
+// concern has a file of its own: the web context and its asset scheme
+// (gtk_web_context, gtk_asset_scheme), a window's widgets
+// (gtk_window_widgets), the page's calls (gtk_ipc_handler), where a view may
+// go (gtk_navigation_policy) and the WebDriver session (gtk_automation).
 #pragma once
 
 #include <functional>
@@ -35,9 +38,6 @@ struct app_config {
   std::string application_name;
   std::string application_version;
 };
-
-// The asset origin the page is served from.
-inline constexpr const char* asset_origin = "app://localhost";
 
 class backend;
 

@@ -1,11 +1,11 @@
 #include "shell/gtk/gtk_asset_scheme.hpp"
 
-#include "shell/core/ui_thread_check.hpp"
-
 #include <string>
 
+#include "shell/core/asset_origin.hpp"
 #include "shell/core/asset_request.hpp"
-#include "shell/gtk/gtk_app.hpp"
+#include "shell/core/ui_thread_check.hpp"
+#include "shell/gtk/glib_ptr.hpp"
 
 namespace shell::gtk {
 namespace {
@@ -13,18 +13,24 @@ namespace {
 void free_body(gpointer body) { delete static_cast<std::string*>(body); }
 
 void refuse(WebKitURISchemeRequest* request, const char* text) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, text);
-  webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
+  glib_ptr<GError, g_error_free> error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, text));
+  webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 // Whether the request comes from a page of the asset origin itself.
 bool from_own_page(WebKitURISchemeRequest* request) {
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
-  if (!uri) return false;
-  const std::string_view text(uri), origin(asset_origin);
-  return text.starts_with(origin) && (text.size() == origin.size() || text[origin.size()] == '/');
+  return uri && on_asset_origin(uri);
+}
+
+// A response whose stream owns `body` and frees it once it has been read.
+gobject_ptr<WebKitURISchemeResponse> response_of(std::string body) {
+  auto* owned = new std::string(std::move(body));
+  const auto size = static_cast<gint64>(owned->size());
+  gbytes_ptr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(), free_body, owned));
+  gobject_ptr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  return gobject_ptr<WebKitURISchemeResponse>(webkit_uri_scheme_response_new(stream.get(), size));
 }
 
 // The bytes of a one-shot path, as they are, with no copy: the response's
@@ -32,22 +38,16 @@ bool from_own_page(WebKitURISchemeRequest* request) {
 void answer_once(WebKitURISchemeRequest* request, one_shot_bytes& handoffs, std::string_view path) {
   auto bytes = from_own_page(request) ? handoffs.take(path) : std::nullopt;
   if (!bytes) return refuse(request, "no such bytes");
-  auto* body = new std::string(std::move(*bytes));
-  const auto size = static_cast<gint64>(body->size());
-  GBytes* held = g_bytes_new_with_free_func(body->data(), body->size(), free_body, body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(held);
-  g_bytes_unref(held);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-  g_object_unref(stream);
-  webkit_uri_scheme_response_set_content_type(response, "application/octet-stream");
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  const std::string size = std::to_string(bytes->size());
+  auto response = response_of(std::move(*bytes));
+  webkit_uri_scheme_response_set_content_type(response.get(), "application/octet-stream");
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", "application/octet-stream");
-  soup_message_headers_append(headers, "Content-Length", std::to_string(size).c_str());
+  soup_message_headers_append(headers, "Content-Length", size.c_str());
   soup_message_headers_append(headers, "Cache-Control", "no-store");
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void answer(WebKitURISchemeRequest* request, gpointer data) {
@@ -58,24 +58,13 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
     return answer_once(request, *source.handoffs, path);
   }
   auto served = serve_asset(*source.assets, path ? path : "");
-  if (!served) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, served.error().c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
-    return;
-  }
+  if (!served) return refuse(request, served.error().c_str());
   std::string policy;
   if (served->mime.starts_with("text/html") && source.document_policy) policy = source.document_policy(served->path, served->body);
-  auto* body = new std::string(std::move(served->body));
-  const auto size = static_cast<gint64>(body->size());
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(), free_body, body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-  g_object_unref(stream);
+  auto response = response_of(std::move(served->body));
   const std::string mime(served->mime);
-  webkit_uri_scheme_response_set_content_type(response, mime.c_str());
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response.get(), mime.c_str());
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
   // The page's code may also run in the sandboxed analytics frame, whose
   // opaque origin loads module scripts by CORS; the code is no secret, and
   // documents are never readable so.
@@ -85,10 +74,9 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
     if (!policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
     if (shared_code) soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
     soup_message_headers_append(headers, "Content-Type", mime.c_str());
-    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   }
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/gtk/gtk_window.hpp"
 
 #include "shell/core/ui_thread_check.hpp"
+#include "shell/gtk/glib_ptr.hpp"
 
 namespace shell::gtk {
 
@@ -49,10 +50,8 @@ void batch_evaluated(GObject* view, GAsyncResult* outcome, gpointer data) {
   auto* batch = static_cast<batch_in_page*>(data);
   expect_ui_thread("gtk_window::batch_evaluated");
   // A failure inside the page is the page's; only the turn to the next batch
-  // matters here.
-  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), outcome, nullptr)) {
-    g_object_unref(value);
-  }
+  // matters here: the value, if any, is released unread.
+  gobject_ptr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), outcome, nullptr));
   const gint64 rest = batch->started + frame_us - g_get_monotonic_time();
   if (rest > 1000) {
     g_timeout_add(static_cast<guint>(rest / 1000), next_batch, batch);

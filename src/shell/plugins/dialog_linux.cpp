@@ -1,6 +1,7 @@
 #include <gtk/gtk.h>
 
 #include "shell/core/ui_thread_check.hpp"
+#include "shell/gtk/glib_ptr.hpp"
 #include "shell/plugins/dialog.hpp"
 
 namespace shell::plugins {
@@ -25,21 +26,28 @@ void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
   if (done) done(response == GTK_RESPONSE_ACCEPT);
 }
 
+// The chosen files' names, each a GLib text.
+void free_names(GSList* names) { g_slist_free_full(names, g_free); }
+using name_list = shell::gtk::glib_ptr<GSList, free_names>;
+
+std::vector<std::string> chosen_files(GtkNativeDialog* chooser) {
+  std::vector<std::string> chosen;
+  name_list names(gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(chooser)));
+  for (GSList* n = names.get(); n; n = n->next) chosen.emplace_back(static_cast<char*>(n->data));
+  return chosen;
+}
+
+// Answers the chooser made by show_file_dialog, whose reference this takes.
 void on_file_response(GtkNativeDialog* chooser, gint response, gpointer data) {
   auto* pending = static_cast<pending_answer<std::vector<std::string>>*>(data);
   auto done = std::move(pending->done);
   std::vector<std::string> chosen;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(chooser));
-    for (GSList* n = names; n; n = n->next) {
-      chosen.emplace_back(static_cast<char*>(n->data));
-      g_free(n->data);
-    }
-    g_slist_free(names);
+  {
+    shell::gtk::gobject_ptr<GtkNativeDialog> owned(chooser);
+    if (response == GTK_RESPONSE_ACCEPT) chosen = chosen_files(chooser);
+    g_signal_handlers_disconnect_by_data(chooser, data);
+    gtk_native_dialog_destroy(chooser);
   }
-  g_signal_handlers_disconnect_by_data(chooser, data);
-  gtk_native_dialog_destroy(chooser);
-  g_object_unref(chooser);
   if (done) done(std::move(chosen));
 }
 

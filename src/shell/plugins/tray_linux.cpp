@@ -6,10 +6,16 @@
 
 #include <atomic>
 
+#include "shell/gtk/glib_ptr.hpp"
 #include "shell/plugins/tray.hpp"
 
 namespace shell::plugins {
 namespace {
+
+using shell::gtk::glib_error;
+using shell::gtk::glib_ptr;
+using shell::gtk::glib_text;
+using shell::gtk::gobject_ptr;
 
 constexpr const char* item_path = "/StatusNotifierItem";
 constexpr const char* menu_path = "/MenuBar";
@@ -67,6 +73,8 @@ constexpr const char* introspection = R"xml(
   </interface>
 </node>)xml";
 
+using variant_iter_ptr = glib_ptr<GVariantIter, g_variant_iter_free>;
+
 GDBusNodeInfo* node_info() {
   static GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(introspection, nullptr);
   return info;
@@ -74,35 +82,32 @@ GDBusNodeInfo* node_info() {
 
 class sni_icon : public tray_icon {
  public:
-  sni_icon(shell::app_handle& app, tray_options options, GDBusConnection* connection)
-      : m_app(app), m_options(std::move(options)), m_connection(connection) {}
+  sni_icon(shell::app_handle& app, tray_options options, gobject_ptr<GDBusConnection> connection)
+      : m_app(app), m_options(std::move(options)), m_connection(std::move(connection)) {}
 
   ~sni_icon() override {
-    if (m_item_id) g_dbus_connection_unregister_object(m_connection, m_item_id);
-    if (m_menu_id) g_dbus_connection_unregister_object(m_connection, m_menu_id);
+    if (m_item_id) g_dbus_connection_unregister_object(m_connection.get(), m_item_id);
+    if (m_menu_id) g_dbus_connection_unregister_object(m_connection.get(), m_menu_id);
     if (m_name_id) g_bus_unown_name(m_name_id);
-    g_dbus_connection_close_sync(m_connection, nullptr, nullptr);
-    g_object_unref(m_connection);
+    g_dbus_connection_close_sync(m_connection.get(), nullptr, nullptr);
   }
 
   status start() {
     static const GDBusInterfaceVTable item_table{on_item_call, on_item_property, nullptr, {}};
     static const GDBusInterfaceVTable menu_table{on_menu_call, on_menu_property, nullptr, {}};
-    GError* error = nullptr;
-    m_item_id = g_dbus_connection_register_object(m_connection, item_path, node_info()->interfaces[0],
-                                                  &item_table, this, nullptr, &error);
+    glib_error error;
+    m_item_id = g_dbus_connection_register_object(m_connection.get(), item_path, node_info()->interfaces[0],
+                                                  &item_table, this, nullptr, error.out());
     if (m_item_id) {
-      m_menu_id = g_dbus_connection_register_object(m_connection, menu_path, node_info()->interfaces[1],
-                                                    &menu_table, this, nullptr, &error);
+      m_menu_id = g_dbus_connection_register_object(m_connection.get(), menu_path, node_info()->interfaces[1],
+                                                    &menu_table, this, nullptr, error.out());
     }
     if (!m_item_id || !m_menu_id) {
-      std::string cause = error ? error->message : "unknown";
-      g_clear_error(&error);
-      return fail("Failed to create the tray icon: " + cause);
+      return fail("Failed to create the tray icon: " + std::string(error.message_or("unknown")));
     }
     static std::atomic<unsigned> counter{0};
     m_name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    m_name_id = g_bus_own_name_on_connection(m_connection, m_name.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
+    m_name_id = g_bus_own_name_on_connection(m_connection.get(), m_name.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
                                              on_name_acquired, nullptr, this, nullptr);
     return ok_status();
   }
@@ -110,7 +115,7 @@ class sni_icon : public tray_icon {
   void set_menu(std::shared_ptr<menu_resource> menu) override {
     m_options.menu = std::move(menu);
     ++m_revision;
-    g_dbus_connection_emit_signal(m_connection, nullptr, menu_path, "com.canonical.dbusmenu", "LayoutUpdated",
+    g_dbus_connection_emit_signal(m_connection.get(), nullptr, menu_path, "com.canonical.dbusmenu", "LayoutUpdated",
                                   g_variant_new("(ui)", m_revision, 0), nullptr);
   }
 
@@ -221,18 +226,18 @@ class sni_icon : public tray_icon {
     if (m == "GetLayout") {
       g_dbus_method_invocation_return_value(invocation, self->layout());
     } else if (m == "GetGroupProperties") {
-      GVariantIter* ids = nullptr;
-      g_variant_get(parameters, "(aias)", &ids, nullptr);
+      GVariantIter* ids_out = nullptr;
+      g_variant_get(parameters, "(aias)", &ids_out, nullptr);
+      variant_iter_ptr ids(ids_out);
       GVariantBuilder out;
       g_variant_builder_init(&out, G_VARIANT_TYPE("a(ia{sv})"));
       gint32 id;
       const std::size_t count = self->m_options.menu ? self->m_options.menu->entries.size() : 0;
-      while (g_variant_iter_next(ids, "i", &id)) {
+      while (g_variant_iter_next(ids.get(), "i", &id)) {
         if (id >= 1 && static_cast<std::size_t>(id) <= count) {
           g_variant_builder_add(&out, "(i@a{sv})", id, self->entry_properties(static_cast<std::size_t>(id - 1)));
         }
       }
-      g_variant_iter_free(ids);
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&out)));
     } else if (m == "GetProperty") {
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", g_variant_new_string("")));
@@ -244,13 +249,13 @@ class sni_icon : public tray_icon {
       self->event(id, kind);
       return;
     } else if (m == "EventGroup") {
-      GVariantIter* events = nullptr;
-      g_variant_get(parameters, "(a(isvu))", &events);
+      GVariantIter* events_out = nullptr;
+      g_variant_get(parameters, "(a(isvu))", &events_out);
+      variant_iter_ptr events(events_out);
       gint32 id;
       const gchar* kind;
       std::vector<std::pair<gint32, std::string>> chosen;
-      while (g_variant_iter_next(events, "(i&svu)", &id, &kind, nullptr, nullptr)) chosen.emplace_back(id, kind);
-      g_variant_iter_free(events);
+      while (g_variant_iter_next(events.get(), "(i&svu)", &id, &kind, nullptr, nullptr)) chosen.emplace_back(id, kind);
       g_dbus_method_invocation_return_value(invocation,
                                             g_variant_new("(@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
       for (const auto& [i, k] : chosen) self->event(i, k);
@@ -278,7 +283,7 @@ class sni_icon : public tray_icon {
 
   shell::app_handle& m_app;
   tray_options m_options;
-  GDBusConnection* m_connection;
+  gobject_ptr<GDBusConnection> m_connection;
   std::string m_name;
   guint m_item_id = 0;
   guint m_menu_id = 0;
@@ -289,22 +294,19 @@ class sni_icon : public tray_icon {
 }  // namespace
 
 result<std::shared_ptr<tray_icon>> create_tray_icon(shell::app_handle& app, tray_options options) {
-  GError* error = nullptr;
-  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  GDBusConnection* connection = nullptr;
+  glib_error error;
+  glib_text address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+  gobject_ptr<GDBusConnection> connection;
   if (address) {
-    connection = g_dbus_connection_new_for_address_sync(
-        address, static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    g_free(address);
+    connection.reset(g_dbus_connection_new_for_address_sync(
+        address.get(), static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, error.out()));
   }
   if (!connection) {
-    std::string cause = error ? error->message : "no session bus";
-    g_clear_error(&error);
-    return fail("Failed to create the tray icon: " + cause);
+    return fail("Failed to create the tray icon: " + std::string(error.message_or("no session bus")));
   }
-  auto icon = std::make_shared<sni_icon>(app, std::move(options), connection);
+  auto icon = std::make_shared<sni_icon>(app, std::move(options), std::move(connection));
   if (auto started = icon->start(); !started) return std::move(started).take_failure();
   return std::shared_ptr<tray_icon>(std::move(icon));
 }
