@@ -10,6 +10,7 @@
 #include "docker/container_output.hpp"
 #include "docker/docker_manager.hpp"
 #include "docker/engine_target.hpp"
+#include "docker/stop_and_remove.hpp"
 #include "system_info/nvidia_flag.hpp"
 
 namespace net = boost::asio;
@@ -45,14 +46,6 @@ std::string create_body(const std::string& image,
   return body.dump();
 }
 
-// A container created after the quit began: nothing will watch it, so it is
-// removed at once (force: it has not been started).
-net::awaitable<void> remove_unwatched(const std::shared_ptr<docker::engine_client>& docker, const std::string& id) {
-  docker::engine_request remove{.method = http::verb::delete_,
-                                .target = "/containers/" + docker::path_segment(id) + docker::query({{"force", "true"}})};
-  co_await docker->call(remove);
-}
-
 net::awaitable<run_outcome> run_on_strand(shell::app_handle& app, docker::running_jobs& jobs,
                                           const std::shared_ptr<docker::engine_client>& docker,
                                           const std::string& image, const std::string& name,
@@ -75,8 +68,9 @@ net::awaitable<run_outcome> run_on_strand(shell::app_handle& app, docker::runnin
   }
   const std::string id = record["Id"];
   if (!job.created(id)) {
-    // The quit began while the engine created it.
-    co_await remove_unwatched(docker, id);
+    // The quit began while the engine created it: nothing will watch it, so
+    // it is removed at once (force: it has not been started).
+    co_await docker::remove_container(*docker, id, true);
     co_return run_outcome{false, "Failed to create container: the application is quitting"};
   }
   const std::string container_path = "/containers/" + docker::path_segment(id);
