@@ -216,8 +216,8 @@ TEST(PullProgress, ItemsOfOtherShapesAreRefused) {
 }
 
 TEST(PullProgress, TextThatIsNotUtf8CannotBeWritten) {
-  ImagePullProgress progress;
-  progress.imageName = "m:2";
+  image_pull_progress progress;
+  progress.image_name = "m:2";
   progress.status = std::string("\xff\xfe");
   auto text = pull_progress_json(progress);
   ASSERT_FALSE(text.ok());
