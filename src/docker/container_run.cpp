@@ -7,10 +7,10 @@
 
 #include "app_util/push.hpp"
 #include "shell/core/json_text.hpp"
-#include "docker/container_output.hpp"
+#include "docker/engine/container_output.hpp"
 #include "docker/docker_manager.hpp"
-#include "docker/engine_target.hpp"
-#include "docker/stop_and_remove.hpp"
+#include "docker/engine/engine_target.hpp"
+#include "docker/engine/stop_and_remove.hpp"
 #include "system_info/nvidia_flag.hpp"
 
 namespace net = boost::asio;

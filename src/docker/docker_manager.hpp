@@ -12,7 +12,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "docker/container_monitor.hpp"
-#include "docker/engine_client.hpp"
+#include "docker/engine/engine_client.hpp"
 #include "docker/running_jobs.hpp"
 #include "result.hpp"
 #include "shell/core/app_handle.hpp"

@@ -1,6 +1,6 @@
 #include "docker/image_list.hpp"
 
-#include "docker/image_requests.hpp"
+#include "docker/engine/image_requests.hpp"
 #include "docker/image_engine_reply.hpp"
 
 boost::asio::awaitable<result<std::vector<image_summary>>> list_images(

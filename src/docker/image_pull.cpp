@@ -5,7 +5,7 @@
 #include "docker/image_list.hpp"
 #include "docker/image_pull_progress.hpp"
 #include "docker/image_removal.hpp"
-#include "docker/image_requests.hpp"
+#include "docker/engine/image_requests.hpp"
 #include "docker/json_lines.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "docker/image_records.hpp"
 
-#include "docker/engine_record_shape.hpp"
+#include "docker/engine/engine_record_shape.hpp"
 
 namespace {
 

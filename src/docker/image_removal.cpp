@@ -4,11 +4,11 @@
 #include <mutex>
 
 #include "app_util/push.hpp"
-#include "docker/container_requests.hpp"
+#include "docker/engine/container_requests.hpp"
 #include "docker/image_cleanup_selection.hpp"
 #include "docker/image_engine_reply.hpp"
-#include "docker/image_requests.hpp"
-#include "docker/stop_and_remove.hpp"
+#include "docker/engine/image_requests.hpp"
+#include "docker/engine/stop_and_remove.hpp"
 
 namespace {
 

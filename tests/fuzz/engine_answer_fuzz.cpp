@@ -39,7 +39,7 @@
 
 #include "docker/docker_manager.hpp"
 #include "engine_answer_oracle.hpp"
-#include "docker/engine_errors.hpp"
+#include "docker/engine/engine_errors.hpp"
 #include "docker/engine_info.hpp"
 #include "docker/image_engine_reply.hpp"
 #include "docker/image_list.hpp"

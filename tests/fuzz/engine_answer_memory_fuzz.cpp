@@ -23,7 +23,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 
-#include "docker/engine_exchange_members.hpp"
+#include "docker/engine/engine_exchange_members.hpp"
 #include "docker/result_file.hpp"
 #include "engine_answer_oracle.hpp"
 #include "first_member_bytes.hpp"

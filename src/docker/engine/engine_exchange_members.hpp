@@ -13,8 +13,8 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
-#include "docker/engine_client.hpp"
-#include "docker/engine_errors.hpp"
+#include "docker/engine/engine_client.hpp"
+#include "docker/engine/engine_errors.hpp"
 
 namespace docker {
 

@@ -1,4 +1,4 @@
-#include "docker/engine_client.hpp"
+#include "docker/engine/engine_client.hpp"
 
 #include <charconv>
 #include <optional>
@@ -9,7 +9,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/http/empty_body.hpp>
 
-#include "docker/engine_exchange_members.hpp"
+#include "docker/engine/engine_exchange_members.hpp"
 
 namespace docker {
 

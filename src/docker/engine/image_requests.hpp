@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "docker/engine_client.hpp"
+#include "docker/engine/engine_client.hpp"
 
 namespace image_requests {
 

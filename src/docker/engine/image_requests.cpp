@@ -1,6 +1,6 @@
-#include "docker/image_requests.hpp"
+#include "docker/engine/image_requests.hpp"
 
-#include "docker/engine_target.hpp"
+#include "docker/engine/engine_target.hpp"
 
 namespace image_requests {
 namespace {

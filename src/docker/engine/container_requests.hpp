@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "docker/engine_client.hpp"
+#include "docker/engine/engine_client.hpp"
 
 namespace container_requests {
 

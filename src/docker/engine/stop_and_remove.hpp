@@ -1,6 +1,6 @@
-// Stopping and removing one container through the engine client: the steps,
-// and the one path by which a job container ends (its removal after the job,
-// the removal of all job containers, and the quit).
+// Stopping and removing one container through the engine client: the two
+// steps, and stop-then-remove, the one path by which a job container ends
+// (its removal after the job, the removal of all job containers, the quit).
 #pragma once
 
 #include <chrono>
@@ -9,7 +9,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "docker/engine_client.hpp"
+#include "docker/engine/engine_client.hpp"
 #include "result.hpp"
 
 namespace docker {

@@ -21,9 +21,9 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/verb.hpp>
 
-#include "docker/engine_result.hpp"
-#include "docker/engine_settings.hpp"
-#include "docker/engine_transport.hpp"
+#include "docker/engine/engine_result.hpp"
+#include "docker/engine/engine_settings.hpp"
+#include "docker/engine/engine_transport.hpp"
 #include "result.hpp"
 
 namespace docker {

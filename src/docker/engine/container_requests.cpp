@@ -1,8 +1,8 @@
-#include "docker/container_requests.hpp"
+#include "docker/engine/container_requests.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include "docker/engine_target.hpp"
+#include "docker/engine/engine_target.hpp"
 
 namespace container_requests {
 namespace {

@@ -1,6 +1,6 @@
-#include "docker/stop_and_remove.hpp"
+#include "docker/engine/stop_and_remove.hpp"
 
-#include "docker/container_requests.hpp"
+#include "docker/engine/container_requests.hpp"
 
 namespace docker {
 
