@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app_util/push.hpp"
-#include "docker/engine/container_requests.hpp"
 #include "docker/docker_manager.hpp"
-#include "docker/job_containers.hpp"
+#include "docker/engine/container_requests.hpp"
 #include "docker/engine/stop_and_remove.hpp"
+#include "docker/job_containers.hpp"
 
 namespace net = boost::asio;
 

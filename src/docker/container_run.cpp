@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app_util/push.hpp"
-#include "shell/core/json_text.hpp"
-#include "docker/engine/container_output.hpp"
 #include "docker/docker_manager.hpp"
+#include "docker/engine/container_output.hpp"
 #include "docker/engine/engine_target.hpp"
 #include "docker/engine/stop_and_remove.hpp"
+#include "shell/core/json_text.hpp"
 #include "system_info/nvidia_flag.hpp"
 
 namespace net = boost::asio;

@@ -5,10 +5,10 @@
 
 #include "app_util/push.hpp"
 #include "docker/engine/container_requests.hpp"
-#include "docker/image_cleanup_selection.hpp"
-#include "docker/image_engine_reply.hpp"
 #include "docker/engine/image_requests.hpp"
 #include "docker/engine/stop_and_remove.hpp"
+#include "docker/image_cleanup_selection.hpp"
+#include "docker/image_engine_reply.hpp"
 
 namespace {
 

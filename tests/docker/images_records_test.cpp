@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "docker/engine/container_requests.hpp"
+#include "docker/engine/image_requests.hpp"
 #include "docker/image_cleanup_selection.hpp"
 #include "docker/image_pull_progress.hpp"
 #include "docker/image_records.hpp"
 #include "docker/image_reference.hpp"
-#include "docker/engine/image_requests.hpp"
 #include "docker/job_containers.hpp"
 #include "docker/json_lines.hpp"
 
