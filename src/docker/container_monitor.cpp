@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app_util/push.hpp"
-#include "docker/duration_text.hpp"
-#include "docker/engine_target.hpp"
+#include "docker/engine/duration_text.hpp"
+#include "docker/engine/engine_target.hpp"
 #include "docker/output_lines.hpp"
 
 namespace docker {

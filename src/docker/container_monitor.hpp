@@ -10,8 +10,8 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "docker/container_output.hpp"
-#include "docker/engine_client.hpp"
+#include "docker/engine/container_output.hpp"
+#include "docker/engine/engine_client.hpp"
 #include "shell/core/app_handle.hpp"
 
 namespace docker {

@@ -6,22 +6,17 @@
 #include <nlohmann/json.hpp>
 
 #include "app_util/push.hpp"
-#include "shell/core/json_text.hpp"
-#include "docker/container_output.hpp"
 #include "docker/docker_manager.hpp"
-#include "docker/engine_target.hpp"
+#include "docker/engine/container_output.hpp"
+#include "docker/engine/engine_target.hpp"
+#include "docker/engine/stop_and_remove.hpp"
+#include "shell/core/json_text.hpp"
 #include "system_info/nvidia_flag.hpp"
 
 namespace net = boost::asio;
 namespace http = boost::beast::http;
 
 namespace {
-
-// What the run on its strand answers: the result line, or the error text.
-struct run_outcome {
-  bool ok = false;
-  std::string text;
-};
 
 std::string initializing_line(std::string_view step, const std::string& name) {
   // The name comes from the page (a job id of the network): it is escaped, so
@@ -45,19 +40,13 @@ std::string create_body(const std::string& image,
   return body.dump();
 }
 
-// A container created after the quit began: nothing will watch it, so it is
-// removed at once (force: it has not been started).
-net::awaitable<void> remove_unwatched(const std::shared_ptr<docker::engine_client>& docker, const std::string& id) {
-  docker::engine_request remove{.method = http::verb::delete_,
-                                .target = "/containers/" + docker::path_segment(id) + docker::query({{"force", "true"}})};
-  co_await docker->call(remove);
-}
-
-net::awaitable<run_outcome> run_on_strand(shell::app_handle& app, docker::running_jobs& jobs,
-                                          const std::shared_ptr<docker::engine_client>& docker,
-                                          const std::string& image, const std::string& name,
-                                          const std::optional<std::vector<std::string>>& env,
-                                          bool disable_gpu, const docker::monitor_limits& limits) {
+// The result line, or the failure. (co_spawn hands back a value it can make
+// empty first: the optional.)
+net::awaitable<std::optional<result<std::string>>> run_on_strand(
+    shell::app_handle& app, docker::running_jobs& jobs,
+    const std::shared_ptr<docker::engine_client>& docker, const std::string& image,
+    const std::string& name, const std::optional<std::vector<std::string>>& env, bool disable_gpu,
+    const docker::monitor_limits& limits) {
   bool with_gpu = !disable_gpu && is_nvidia().value_or(false);
 
   docker::running_job job(jobs);
@@ -68,16 +57,17 @@ net::awaitable<run_outcome> run_on_strand(shell::app_handle& app, docker::runnin
                 docker::query({{"name", name}, {"platform", "linux/amd64"}}),
       .json_body = create_body(image, env, with_gpu)};
   auto created = co_await docker->call(create);
-  if (!created) co_return run_outcome{false, "Failed to create container: " + created.error()};
+  if (!created) co_return fail("Failed to create container: " + created.error());
   auto record = nlohmann::json::parse(*created, nullptr, false);
   if (!record.is_object() || !record.contains("Id") || !record["Id"].is_string()) {
-    co_return run_outcome{false, "Failed to create container: the engine's answer has no Id"};
+    co_return fail("Failed to create container: the engine's answer has no Id");
   }
   const std::string id = record["Id"];
   if (!job.created(id)) {
-    // The quit began while the engine created it.
-    co_await remove_unwatched(docker, id);
-    co_return run_outcome{false, "Failed to create container: the application is quitting"};
+    // The quit began while the engine created it: nothing will watch it, so
+    // it is removed at once (force: it has not been started).
+    co_await docker::remove_container(*docker, id, true);
+    co_return fail("Failed to create container: the application is quitting");
   }
   const std::string container_path = "/containers/" + docker::path_segment(id);
 
@@ -95,12 +85,12 @@ net::awaitable<run_outcome> run_on_strand(shell::app_handle& app, docker::runnin
                                {"logs", "true"},
                                {"detachKeys", "ctrl-c"}})};
   auto attached = co_await docker->upgrade(attach);
-  if (!attached) co_return run_outcome{false, "Failed to attach to container: " + attached.error()};
+  if (!attached) co_return fail("Failed to attach to container: " + attached.error());
   docker::engine_request start{.method = http::verb::post, .target = container_path + "/start"};
   auto started = co_await docker->call(start);
   if (!started) {
     attached->stream.close();
-    co_return run_outcome{false, "Failed to start container: " + started.error()};
+    co_return fail("Failed to start container: " + started.error());
   }
   app_util::push_docker_log(app, initializing_line("Attaching to", name));
 
@@ -110,8 +100,8 @@ net::awaitable<run_outcome> run_on_strand(shell::app_handle& app, docker::runnin
   std::string line = co_await net::co_spawn(
       executor, docker::monitor_container(app, id, *output, docker, limits), net::use_awaitable);
   output->close();
-  if (line.empty()) co_return run_outcome{false, "No output found, did Docker run successfully?"};
-  co_return run_outcome{true, std::move(line)};
+  if (line.empty()) co_return fail("No output found, did Docker run successfully?");
+  co_return std::move(line);
 }
 
 }  // namespace
@@ -122,9 +112,8 @@ net::awaitable<result<std::string>> DockerManager::run_container(
     const docker::monitor_limits& limits) const {
   // The attach reader, the monitor and their channel share one strand.
   auto strand = net::make_strand(app.workers());
-  run_outcome outcome = co_await net::co_spawn(
+  std::optional<result<std::string>> outcome = co_await net::co_spawn(
       strand, run_on_strand(app, *m_jobs, m_docker, image, name, env, disable_gpu, limits),
       net::use_awaitable);
-  if (!outcome.ok) co_return fail(std::move(outcome.text));
-  co_return std::move(outcome.text);
+  co_return std::move(*outcome);
 }

@@ -12,7 +12,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "docker/container_monitor.hpp"
-#include "docker/engine_client.hpp"
+#include "docker/engine/engine_client.hpp"
 #include "docker/running_jobs.hpp"
 #include "result.hpp"
 #include "shell/core/app_handle.hpp"
@@ -80,13 +80,6 @@ class DockerManager {
   bool stop_jobs_at_quit(std::chrono::milliseconds bound) const;
 
  private:
-  // Stop (outcome ignored), then remove; answers the removal's outcome.
-  boost::asio::awaitable<status> stop_and_remove(const std::string& container) const;
-
-  // Stop with that grace (the engine's "t"), then remove, each outcome
-  // ignored.
-  boost::asio::awaitable<void> stop_and_remove_at_quit(std::string container, std::chrono::seconds grace) const;
-
   std::shared_ptr<docker::engine_client> m_docker;
   std::uint64_t m_result_limit;
   std::shared_ptr<docker::running_jobs> m_jobs = std::make_shared<docker::running_jobs>();

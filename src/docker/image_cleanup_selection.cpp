@@ -1,6 +1,7 @@
 #include "docker/image_cleanup_selection.hpp"
 
 #include "docker/image_reference.hpp"
+#include "docker/job_containers.hpp"
 
 std::vector<std::string> older_tags(const std::vector<std::string>& repo_tags,
                                     std::string_view image) {
@@ -30,7 +31,7 @@ bool is_removable_job_container(const nlohmann::json& summary) {
   if (names == summary.end() || !names->is_array() || names->empty() || !(*names)[0].is_string()) {
     return false;
   }
-  if (!(*names)[0].get<std::string>().starts_with("/mervane-")) return false;
+  if (!docker::is_job_container_name((*names)[0].get<std::string>())) return false;
   auto state = summary.find("State");
   if (state == summary.end() || !state->is_string()) return false;
   const std::string s = state->get<std::string>();

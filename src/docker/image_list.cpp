@@ -1,9 +1,9 @@
 #include "docker/image_list.hpp"
 
-#include "docker/image_requests.hpp"
+#include "docker/engine/image_requests.hpp"
 #include "docker/image_engine_reply.hpp"
 
-boost::asio::awaitable<result<std::vector<ImageSummary>>> list_images(
+boost::asio::awaitable<result<std::vector<image_summary>>> list_images(
     const DockerManager& manager) {
   const docker::engine_request list_request = image_requests::list_images();
   auto body = co_await manager.docker()->call(list_request);

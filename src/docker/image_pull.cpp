@@ -1,11 +1,11 @@
 #include "docker/image_pull.hpp"
 
 #include "app_util/push.hpp"
+#include "docker/engine/image_requests.hpp"
 #include "docker/image_cleanup_selection.hpp"
 #include "docker/image_list.hpp"
 #include "docker/image_pull_progress.hpp"
 #include "docker/image_removal.hpp"
-#include "docker/image_requests.hpp"
 #include "docker/json_lines.hpp"
 
 namespace {

@@ -44,45 +44,45 @@ class member_reader {
 
 }  // namespace
 
-result<ImagePullProgress> read_pull_progress(std::string image_name, const json& item) {
+result<image_pull_progress> read_pull_progress(std::string image_name, const json& item) {
   if (!item.is_object()) {
     return fail(std::string("invalid type: ") + item.type_name() + ", expected a map");
   }
   member_reader r;
-  ImagePullProgress p;
-  p.imageName = std::move(image_name);
+  image_pull_progress p;
+  p.image_name = std::move(image_name);
   p.id = r.take<std::string>(item, "id");
   p.error = r.take<std::string>(item, "error");
   if (const json* detail = r.object(item, "errorDetail")) {
-    p.errorDetail = ImagePullErrorDetail{r.take<std::int64_t>(*detail, "code"),
+    p.error_detail = pull_error_detail{r.take<std::int64_t>(*detail, "code"),
                                          r.take<std::string>(*detail, "message")};
   }
   p.status = r.take<std::string>(item, "status");
   p.progress = r.take<std::string>(item, "progress");
   if (const json* detail = r.object(item, "progressDetail")) {
-    p.progressDetail = ImagePullProgressDetail{r.take<std::int64_t>(*detail, "current"),
+    p.progress_detail = pull_progress_detail{r.take<std::int64_t>(*detail, "current"),
                                                r.take<std::int64_t>(*detail, "total")};
   }
   if (r.fault()) return fail(*r.fault());
   return p;
 }
 
-result<std::string> pull_progress_json(const ImagePullProgress& p) {
+result<std::string> pull_progress_json(const image_pull_progress& p) {
   nlohmann::ordered_json out;
-  out["imageName"] = p.imageName;
+  out["imageName"] = p.image_name;
   if (p.id) out["id"] = *p.id;
   if (p.error) out["error"] = *p.error;
-  if (p.errorDetail) {
+  if (p.error_detail) {
     auto& detail = out["errorDetail"] = nlohmann::ordered_json::object();
-    if (p.errorDetail->code) detail["code"] = *p.errorDetail->code;
-    if (p.errorDetail->message) detail["message"] = *p.errorDetail->message;
+    if (p.error_detail->code) detail["code"] = *p.error_detail->code;
+    if (p.error_detail->message) detail["message"] = *p.error_detail->message;
   }
   if (p.status) out["status"] = *p.status;
   if (p.progress) out["progress"] = *p.progress;
-  if (p.progressDetail) {
+  if (p.progress_detail) {
     auto& detail = out["progressDetail"] = nlohmann::ordered_json::object();
-    if (p.progressDetail->current) detail["current"] = *p.progressDetail->current;
-    if (p.progressDetail->total) detail["total"] = *p.progressDetail->total;
+    if (p.progress_detail->current) detail["current"] = *p.progress_detail->current;
+    if (p.progress_detail->total) detail["total"] = *p.progress_detail->total;
   }
   try {
     return out.dump();

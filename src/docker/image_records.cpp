@@ -1,6 +1,6 @@
 #include "docker/image_records.hpp"
 
-#include "docker/engine_record_shape.hpp"
+#include "docker/engine/engine_record_shape.hpp"
 
 namespace {
 
@@ -51,7 +51,7 @@ const shape image_manifest_summary = {
     {"AttestationData", member_type::record, presence::when_sent, &attestation_data},
 };
 
-const shape image_summary = {
+const shape image_summary_shape = {
     {"Id", member_type::text, presence::always},
     {"ParentId", member_type::text, presence::always},
     {"RepoTags", member_type::text_list, presence::always},
@@ -72,20 +72,20 @@ const shape distribution_inspect = {
 
 }  // namespace
 
-std::vector<std::string> ImageSummary::repo_tags() const {
+std::vector<std::string> image_summary::repo_tags() const {
   return record.at("RepoTags").get<std::vector<std::string>>();
 }
 
-result<std::vector<ImageSummary>> read_image_summaries(const nlohmann::json& reply) {
-  auto records = engine_records::read_record_list(reply, image_summary);
+result<std::vector<image_summary>> read_image_summaries(const nlohmann::json& reply) {
+  auto records = engine_records::read_record_list(reply, image_summary_shape);
   if (!records) return std::move(records).take_failure();
-  std::vector<ImageSummary> images;
+  std::vector<image_summary> images;
   images.reserve(records->size());
-  for (auto& record : *records) images.push_back(ImageSummary{std::move(record)});
+  for (auto& record : *records) images.push_back(image_summary{std::move(record)});
   return images;
 }
 
-nlohmann::ordered_json image_summaries_json(const std::vector<ImageSummary>& images) {
+nlohmann::ordered_json image_summaries_json(const std::vector<image_summary>& images) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& image : images) list.push_back(image.record);
   return list;

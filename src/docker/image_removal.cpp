@@ -4,9 +4,11 @@
 #include <mutex>
 
 #include "app_util/push.hpp"
+#include "docker/engine/container_requests.hpp"
+#include "docker/engine/image_requests.hpp"
+#include "docker/engine/stop_and_remove.hpp"
 #include "docker/image_cleanup_selection.hpp"
 #include "docker/image_engine_reply.hpp"
-#include "docker/image_requests.hpp"
 
 namespace {
 
@@ -23,7 +25,7 @@ struct listed_container {
 
 boost::asio::awaitable<result<std::vector<listed_container>>> containers_of(
     const DockerManager& manager, const std::string& ancestor) {
-  const docker::engine_request list_request = image_requests::containers_of(ancestor);
+  const docker::engine_request list_request = container_requests::containers_of(ancestor);
   auto body = co_await manager.docker()->call(list_request);
   if (!body) co_return fail("Failed to list containers: " + body.error());
   auto reply = parse_engine_reply(*body);
@@ -48,21 +50,13 @@ boost::asio::awaitable<result<std::vector<listed_container>>> containers_of(
   co_return containers;
 }
 
-// The engine answers the stop of a container that is not running with 304
-// (not modified): it is stopped, as asked.
-bool already_stopped(const std::string& error) {
-  return error.starts_with("Docker responded with status code 304:");
-}
-
-// Stops and removes one container; fails with the texts that name it.
+// Stops and removes one container; fails with the texts that name it. A stop
+// that fails ends it: the container is left as it is.
 boost::asio::awaitable<status> stop_and_remove(const DockerManager& manager,
                                                const listed_container& c) {
-  const docker::engine_request stop_request = image_requests::stop_container(c.id);
-  auto stopped = co_await manager.docker()->call(stop_request);
-  if (!stopped && !already_stopped(stopped.error()))
-    co_return fail("Failed to stop container " + c.name + ": " + stopped.error());
-  const docker::engine_request remove_request = image_requests::remove_container(c.id);
-  auto removed = co_await manager.docker()->call(remove_request);
+  auto stopped = co_await docker::stop_container(*manager.docker(), c.id);
+  if (!stopped) co_return fail("Failed to stop container " + c.name + ": " + stopped.error());
+  auto removed = co_await docker::remove_container(*manager.docker(), c.id);
   if (!removed) co_return fail("Failed to remove container " + c.name + ": " + removed.error());
   co_return ok_status();
 }

@@ -1,7 +1,7 @@
 // DockerManager::download_from_container: the first member of the engine's
 // archive of a path inside a container, as bytes.
 #include "docker/docker_manager.hpp"
-#include "docker/engine_target.hpp"
+#include "docker/engine/engine_target.hpp"
 #include "docker/result_file.hpp"
 
 namespace net = boost::asio;

@@ -8,7 +8,7 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "docker/container_output_members.hpp"
+#include "docker/engine/container_output_members.hpp"
 #include "memory_stream.hpp"
 #include "scripted_engine.hpp"
 

@@ -1,4 +1,4 @@
-#include "docker/engine_errors.hpp"
+#include "docker/engine/engine_errors.hpp"
 
 #include <gtest/gtest.h>
 

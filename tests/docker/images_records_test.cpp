@@ -2,11 +2,13 @@
 // progress record.
 #include <gtest/gtest.h>
 
+#include "docker/engine/container_requests.hpp"
+#include "docker/engine/image_requests.hpp"
 #include "docker/image_cleanup_selection.hpp"
 #include "docker/image_pull_progress.hpp"
 #include "docker/image_records.hpp"
 #include "docker/image_reference.hpp"
-#include "docker/image_requests.hpp"
+#include "docker/job_containers.hpp"
 #include "docker/json_lines.hpp"
 
 namespace {
@@ -214,8 +216,8 @@ TEST(PullProgress, ItemsOfOtherShapesAreRefused) {
 }
 
 TEST(PullProgress, TextThatIsNotUtf8CannotBeWritten) {
-  ImagePullProgress progress;
-  progress.imageName = "m:2";
+  image_pull_progress progress;
+  progress.image_name = "m:2";
   progress.status = std::string("\xff\xfe");
   auto text = pull_progress_json(progress);
   ASSERT_FALSE(text.ok());
@@ -261,11 +263,15 @@ TEST(ImageRequests, ReferencesCannotChangeTheRequest) {
       {image_requests::distribution_inspect("127.0.0.1:5000/models/a:2"),
        "/distribution/127.0.0.1%3A5000%2Fmodels%2Fa%3A2/json"},
       {image_requests::inspect_image("a?x=1#y"), "/images/a%3Fx%3D1%23y/json"},
-      {image_requests::containers_of("sha256:aa"),
+      {container_requests::containers_of("sha256:aa"),
        "/containers/"
        "json?all=true&size=false&filters=%7B%22ancestor%22%3A%5B%22sha256%3Aaa%22%5D%7D"},
-      {image_requests::stop_container("ab12"), "/containers/ab12/stop"},
-      {image_requests::remove_container("../x"), "/containers/..%2Fx"},
+      {container_requests::containers_named(docker::job_name_pattern()),
+       "/containers/json?all=true&size=false&filters=%7B%22name%22%3A%5B%22mervane*%22%5D%7D"},
+      {container_requests::stop_container("ab12"), "/containers/ab12/stop"},
+      {container_requests::stop_container("ab12", std::chrono::seconds(8)), "/containers/ab12/stop?t=8"},
+      {container_requests::remove_container("../x"), "/containers/..%2Fx"},
+      {container_requests::remove_container("a b", true), "/containers/a%20b?force=true"},
       {image_requests::remove_image("m:1", false), "/images/m%3A1"},
       {image_requests::remove_image("m:1", true), "/images/m%3A1?force=true&noprune=false"},
       {image_requests::pull("m:1&tag=x"),
@@ -274,7 +280,8 @@ TEST(ImageRequests, ReferencesCannotChangeTheRequest) {
   for (const auto& r : rows) EXPECT_EQ(r.request.target, r.target);
   EXPECT_EQ(image_requests::pull("m:1").method, boost::beast::http::verb::post);
   EXPECT_EQ(image_requests::remove_image("m:1", true).method, boost::beast::http::verb::delete_);
-  EXPECT_EQ(image_requests::stop_container("a").method, boost::beast::http::verb::post);
+  EXPECT_EQ(container_requests::stop_container("a").method, boost::beast::http::verb::post);
+  EXPECT_EQ(container_requests::remove_container("a").method, boost::beast::http::verb::delete_);
 }
 
 }  // namespace

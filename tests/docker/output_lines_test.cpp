@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "docker/attach_frames.hpp"
-#include "docker/duration_text.hpp"
+#include "docker/engine/attach_frames.hpp"
+#include "docker/engine/duration_text.hpp"
 #include "scripted_engine.hpp"
 
 namespace {

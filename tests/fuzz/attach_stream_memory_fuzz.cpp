@@ -14,7 +14,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include "attach_stream_oracle.hpp"
-#include "docker/container_output_members.hpp"
+#include "docker/engine/container_output_members.hpp"
 #include "memory_stream.hpp"
 
 namespace docker {

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "docker/container_output.hpp"
+#include "docker/engine/container_output.hpp"
 #include "docker/output_lines.hpp"
 #include "utf8_lossy.hpp"
 

@@ -38,12 +38,12 @@
 #include <nlohmann/json.hpp>
 
 #include "docker/docker_manager.hpp"
-#include "engine_answer_oracle.hpp"
-#include "docker/engine_errors.hpp"
+#include "docker/engine/engine_errors.hpp"
 #include "docker/engine_info.hpp"
 #include "docker/image_engine_reply.hpp"
 #include "docker/image_list.hpp"
 #include "docker/image_records.hpp"
+#include "engine_answer_oracle.hpp"
 
 namespace {
 

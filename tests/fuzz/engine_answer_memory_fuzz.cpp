@@ -23,7 +23,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 
-#include "docker/engine_exchange_members.hpp"
+#include "docker/engine/engine_exchange_members.hpp"
 #include "docker/result_file.hpp"
 #include "engine_answer_oracle.hpp"
 #include "first_member_bytes.hpp"
@@ -65,9 +65,12 @@ net::awaitable<void> plain_call(const reference_answer& ref, std::string_view an
   auto body = body_over(answer, chunk);
   const docker::engine_request request{.target = "/images/json"};
   const std::string target = "/v1.47/images/json";
-  std::string error = co_await docker::exchange_on(*body, target, request, false);
-  result<std::string> got = fail(error);
-  if (error.empty()) got = co_await body->read_all();
+  auto exchanged = co_await docker::exchange_on(*body, target, request, false);
+  // The engine's status comes with a failure whenever the engine answered one.
+  const bool answered_failure = ref.head_complete && !is_success(ref.status);
+  if (!exchanged && exchanged.http_status() != (answered_failure ? ref.status : 0u)) std::abort();
+  result<std::string> got = fail(exchanged ? std::string() : exchanged.error());
+  if (exchanged) got = co_await body->read_all();
   check_call(ref, answer.size(), got);
   if (got) check_records(*got);
   if (!body->stream().written().starts_with("GET /v1.47/images/json HTTP/1.1\r\n")) std::abort();
@@ -78,8 +81,8 @@ net::awaitable<void> download(const reference_answer& ref, std::string_view answ
   auto body = body_over(answer, chunk);
   const docker::engine_request request{.target = "/containers/mervane-1/archive?path=%2Fout"};
   const std::string target = "/v1.47" + request.target;
-  std::string error = co_await docker::exchange_on(*body, target, request, false);
-  if (!error.empty()) {
+  auto exchanged = co_await docker::exchange_on(*body, target, request, false);
+  if (!exchanged) {
     if (ref.head_complete && is_success(ref.status)) std::abort();
     co_return;
   }
@@ -107,13 +110,13 @@ net::awaitable<void> upgrade(const reference_answer& ref, std::string_view answe
   auto body = body_over(answer, chunk);
   const docker::engine_request request{.method = http::verb::post, .target = "/containers/x/attach"};
   const std::string target = "/v1.47/containers/x/attach";
-  std::string error = co_await docker::exchange_on(*body, target, request, true);
+  auto exchanged = co_await docker::exchange_on(*body, target, request, true);
   const bool handed_over = ref.head_complete && (ref.status == 101 || is_success(ref.status));
   if (!handed_over) {
-    if (error.empty()) std::abort();
+    if (exchanged) std::abort();
     co_return;
   }
-  if (!error.empty()) std::abort();
+  if (!exchanged) std::abort();
   auto data = body->buffered().cdata();
   std::string stream(static_cast<const char*>(data.data()), data.size());
   std::vector<char> piece(4096);

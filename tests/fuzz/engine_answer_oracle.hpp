@@ -17,7 +17,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <nlohmann/json.hpp>
 
-#include "docker/engine_errors.hpp"
+#include "docker/engine/engine_errors.hpp"
 #include "docker/image_engine_reply.hpp"
 #include "docker/image_records.hpp"
 #include "result.hpp"

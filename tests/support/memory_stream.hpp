@@ -21,7 +21,7 @@
 #include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
 
-#include "docker/engine_transport.hpp"
+#include "docker/engine/engine_transport.hpp"
 
 namespace test_support {
 

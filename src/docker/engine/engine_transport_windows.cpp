@@ -1,8 +1,8 @@
-#include "docker/engine_transport.hpp"
+#include "docker/engine/engine_transport.hpp"
 
 #include <windows.h>
 
-#include "docker/engine_errors.hpp"
+#include "docker/engine/engine_errors.hpp"
 
 namespace docker {
 

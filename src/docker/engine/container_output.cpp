@@ -1,6 +1,6 @@
-#include "docker/container_output.hpp"
+#include "docker/engine/container_output.hpp"
 
-#include "docker/container_output_members.hpp"
+#include "docker/engine/container_output_members.hpp"
 
 namespace docker {
 

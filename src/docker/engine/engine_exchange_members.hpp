@@ -13,8 +13,8 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
-#include "docker/engine_client.hpp"
-#include "docker/engine_errors.hpp"
+#include "docker/engine/engine_client.hpp"
+#include "docker/engine/engine_errors.hpp"
 
 namespace docker {
 
@@ -92,9 +92,9 @@ boost::asio::awaitable<result<std::string>> basic_engine_body<Stream>::read_all(
 }
 
 template <class Stream>
-boost::asio::awaitable<std::string> exchange_on(basic_engine_body<Stream>& answer,
-                                                const std::string& target,
-                                                const engine_request& request, bool upgrade) {
+boost::asio::awaitable<engine_status> exchange_on(basic_engine_body<Stream>& answer,
+                                                  const std::string& target,
+                                                  const engine_request& request, bool upgrade) {
   namespace http = boost::beast::http;
   http::request<http::string_body> head(request.method, target, 11);
   head.set(http::field::host, "docker");
@@ -110,14 +110,14 @@ boost::asio::awaitable<std::string> exchange_on(basic_engine_body<Stream>& answe
   head.prepare_payload();
 
   boost::system::error_code write_ec = std::get<0>(co_await http::async_write(answer.stream(), head));
-  if (write_ec) co_return transport_error_text(write_ec);
+  if (write_ec) co_return fail(transport_error_text(write_ec));
   boost::system::error_code read_ec = std::get<0>(
       co_await http::async_read_header(answer.stream(), answer.buffered(), answer.parser()));
-  if (read_ec) co_return transport_error_text(read_ec);
+  if (read_ec) co_return fail(transport_error_text(read_ec));
   answer.stream().expires_never();
 
   unsigned status = answer.parser().get().result_int();
-  if (upgrade && status == 101) co_return std::string();
+  if (upgrade && status == 101) co_return done{};
   if (status < 200 || status > 299) {
     std::string body;
     while (body.size() < engine_exchange_sizes::error_body_limit) {
@@ -125,9 +125,9 @@ boost::asio::awaitable<std::string> exchange_on(basic_engine_body<Stream>& answe
       if (!piece || !*piece) break;
       body.append(**piece);
     }
-    co_return status_error_text(status, body);
+    co_return engine_failure{status_error_text(status, body), status};
   }
-  co_return std::string();
+  co_return done{};
 }
 
 }  // namespace docker

@@ -1,9 +1,9 @@
-#include "docker/engine_errors.hpp"
+#include "docker/engine/engine_errors.hpp"
 
 #include <boost/beast/core/error.hpp>
 #include <nlohmann/json.hpp>
 
-#include "docker/duration_text.hpp"
+#include "docker/engine/duration_text.hpp"
 
 namespace docker {
 

@@ -13,9 +13,9 @@
 #include "result.hpp"
 
 #ifdef _WIN32
-#include "docker/engine_transport_windows.hpp"
+#include "docker/engine/engine_transport_windows.hpp"
 #else
-#include "docker/engine_transport_unix.hpp"
+#include "docker/engine/engine_transport_unix.hpp"
 #endif
 
 namespace docker {

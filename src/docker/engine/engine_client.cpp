@@ -1,4 +1,4 @@
-#include "docker/engine_client.hpp"
+#include "docker/engine/engine_client.hpp"
 
 #include <charconv>
 #include <optional>
@@ -9,7 +9,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/http/empty_body.hpp>
 
-#include "docker/engine_exchange_members.hpp"
+#include "docker/engine/engine_exchange_members.hpp"
 
 namespace docker {
 
@@ -17,8 +17,8 @@ namespace net = boost::asio;
 namespace http = boost::beast::http;
 
 template class basic_engine_body<engine_stream>;
-template net::awaitable<std::string> exchange_on<engine_stream>(engine_body&, const std::string&,
-                                                                const engine_request&, bool);
+template net::awaitable<engine_status> exchange_on<engine_stream>(engine_body&, const std::string&,
+                                                                  const engine_request&, bool);
 
 namespace {
 
@@ -48,20 +48,13 @@ std::string agreed_version(std::string_view engine_version) {
 
 }  // namespace
 
-// What the head phase of an exchange leaves: the answer, or the error text.
-struct head_outcome {
-  std::unique_ptr<engine_body> answer;
-  std::string error;
-};
-
-net::awaitable<result<std::unique_ptr<engine_body>>> engine_client::exchange(
+net::awaitable<engine_result<std::unique_ptr<engine_body>>> engine_client::exchange(
     const engine_request& request, bool upgrade) const {
   // The time-out timer must not complete beside the operation it limits.
   auto strand = net::make_strand(co_await net::this_coro::executor);
-  head_outcome outcome =
+  std::optional<engine_result<std::unique_ptr<engine_body>>> outcome =
       co_await net::co_spawn(strand, exchange_head(request, upgrade), net::use_awaitable);
-  if (!outcome.answer) co_return fail(std::move(outcome.error));
-  co_return std::move(outcome.answer);
+  co_return std::move(*outcome);
 }
 
 net::awaitable<result<std::string>> engine_client::api_version() const {
@@ -104,37 +97,38 @@ net::awaitable<result<std::string>> engine_client::ask_api_version() const {
   co_return agreed_version(named);
 }
 
-net::awaitable<head_outcome> engine_client::exchange_head(const engine_request& request,
-                                                          bool upgrade) const {
+net::awaitable<std::optional<engine_result<std::unique_ptr<engine_body>>>> engine_client::exchange_head(
+    const engine_request& request, bool upgrade) const {
+  using outcome = engine_result<std::unique_ptr<engine_body>>;
   auto version = co_await api_version();
-  if (!version) co_return head_outcome{nullptr, version.error()};
+  if (!version) co_return outcome(std::move(version).take_failure());
   auto connected = co_await open_engine_stream(m_settings.host, m_settings.request_timeout);
   if (!connected) {
     // The engine that comes back may be another one.
     forget_api_version();
-    co_return head_outcome{nullptr, connected.error()};
+    co_return outcome(std::move(connected).take_failure());
   }
   auto answer = std::make_unique<engine_body>(std::move(*connected), m_settings.body_idle_timeout);
   const std::string target = "/v" + *version + request.target;
-  std::string error = co_await exchange_on(*answer, target, request, upgrade);
-  if (!error.empty()) co_return head_outcome{nullptr, std::move(error)};
-  co_return head_outcome{std::move(answer), {}};
+  auto exchanged = co_await exchange_on(*answer, target, request, upgrade);
+  if (!exchanged) co_return outcome(std::move(exchanged).take_engine_failure());
+  co_return outcome(std::move(answer));
 }
 
-net::awaitable<result<std::string>> engine_client::call(const engine_request& request) const {
+net::awaitable<engine_result<std::string>> engine_client::call(const engine_request& request) const {
   auto answer = co_await exchange(request, false);
-  if (!answer) co_return std::move(answer).take_failure();
+  if (!answer) co_return std::move(answer).take_engine_failure();
   co_return co_await (*answer)->read_all();
 }
 
-net::awaitable<result<std::unique_ptr<engine_body>>> engine_client::open(
+net::awaitable<engine_result<std::unique_ptr<engine_body>>> engine_client::open(
     const engine_request& request) const {
   co_return co_await exchange(request, false);
 }
 
-net::awaitable<result<raw_engine_stream>> engine_client::upgrade(const engine_request& request) const {
+net::awaitable<engine_result<raw_engine_stream>> engine_client::upgrade(const engine_request& request) const {
   auto answer = co_await exchange(request, true);
-  if (!answer) co_return std::move(answer).take_failure();
+  if (!answer) co_return std::move(answer).take_engine_failure();
   engine_body& body = **answer;
   co_return raw_engine_stream{std::move(body.stream()), std::move(body.buffered())};
 }

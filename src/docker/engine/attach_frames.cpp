@@ -1,4 +1,4 @@
-#include "docker/attach_frames.hpp"
+#include "docker/engine/attach_frames.hpp"
 
 #include <cstdint>
 

@@ -1,11 +1,12 @@
-// The engine requests of the image operations. Every value from the page is
-// encoded into the path or query (the engine decodes it again), so a
-// reference cannot change the request's path or add to its query.
+// The engine requests of the image operations; those of their containers are
+// in container_requests. Every value from the page is encoded into the path
+// or query (the engine decodes it again), so a reference cannot change the
+// request's path or add to its query.
 #pragma once
 
 #include <string>
 
-#include "docker/engine_client.hpp"
+#include "docker/engine/engine_client.hpp"
 
 namespace image_requests {
 
@@ -15,12 +16,6 @@ docker::engine_request list_images();
 docker::engine_request distribution_inspect(const std::string& image);
 // GET /images/{image}/json
 docker::engine_request inspect_image(const std::string& image);
-// GET /containers/json, running or not, whose ancestor is `ancestor`.
-docker::engine_request containers_of(const std::string& ancestor);
-// POST /containers/{id}/stop with the engine's own grace period.
-docker::engine_request stop_container(const std::string& id);
-// DELETE /containers/{id}, not forced.
-docker::engine_request remove_container(const std::string& id);
 // DELETE /images/{image}: with the engine's defaults, or forced with noprune false.
 docker::engine_request remove_image(const std::string& image, bool force);
 // POST /images/create of the whole reference, without credentials.

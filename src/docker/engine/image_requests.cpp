@@ -1,8 +1,6 @@
-#include "docker/image_requests.hpp"
+#include "docker/engine/image_requests.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include "docker/engine_target.hpp"
+#include "docker/engine/engine_target.hpp"
 
 namespace image_requests {
 namespace {
@@ -31,21 +29,6 @@ docker::engine_request distribution_inspect(const std::string& image) {
 
 docker::engine_request inspect_image(const std::string& image) {
   return request(http::verb::get, "/images/" + docker::path_segment(image) + "/json");
-}
-
-docker::engine_request containers_of(const std::string& ancestor) {
-  const std::string filters = nlohmann::json{{"ancestor", {ancestor}}}.dump();
-  return request(http::verb::get,
-                 "/containers/json" +
-                     docker::query({{"all", "true"}, {"size", "false"}, {"filters", filters}}));
-}
-
-docker::engine_request stop_container(const std::string& id) {
-  return request(http::verb::post, "/containers/" + docker::path_segment(id) + "/stop");
-}
-
-docker::engine_request remove_container(const std::string& id) {
-  return request(http::verb::delete_, "/containers/" + docker::path_segment(id));
 }
 
 docker::engine_request remove_image(const std::string& image, bool force) {

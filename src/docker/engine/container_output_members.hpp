@@ -6,9 +6,9 @@
 #include <boost/asio/error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "docker/attach_frames.hpp"
-#include "docker/container_output.hpp"
-#include "docker/engine_errors.hpp"
+#include "docker/engine/attach_frames.hpp"
+#include "docker/engine/container_output.hpp"
+#include "docker/engine/engine_errors.hpp"
 #include "shell/core/background_task.hpp"
 
 namespace docker {

@@ -1,4 +1,4 @@
-#include "docker/engine_target.hpp"
+#include "docker/engine/engine_target.hpp"
 
 namespace docker {
 namespace {

@@ -21,8 +21,9 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/verb.hpp>
 
-#include "docker/engine_settings.hpp"
-#include "docker/engine_transport.hpp"
+#include "docker/engine/engine_result.hpp"
+#include "docker/engine/engine_settings.hpp"
+#include "docker/engine/engine_transport.hpp"
 #include "result.hpp"
 
 namespace docker {
@@ -82,15 +83,15 @@ extern template class basic_engine_body<engine_stream>;
 
 // Writes the request for `target` (version prefix included) on the body's
 // connected stream and reads the answer's head; the stream's time limit, if
-// any, is cleared then. Answers an empty text when the head reported success
-// (or 101 when `upgrade`) and the body may be read; "Docker responded with
-// status code {status}: {message}" for any other status; the transport's
-// text when the exchange broke.
+// any, is cleared then. Succeeds when the head reported success (or 101 when
+// `upgrade`) and the body may be read; fails with "Docker responded with
+// status code {status}: {message}" and the status for any other status, with
+// the transport's text when the exchange broke.
 template <class Stream>
-boost::asio::awaitable<std::string> exchange_on(basic_engine_body<Stream>& answer,
-                                                const std::string& target,
-                                                const engine_request& request, bool upgrade);
-extern template boost::asio::awaitable<std::string> exchange_on<engine_stream>(
+boost::asio::awaitable<engine_status> exchange_on(basic_engine_body<Stream>& answer,
+                                                  const std::string& target,
+                                                  const engine_request& request, bool upgrade);
+extern template boost::asio::awaitable<engine_status> exchange_on<engine_stream>(
     engine_body&, const std::string&, const engine_request&, bool);
 
 class engine_client {
@@ -106,20 +107,24 @@ class engine_client {
   // twice.
 
   // The whole body of a successful answer. An answer that is not a success
-  // fails with "Docker responded with status code {status}: {message}".
-  boost::asio::awaitable<result<std::string>> call(const engine_request& request) const;
+  // fails with "Docker responded with status code {status}: {message}" and
+  // its status.
+  boost::asio::awaitable<engine_result<std::string>> call(const engine_request& request) const;
   // A successful answer's body, to be read as it arrives.
-  boost::asio::awaitable<result<std::unique_ptr<engine_body>>> open(const engine_request& request) const;
+  boost::asio::awaitable<engine_result<std::unique_ptr<engine_body>>> open(
+      const engine_request& request) const;
   // Asks the engine to take the connection over ("Upgrade: tcp") and answers
   // the raw stream that follows its head.
-  boost::asio::awaitable<result<raw_engine_stream>> upgrade(const engine_request& request) const;
+  boost::asio::awaitable<engine_result<raw_engine_stream>> upgrade(const engine_request& request) const;
 
  private:
-  boost::asio::awaitable<result<std::unique_ptr<engine_body>>> exchange(const engine_request& request,
-                                                                       bool upgrade) const;
+  boost::asio::awaitable<engine_result<std::unique_ptr<engine_body>>> exchange(
+      const engine_request& request, bool upgrade) const;
 
-  boost::asio::awaitable<struct head_outcome> exchange_head(const engine_request& request,
-                                                           bool upgrade) const;
+  // Runs on the exchange's strand. (co_spawn hands back a value it can make
+  // empty first: the optional.)
+  boost::asio::awaitable<std::optional<engine_result<std::unique_ptr<engine_body>>>> exchange_head(
+      const engine_request& request, bool upgrade) const;
 
   // The version every path names: the settings' own when they have one;
   // else the one agreed with the engine, asked with an unversioned ping on

@@ -11,7 +11,7 @@
 #include <boost/asio/experimental/channel.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 
-#include "docker/engine_transport.hpp"
+#include "docker/engine/engine_transport.hpp"
 
 namespace docker {
 

@@ -1,10 +1,10 @@
-#include "docker/engine_transport.hpp"
+#include "docker/engine/engine_transport.hpp"
 
 #include <sys/socket.h>
 
 #include <cerrno>
 
-#include "docker/engine_errors.hpp"
+#include "docker/engine/engine_errors.hpp"
 
 namespace docker {
 

@@ -1,4 +1,4 @@
-#include "docker/duration_text.hpp"
+#include "docker/engine/duration_text.hpp"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "docker/engine_settings.hpp"
+#include "docker/engine/engine_settings.hpp"
 
 #include <cstdlib>
 
-#include "docker/engine_transport.hpp"
+#include "docker/engine/engine_transport.hpp"
 
 namespace docker {
 namespace {

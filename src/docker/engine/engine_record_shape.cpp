@@ -1,4 +1,4 @@
-#include "docker/engine_record_shape.hpp"
+#include "docker/engine/engine_record_shape.hpp"
 
 #include <optional>
 

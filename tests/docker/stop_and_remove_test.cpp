@@ -1,0 +1,88 @@
+// The stop and removal steps against a scripted engine: a stop of a container
+// that was not running (the engine's 304) counts as stopped, any other refusal
+// fails with the engine's text and status, and stop-then-remove answers the
+// removal whatever the stop answered.
+#include <gtest/gtest.h>
+
+#include "docker/engine/container_requests.hpp"
+#include "docker/engine/stop_and_remove.hpp"
+#include "docker_test_env.hpp"
+#include "scripted_engine.hpp"
+
+namespace {
+
+namespace net = boost::asio;
+using docker_test::engine_script;
+using docker_test::scripted_engine;
+
+// An engine that answers every stop with `answer`, and every other request
+// but a ping with 404 {"message":"not scripted"}.
+engine_script stops_answered(std::string answer) {
+  engine_script script;
+  script.stall_on = "/stop";
+  script.stall_answer = std::move(answer);
+  return script;
+}
+
+docker_test::docker_app app_of(const scripted_engine& engine) {
+  return docker_test::docker_app(
+      DockerManager::make(docker::engine_settings{.host = engine.host(), .api_version = "1.47"}));
+}
+
+const std::string boom_answer =
+    "HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/json\r\n"
+    "Content-Length: 18\r\n\r\n{\"message\":\"boom\"}";
+
+TEST(StopAndRemove, AStopOfAContainerThatWasNotRunningSucceeds) {
+  scripted_engine engine(stops_answered("HTTP/1.1 304 Not Modified\r\nContent-Length: 0\r\n\r\n"));
+  auto d = app_of(engine);
+  const std::string id = "mervane-1";
+  auto stopped = docker_test::await_on_pool<status>(
+      d.t, [&] { return docker::stop_container(*d.manager().docker(), id); });
+  EXPECT_TRUE(stopped.ok()) << stopped.error();
+}
+
+TEST(StopAndRemove, ARefusedStopFailsWithTheEnginesTextAndStatus) {
+  scripted_engine engine(stops_answered(boom_answer));
+  auto d = app_of(engine);
+  const std::string id = "mervane-1";
+  auto stopped = docker_test::await_on_pool<status>(
+      d.t, [&] { return docker::stop_container(*d.manager().docker(), id); });
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error(), "Docker responded with status code 500: boom");
+  auto code = docker_test::await_on_pool<unsigned>(d.t, [&]() -> net::awaitable<unsigned> {
+    const docker::engine_request stop = container_requests::stop_container(id);
+    auto answer = co_await d.manager().docker()->call(stop);
+    co_return answer.http_status();
+  });
+  EXPECT_EQ(code, 500u);
+}
+
+TEST(StopAndRemove, NoAnswerHasNoStatus) {
+  docker_test::docker_app d(DockerManager::make(
+      docker::engine_settings{.host = "unix:///nonexistent/engine.sock", .api_version = "1.47"}));
+  auto answer = docker_test::await_on_pool<std::pair<bool, unsigned>>(
+      d.t, [&]() -> net::awaitable<std::pair<bool, unsigned>> {
+        const docker::engine_request stop = container_requests::stop_container("mervane-1");
+        auto stopped = co_await d.manager().docker()->call(stop);
+        co_return std::pair{stopped.ok(), stopped.http_status()};
+      });
+  EXPECT_FALSE(answer.first);
+  EXPECT_EQ(answer.second, 0u);
+}
+
+TEST(StopAndRemove, TheRemovalIsAnsweredWhateverTheStopAnswered) {
+  scripted_engine engine(stops_answered(boom_answer));
+  auto d = app_of(engine);
+  const std::string id = "mervane-1";
+  auto gone = docker_test::await_on_pool<status>(d.t, [&] {
+    return docker::stop_and_remove(*d.manager().docker(), id, std::chrono::seconds(8));
+  });
+  ASSERT_FALSE(gone.ok());
+  EXPECT_EQ(gone.error(), "Docker responded with status code 404: not scripted");
+  EXPECT_EQ(engine.request_lines(),
+            (std::vector<std::string>{"POST /v1.47/containers/mervane-1/stop?t=8 HTTP/1.1",
+                                      "DELETE /v1.47/containers/mervane-1 HTTP/1.1"}));
+}
+
+}  // namespace
