@@ -21,23 +21,23 @@
 namespace docker_test {
 
 struct engine_script {
-  std::string attach_bytes;       // sent right after the 101 head
+  std::string attach_bytes{};       // sent right after the 101 head
   bool hold_attach_open = false;  // keep the attach open until the engine stops
   // Sent on the attach this long after attach_bytes.
-  std::string attach_later;
+  std::string attach_later{};
   std::chrono::milliseconds attach_delay{0};
   // A request whose line holds `stall_on` is answered with `stall_answer` (a
   // head and the start of its body), then with the bytes of `drip` one by
   // one, `drip_pause` apart; then nothing more, the connection held open
   // until the client closes it or the engine stops.
-  std::string stall_on;
-  std::string stall_answer;
-  std::string drip;
+  std::string stall_on{};
+  std::string stall_answer{};
+  std::string drip{};
   std::chrono::milliseconds drip_pause{0};
   std::string inspect_status = "200 OK";
   std::string inspect_body = R"({"State":{"Running":true,"Status":"running","ExitCode":0}})";
   // Sent as the API-Version header of every answer, unless empty.
-  std::string api_version;
+  std::string api_version{};
 };
 
 class scripted_engine {

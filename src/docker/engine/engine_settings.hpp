@@ -13,7 +13,7 @@ struct engine_settings {
   std::string host;
   // The version prefix of every request path, without the "v": "1.47".
   // Empty: agreed with the engine (engine_client).
-  std::string api_version;
+  std::string api_version{};
   // Counts from the start of a request until the answer's head has arrived;
   // streamed bodies after the head are not limited by it.
   std::chrono::nanoseconds request_timeout = std::chrono::seconds(120);
