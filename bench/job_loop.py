@@ -20,21 +20,20 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from harness import Client, wait_for  # noqa: E402
-from localnet import NO_PROXY, Localnet  # noqa: E402
+from engine_and_localnet import engine_and_localnet  # noqa: E402
+from harness import Client, job_loop_periods, wait_for  # noqa: E402
+from localnet import NO_PROXY  # noqa: E402
 
 JOBS = int(os.environ.get("JOBS", "20"))
 BURST = int(os.environ.get("BURST", "100"))
 FLOOD_SECONDS = int(os.environ.get("FLOOD_SECONDS", "5"))
 PARTS = os.environ.get("PARTS", "single,burst,flood").split(",")
 PAUSE_MS, SUCCESS_MS = 100, 50
-PERIODS = f"ping=1000,poll=60000,pause={PAUSE_MS},success={SUCCESS_MS}"
-FIXTURE = os.path.join(HERE, "..", "tests", "docker", "dockerd_fixture.sh")
+PERIODS = job_loop_periods(ping=1000, poll=60000, pause=PAUSE_MS, success=SUCCESS_MS)
 MAKE_IMAGE = os.path.join(HERE, "..", "tests", "docker", "make_job_image.sh")
 
 MARKS = """
@@ -65,15 +64,14 @@ window.__lagTimer = setInterval(() => {
 
 
 def main():
-    engine_dir = tempfile.mkdtemp(prefix="bench-dockerd-")
-    subprocess.run(["sh", FIXTURE, "start", engine_dir], check=True)
-    engine = f"unix://{engine_dir}/docker.sock"
+    with engine_and_localnet("bench-dockerd-") as (engine, net):
+        measure(engine, net)
+
+
+def measure(engine, net):
     denv = {**os.environ, "DOCKER_HOST": engine}
-    net = client = None
+    client = None
     try:
-        net = Localnet(registry=True).start()
-        subprocess.run(["docker", "pull", net.model(net.info["defaultModelId"])["dockerName"]],
-                       check=True, capture_output=True, env=denv)
         flood_image = "bench/flood:1"
         rounds = FLOOD_SECONDS * 10
         subprocess.run(["sh", MAKE_IMAGE, flood_image, json.dumps(
@@ -172,9 +170,6 @@ def main():
     finally:
         if client:
             client.stop()
-        if net:
-            net.stop()
-        subprocess.run(["sh", FIXTURE, "stop", engine_dir], check=False)
 
 
 if __name__ == "__main__":

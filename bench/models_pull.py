@@ -26,9 +26,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 
 import harness  # noqa: E402
-from harness import wait_for  # noqa: E402
+from harness import docker, wait_for  # noqa: E402
 from localnet import Localnet  # noqa: E402
-from models_client import ModelsClient, docker  # noqa: E402
+from models_client import ModelsClient  # noqa: E402
 from proc_stats import cpu_ticks, descendants  # noqa: E402
 
 MODEL = "mdl-bench-pull"

@@ -20,8 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 from proc_stats import cpu_ticks, descendants, pss_kib  # noqa: E402
-from harness import CLIENT, Display, SessionBus  # noqa: E402
-from x_window import wait_shown  # noqa: E402
+from harness import CLIENT, Display, SessionBus, wait_shown  # noqa: E402
 
 RUNS = int(os.environ.get("PAGE_RUNS", "6"))
 IDLE_SECONDS = float(os.environ.get("IDLE_SECONDS", "60"))

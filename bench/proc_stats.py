@@ -1,5 +1,6 @@
 """Facts of running processes read from /proc: a process's children, its
-proportional memory and its CPU time, for the benchmarks."""
+name, its memory (resident, proportional and private), its open descriptors
+and its CPU time, for the benchmarks."""
 
 import os
 
@@ -47,3 +48,43 @@ def cpu_ticks(pids):
         except OSError:
             pass
     return total
+
+
+def rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def private_kib(pid):
+    """Private_Clean + Private_Dirty: memory no other process shares, which,
+    unlike PSS, does not move with what other processes map."""
+    total = 0
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                    total += int(line.split()[1])
+    except OSError:
+        pass
+    return total
+
+
+def fd_count(pid):
+    try:
+        return len(os.listdir(f"/proc/{pid}/fd"))
+    except OSError:
+        return None
+
+
+def comm(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return "?"

@@ -36,9 +36,8 @@ from datetime import datetime
 from PIL import ImageGrab
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from harness import CLIENT, Display, Keyring, SessionBus  # noqa: E402
+from harness import CLIENT, Display, Keyring, SessionBus, wait_shown  # noqa: E402
 from localnet import Localnet  # noqa: E402
-from x_window import wait_shown  # noqa: E402
 
 RUNS = int(os.environ.get("SIGNIN_RUNS", "6"))
 WINDOW = "^Zeva AI - "

@@ -29,18 +29,16 @@ Prints one JSON object. SOAK_TRACE=1 prints each sample on stderr.
 import json
 import os
 import random
-import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
 import train_session as ts  # noqa: E402
+from engine_and_localnet import engine_and_localnet  # noqa: E402
 from harness import Client, wait_for  # noqa: E402
-from localnet import Localnet  # noqa: E402
-from proc_stats import descendants, pss_kib, stat_fields  # noqa: E402
+from proc_stats import comm, descendants, fd_count, private_kib, pss_kib, rss_kib, stat_fields  # noqa: E402
 from signin_page import Page  # noqa: E402
 from test_tray import Bus  # noqa: E402
 
@@ -60,53 +58,12 @@ BASELINE_MIN = setting("SOAK_BASELINE_MIN", 5)
 SETTLE_S = setting("SOAK_SETTLE_S", 30)
 TRACE = bool(os.environ.get("SOAK_TRACE"))
 LANGUAGES = ["de-DE", "zh-CN", "el-GR", "zh-TW", "en-US"]
-FIXTURE = os.path.join(HERE, "..", "tests", "docker", "dockerd_fixture.sh")
 TICK = os.sysconf("SC_CLK_TCK")
 
 
 def log(*parts):
     if TRACE:
         print(time.strftime("%H:%M:%S"), *parts, file=sys.stderr, flush=True)
-
-
-def rss_kib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
-
-
-def private_kib(pid):
-    """Private_Clean + Private_Dirty: memory no other process shares, which,
-    unlike PSS, does not move with what other processes map."""
-    total = 0
-    try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
-            for line in f:
-                if line.startswith(("Private_Clean:", "Private_Dirty:")):
-                    total += int(line.split()[1])
-    except OSError:
-        pass
-    return total
-
-
-def fd_count(pid):
-    try:
-        return len(os.listdir(f"/proc/{pid}/fd"))
-    except OSError:
-        return None
-
-
-def comm(pid):
-    try:
-        with open(f"/proc/{pid}/comm") as f:
-            return f.read().strip()
-    except OSError:
-        return "?"
 
 
 class Soak:
@@ -316,14 +273,13 @@ def report(soak, elapsed, balance_start, balance_end, completions):
 
 
 def main():
-    engine_dir = tempfile.mkdtemp(prefix="soak-dockerd-")
-    subprocess.run(["sh", FIXTURE, "start", engine_dir], check=True)
-    engine = f"unix://{engine_dir}/docker.sock"
-    net = client = bus = None
+    with engine_and_localnet("soak-dockerd-") as (engine, net):
+        soak_on(engine, net)
+
+
+def soak_on(engine, net):
+    client = bus = None
     try:
-        net = Localnet(registry=True).start()
-        subprocess.run(["docker", "pull", net.model(net.info["defaultModelId"])["dockerName"]],
-                       check=True, capture_output=True, env={**os.environ, "DOCKER_HOST": engine})
         bus = Bus()
         client = Client(env=ts.client_env(net, {"DOCKER_HOST": engine, "DOCKER_API_VERSION": "1.41",
                                                 "DBUS_SESSION_BUS_ADDRESS": bus.address})).start()
@@ -347,9 +303,6 @@ def main():
             client.stop()
         if bus:
             bus.stop()
-        if net:
-            net.stop()
-        subprocess.run(["sh", FIXTURE, "stop", engine_dir], check=False)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds the client and its tests in build/; the benchmarks
-# too unless ZEVA_BENCH=OFF (the test command builds none).
+# too unless ZEVA_BENCH=OFF (the test command builds none). Arguments name the
+# targets to build instead of all (scripts/run.sh builds only ZEVA_AI, the
+# client, and what it is made of, the page's bundle included).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/build_env.sh"
 build=${ZEVA_BUILD_DIR:-$here/build}
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} \
   -DZEVA_BENCH=${ZEVA_BENCH:-ON} >/dev/null
-cmake --build "$build" -j "$ZEVA_JOBS"
+cmake --build "$build" -j "$ZEVA_JOBS" ${1:+--target "$@"}

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the client; under Xvfb when there
-# is no display.
+# Installs what is missing, builds the client (its target alone: no tests, no
+# benchmarks), and runs it; under Xvfb when there is no display.
 #
 # With settings/settings.env the client runs against the services it names
 # and nothing else is started. Without it, the client runs against localnet
@@ -11,7 +11,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
-"$here/scripts/build.sh"
+"$here/scripts/build.sh" ZEVA_AI
 client=${ZEVA_BUILD_DIR:-$here/build}/src/ZEVA_AI
 export NO_AT_BRIDGE=1
 

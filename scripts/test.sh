@@ -31,6 +31,11 @@ sanitizer_builds=$!
 stop_sanitizer_builds() { kill -- "-$sanitizer_builds" 2>/dev/null || true; }
 trap stop_sanitizer_builds EXIT
 
+# The fast check first: a red one ends the run before the long tests. Its
+# format and lint steps join once the tree passes them: set style_checks=1.
+style_checks=0
+ZEVA_CHECK_STYLE=$style_checks "$here/scripts/check.sh"
+
 (cd "$here/ui" && npx tsc --noEmit -p tsconfig.node.json && npx vitest run && npx vitest run --config vitest.integration.config.ts)
 (cd "$here/localnet" && npm test)
 ctest --test-dir "${ZEVA_BUILD_DIR:-$here/build}" --output-on-failure -j "$ZEVA_JOBS" "$@"

@@ -28,7 +28,11 @@ function headerProblems(req: Request, ctx: Context, signIn: boolean): string[] {
     ["appbuildnumber", "1"],
   ];
   if (signIn) {
-    want.push(["content-type", "application/json"], ["appversionnumber", "1.0.0"], ["zeva-ai-network", ctx.settings.CLIENT_IDENTIFIER]);
+    want.push(
+      ["content-type", "application/json"],
+      ["appversionnumber", "1.0.0"],
+      ["zeva-ai-network", ctx.settings.CLIENT_IDENTIFIER],
+    );
   }
   for (const [name, value] of want) if (h[name] !== value) problems.push(`header ${name} must be ${JSON.stringify(value)}`);
   if (!signIn) {
@@ -54,12 +58,18 @@ export function checkLoginBody(text: string): { problems: string[]; identifier: 
   const keys = Object.keys(body);
   const problems: string[] = [];
   const last = keys[4];
-  if (keys.length !== 5 || keys.slice(0, 4).join(",") !== "password,lang,timeRequest,request_id" || (last !== "email" && last !== "phone")) {
+  if (
+    keys.length !== 5 ||
+    keys.slice(0, 4).join(",") !== "password,lang,timeRequest,request_id" ||
+    (last !== "email" && last !== "phone")
+  ) {
     problems.push(`body keys must be password,lang,timeRequest,request_id and email or phone, got ${keys.join(",")}`);
   }
   if (typeof body.password !== "string") problems.push("password must be a text");
-  if (typeof body.lang !== "string" || !/^[a-z]{2,3}(-[A-Za-z0-9]{2,8})*$/.test(body.lang)) problems.push("lang must be a language tag");
-  if (typeof body.timeRequest !== "string" || !/^\d{1,16}$/.test(body.timeRequest)) problems.push("timeRequest must be decimal digits");
+  if (typeof body.lang !== "string" || !/^[a-z]{2,3}(-[A-Za-z0-9]{2,8})*$/.test(body.lang))
+    problems.push("lang must be a language tag");
+  if (typeof body.timeRequest !== "string" || !/^\d{1,16}$/.test(body.timeRequest))
+    problems.push("timeRequest must be decimal digits");
   if (typeof body.request_id !== "string" || !UUID.test(body.request_id)) problems.push("request_id must be a UUID");
   const identifier = typeof body.email === "string" ? body.email : typeof body.phone === "string" ? body.phone : null;
   if (identifier === null) problems.push("email or phone must be a text");
@@ -74,11 +84,24 @@ function signIn(ctx: Context, req: Request, raw: Buffer): Verdict {
   if (headers.length) return refuse(400, headers.join("; "), headers);
   const body = checkLoginBody(raw.toString("utf8"));
   if (body.problems.length) {
-    return { http: 400, body: { status: 400, message: body.problems.join("; "), data: null, errors: body.problems.map((message) => ({ parameter: null, message })) }, problems: body.problems };
+    return {
+      http: 400,
+      body: {
+        status: 400,
+        message: body.problems.join("; "),
+        data: null,
+        errors: body.problems.map((message) => ({ parameter: null, message })),
+      },
+      problems: body.problems,
+    };
   }
   const member = ctx.state.members.find((m) => m.email === body.identifier || m.phone === body.identifier);
   if (!member || member.password !== body.password) {
-    return { http: 401, body: { status: 401, message: "Incorrect email, phone number or password", data: null }, problems: ["wrong credentials"] };
+    return {
+      http: 401,
+      body: { status: 401, message: "Incorrect email, phone number or password", data: null },
+      problems: ["wrong credentials"],
+    };
   }
   const token = issueToken(ctx.state, member.accountId, ctx.options.tokenTtlMs);
   return {
@@ -86,7 +109,11 @@ function signIn(ctx: Context, req: Request, raw: Buffer): Verdict {
     body: {
       status: 200,
       message: "Success",
-      data: { accessToken: token.accessToken, refreshToken: token.refreshToken, expiresIn: Math.round(ctx.options.tokenTtlMs / 1000) },
+      data: {
+        accessToken: token.accessToken,
+        refreshToken: token.refreshToken,
+        expiresIn: Math.round(ctx.options.tokenTtlMs / 1000),
+      },
     },
     problems: [],
   };
@@ -97,8 +124,17 @@ export function accountRouter(ctx: Context): Router {
   const raw = express.raw({ type: () => true, limit: "1mb" });
   const record = (req: Request, res: Response, path: string, body: string): RequestRecord => {
     const r: RequestRecord = {
-      seq: nextSeq(ctx.state), at: new Date().toISOString(), service: "account", method: req.method, path,
-      headers: pairs(req.rawHeaders), body, status: 0, message: "", problems: [], accountId: null,
+      seq: nextSeq(ctx.state),
+      at: new Date().toISOString(),
+      service: "account",
+      method: req.method,
+      path,
+      headers: pairs(req.rawHeaders),
+      body,
+      status: 0,
+      message: "",
+      problems: [],
+      accountId: null,
     };
     pushBounded(ctx.state.requests, r);
     timeAnswer(r, res);

@@ -111,19 +111,45 @@ export function parseCli(argv: string[]): CliOptions {
       return v;
     };
     switch (arg) {
-      case "--dir": o.dir = value(); break;
-      case "--info-file": o.infoFile = value(); break;
-      case "--env-out": o.envOut = value(); break;
-      case "--settings": o.settingsFile = value(); break;
-      case "--seed": o.seedFile = value(); break;
-      case "--http-port": o.httpPort = portOf(value(), arg); break;
-      case "--https-port": o.httpsPort = portOf(value(), arg); break;
-      case "--job-socket-port": o.jobSocketPort = portOf(value(), arg); break;
-      case "--login-socket-port": o.loginSocketPort = portOf(value(), arg); break;
-      case "--registry-port": o.registryPort = portOf(value(), arg); break;
-      case "--no-registry": o.registry = false; break;
-      case "--bench-model": o.benchModel = true; break;
-      case "--auto-jobs": o.autoJobs = true; break;
+      case "--dir":
+        o.dir = value();
+        break;
+      case "--info-file":
+        o.infoFile = value();
+        break;
+      case "--env-out":
+        o.envOut = value();
+        break;
+      case "--settings":
+        o.settingsFile = value();
+        break;
+      case "--seed":
+        o.seedFile = value();
+        break;
+      case "--http-port":
+        o.httpPort = portOf(value(), arg);
+        break;
+      case "--https-port":
+        o.httpsPort = portOf(value(), arg);
+        break;
+      case "--job-socket-port":
+        o.jobSocketPort = portOf(value(), arg);
+        break;
+      case "--login-socket-port":
+        o.loginSocketPort = portOf(value(), arg);
+        break;
+      case "--registry-port":
+        o.registryPort = portOf(value(), arg);
+        break;
+      case "--no-registry":
+        o.registry = false;
+        break;
+      case "--bench-model":
+        o.benchModel = true;
+        break;
+      case "--auto-jobs":
+        o.autoJobs = true;
+        break;
       case "--order-every": {
         o.orderEvery = Number(value());
         if (!(o.orderEvery > 0)) throw new Error("--order-every must be a positive number of seconds");
@@ -134,12 +160,24 @@ export function parseCli(argv: string[]): CliOptions {
         if (!(o.tokenTtlSeconds > 0)) throw new Error("--token-ttl must be a positive number of seconds");
         break;
       }
-      case "--update-version": o.updateVersion = value(); break;
-      case "--update-package": o.updatePackage = value(); break;
-      case "--exit-with-parent": o.exitWithParent = true; break;
-      case "--quiet": o.quiet = true; break;
-      case "--help": case "-h": o.help = true; break;
-      default: throw new Error(`unknown option ${arg} (see --help)`);
+      case "--update-version":
+        o.updateVersion = value();
+        break;
+      case "--update-package":
+        o.updatePackage = value();
+        break;
+      case "--exit-with-parent":
+        o.exitWithParent = true;
+        break;
+      case "--quiet":
+        o.quiet = true;
+        break;
+      case "--help":
+      case "-h":
+        o.help = true;
+        break;
+      default:
+        throw new Error(`unknown option ${arg} (see --help)`);
     }
   }
   return o;

@@ -48,7 +48,9 @@ export function parseEnvelope(bytes: Buffer): { header: unknown; items: ReportIt
   while (offset >= 0 && offset + 1 < bytes.length) {
     const start = offset + 1;
     const headerEnd = bytes.indexOf(0x0a, start);
-    const itemHeader = json(bytes.subarray(start, headerEnd < 0 ? bytes.length : headerEnd).toString("utf8")) as { length?: number };
+    const itemHeader = json(bytes.subarray(start, headerEnd < 0 ? bytes.length : headerEnd).toString("utf8")) as {
+      length?: number;
+    };
     if (headerEnd < 0) {
       items.push({ header: itemHeader, payload: null });
       break;
@@ -80,7 +82,10 @@ export function reportCollector(ctx: Context, publicKey: string): Router {
   const receive = (endpoint: "envelope" | "store") => async (req: Request, res: express.Response) => {
     const bytes = decoded(req);
     const key = sentryKey(req);
-    const parsed = endpoint === "envelope" ? parseEnvelope(bytes) : { header: null, items: [{ header: { type: "event" }, payload: json(bytes.toString("utf8")) }] };
+    const parsed =
+      endpoint === "envelope"
+        ? parseEnvelope(bytes)
+        : { header: null, items: [{ header: { type: "event" }, payload: json(bytes.toString("utf8")) }] };
     pushBounded(ctx.state.reports, {
       at: new Date().toISOString(),
       project: String(req.params.project),

@@ -3,7 +3,7 @@
 // `message`.
 import express, { type Request, type Response, type Router } from "express";
 import type { Context } from "./context.ts";
-import { validateFault, type FaultSpec } from "./faults.ts";
+import { validateFault } from "./faults.ts";
 import { makeOrder, type JobKind } from "./jobs.ts";
 import { recordJob } from "./network_handlers.ts";
 import { makeHistory } from "./seed.ts";
@@ -97,7 +97,16 @@ export function controlRouter(ctx: Context, hooks: ControlHooks): Router {
     const modelId = body.model ?? (kind === "file" ? "mdl-image-studio" : ctx.settings.DEFAULT_MODEL_ID);
     const model = ctx.state.models.find((m) => m.id === modelId);
     if (!model) return fail(res, 404, `no model ${modelId}`);
-    const order = makeOrder({ kind, model, registry: ctx.urls.registry, base: ctx.urls.http, reward: body.reward, steps: body.steps, stepMs: body.stepMs, id: body.id });
+    const order = makeOrder({
+      kind,
+      model,
+      registry: ctx.urls.registry,
+      base: ctx.urls.http,
+      reward: body.reward,
+      steps: body.steps,
+      stepMs: body.stepMs,
+      id: body.id,
+    });
     if (typeof body.image === "string") order.dockerConfig.image = body.image;
     recordJob(ctx, { order, kind, via: "poll" });
     ctx.state.pollQueue.push(order.id);
@@ -214,7 +223,7 @@ export function controlRouter(ctx: Context, hooks: ControlHooks): Router {
     const problem = validateFault(body);
     if (problem) return fail(res, 400, problem);
     const { target, ...spec } = body;
-    res.json(ctx.faults.set(target, spec as FaultSpec));
+    res.json(ctx.faults.set(target, spec));
   });
 
   router.delete("/faults", (req, res) => {

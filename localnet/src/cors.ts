@@ -44,7 +44,11 @@ export function cors(req: Request, res: Response, next: NextFunction): void {
   if (!allowed || !["POST", "GET"].includes(method) || unknown.length > 0) {
     res.status(403).json({
       status: 403,
-      message: !allowed ? `origin ${origin} is not allowed` : unknown.length ? `headers not allowed: ${unknown.join(", ")}` : `method ${method} is not allowed`,
+      message: !allowed
+        ? `origin ${origin} is not allowed`
+        : unknown.length
+          ? `headers not allowed: ${unknown.join(", ")}`
+          : `method ${method} is not allowed`,
     });
     return;
   }

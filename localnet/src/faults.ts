@@ -40,19 +40,36 @@ export type FaultSpec = {
 export type Fault = FaultSpec & { target: string; hits: number };
 
 const KNOWN_KEYS = new Set([
-  "status", "detail", "message", "delayMs", "hang", "drop", "malformed", "afterProcessing", "refuseAuth", "dropSocket",
-  "malformedOrder", "duplicateOrder", "blob404", "dropMidBlob", "times",
+  "status",
+  "detail",
+  "message",
+  "delayMs",
+  "hang",
+  "drop",
+  "malformed",
+  "afterProcessing",
+  "refuseAuth",
+  "dropSocket",
+  "malformedOrder",
+  "duplicateOrder",
+  "blob404",
+  "dropMidBlob",
+  "times",
 ]);
 
 export function validateFault(spec: Record<string, unknown>): string | null {
   for (const key of Object.keys(spec)) if (key !== "target" && !KNOWN_KEYS.has(key)) return `unknown fault switch ${key}`;
-  if (spec.status !== undefined && (!Number.isInteger(spec.status) || (spec.status as number) < 100 || (spec.status as number) > 599)) {
+  if (
+    spec.status !== undefined &&
+    (!Number.isInteger(spec.status) || (spec.status as number) < 100 || (spec.status as number) > 599)
+  ) {
     return "status must be an HTTP status";
   }
   if (spec.delayMs !== undefined && (typeof spec.delayMs !== "number" || spec.delayMs < 0 || spec.delayMs > 600000)) {
     return "delayMs must be 0 to 600000";
   }
-  if (spec.times !== undefined && (!Number.isInteger(spec.times) || (spec.times as number) < 1)) return "times must be at least 1";
+  if (spec.times !== undefined && (!Number.isInteger(spec.times) || (spec.times as number) < 1))
+    return "times must be at least 1";
   return null;
 }
 

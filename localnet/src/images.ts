@@ -28,7 +28,25 @@ function layerOf(entries: TarEntry[], level = 6): Layer {
   return { ...blobOf(gz), diffId: sha256(tar) };
 }
 
-const TOOLS = ["sh", "echo", "sleep", "usleep", "cat", "cp", "mkdir", "printf", "ls", "test", "true", "false", "env", "head", "dd", "seq", "sha256sum"];
+const TOOLS = [
+  "sh",
+  "echo",
+  "sleep",
+  "usleep",
+  "cat",
+  "cp",
+  "mkdir",
+  "printf",
+  "ls",
+  "test",
+  "true",
+  "false",
+  "env",
+  "head",
+  "dd",
+  "seq",
+  "sha256sum",
+];
 
 // busybox, the job program and the result picture.
 export function baseLayer(busybox = "/bin/busybox"): Layer {

@@ -11,7 +11,11 @@ function writeAtomically(file: string, text: string): void {
 }
 
 function envLines(env: Record<string, string>): string {
-  return Object.entries(env).map(([k, v]) => `${k}=${v}`).join("\n") + "\n";
+  return (
+    Object.entries(env)
+      .map(([k, v]) => `${k}=${v}`)
+      .join("\n") + "\n"
+  );
 }
 
 function summary(info: Info): string {

@@ -6,7 +6,10 @@ import type { Fields } from "./envelope_checks.ts";
 
 export type FormFile = { filename: string; contentType: string; bytes: Buffer };
 
-export function readMultipart(headers: IncomingHttpHeaders, raw: Buffer): Promise<{ fields: Fields; file: FormFile | null } | string> {
+export function readMultipart(
+  headers: IncomingHttpHeaders,
+  raw: Buffer,
+): Promise<{ fields: Fields; file: FormFile | null } | string> {
   return new Promise((resolve) => {
     let parser: busboy.Busboy;
     try {

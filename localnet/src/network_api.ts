@@ -62,7 +62,13 @@ const ENDPOINTS: Endpoint[] = [
     ],
     handle: handlers.completeFile,
   },
-  { path: "/api/v5/model/upload", form: "multipart", auth: "required", caller: [{ key: "file", check: isAnything }], handle: handlers.upload },
+  {
+    path: "/api/v5/model/upload",
+    form: "multipart",
+    auth: "required",
+    caller: [{ key: "file", check: isAnything }],
+    handle: handlers.upload,
+  },
   { path: "/api/v5/prompt-app/config-models", form: "json", auth: "optional", caller: [], handle: handlers.configModels },
   {
     path: "/api/v5/prompt-app/update-download",

@@ -19,7 +19,8 @@ function member(call: Call) {
 // run of localnet: the page registers once and keeps its token for good.
 export function noteDevice(ctx: Context, device: string | null, clientInfo: unknown): void {
   if (!device || ctx.state.devices.has(device)) return;
-  const vendor = typeof clientInfo === "object" && clientInfo !== null ? (clientInfo as Record<string, unknown>).identifierForVendor : null;
+  const vendor =
+    typeof clientInfo === "object" && clientInfo !== null ? (clientInfo as Record<string, unknown>).identifierForVendor : null;
   ctx.state.devices.set(device, {
     device,
     identifierForVendor: typeof vendor === "string" ? vendor : null,
@@ -100,7 +101,8 @@ function complete(call: Call, job: Job | undefined): { reply: Reply; reward: num
   job.completedAt = new Date().toISOString();
   job.completedBy = m.accountId;
   m.balance = round2(m.balance + job.order.reward);
-  const type = call.ctx.state.models.find((s) => job.order.dockerConfig.image.endsWith(`/${s.repo}:${s.tag}`))?.type ?? "TEXT_GENERATION";
+  const type =
+    call.ctx.state.models.find((s) => job.order.dockerConfig.image.endsWith(`/${s.repo}:${s.tag}`))?.type ?? "TEXT_GENERATION";
   m.history.unshift({
     id: `hist-${job.order.id}`,
     createdAt: job.completedAt,
@@ -158,7 +160,7 @@ export function completeFile(call: Call): Reply {
 
 export function upload(call: Call): Reply {
   const file = call.file;
-  if (!file) return { status: 400, message: "the form has no file field \"file\"" };
+  if (!file) return { status: 400, message: 'the form has no file field "file"' };
   if (file.bytes.length === 0) return { status: 400, message: "the file is empty" };
   const safe = file.filename.replace(/[^A-Za-z0-9._-]/g, "_").slice(0, 120) || "file";
   const name = `${randomBytes(4).toString("hex")}-${safe}`;

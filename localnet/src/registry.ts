@@ -92,16 +92,26 @@ function images(models: ModelSpec[], base: Layer): Array<{ repo: string; tag: st
 function proxy(ctx: Context, backendPort: number, layerDigests: Set<string>) {
   return (req: IncomingMessage, res: ServerResponse) => {
     const path = req.url ?? "/";
-    const isBlob = /^\/v2\/.+\/blobs\/sha256:[0-9a-f]{64}$/.test(path.split("?")[0]) && (req.method === "GET" || req.method === "HEAD");
+    const isBlob =
+      /^\/v2\/.+\/blobs\/sha256:[0-9a-f]{64}$/.test(path.split("?")[0]) && (req.method === "GET" || req.method === "HEAD");
     const isManifest = /^\/v2\/.+\/manifests\/[^/]+$/.test(path.split("?")[0]) && (req.method === "GET" || req.method === "HEAD");
     const record = {
-      seq: nextSeq(ctx.state), at: new Date().toISOString(), service: "registry", method: req.method ?? "", path,
-      headers: [] as Array<[string, string]>, body: "", status: 0, message: "", problems: [] as string[], accountId: null,
+      seq: nextSeq(ctx.state),
+      at: new Date().toISOString(),
+      service: "registry",
+      method: req.method ?? "",
+      path,
+      headers: [] as Array<[string, string]>,
+      body: "",
+      status: 0,
+      message: "",
+      problems: [] as string[],
+      accountId: null,
     };
     pushBounded(ctx.state.requests, record);
     const digest = path.split("?")[0].split("/").pop() ?? "";
     const fault = isBlob
-      ? (layerDigests.has(digest) ? ctx.faults.take("registry:layer") : null) ?? ctx.faults.take("registry:blob")
+      ? ((layerDigests.has(digest) ? ctx.faults.take("registry:layer") : null) ?? ctx.faults.take("registry:blob"))
       : isManifest
         ? ctx.faults.take("registry:manifest")
         : null;
@@ -122,7 +132,17 @@ function proxy(ctx: Context, backendPort: number, layerDigests: Set<string>) {
         record.status = status;
         record.message = "fault";
         res.writeHead(status, { "Content-Type": "application/json" });
-        res.end(JSON.stringify({ errors: [{ code: fault.blob404 ? "BLOB_UNKNOWN" : "UNKNOWN", message: fault.message ?? "fault switch", detail: fault.detail ?? null }] }));
+        res.end(
+          JSON.stringify({
+            errors: [
+              {
+                code: fault.blob404 ? "BLOB_UNKNOWN" : "UNKNOWN",
+                message: fault.message ?? "fault switch",
+                detail: fault.detail ?? null,
+              },
+            ],
+          }),
+        );
         return;
       }
       const upstream = request(

@@ -92,7 +92,7 @@ export async function startLocalnet(o: CliOptions, env: NodeJS.ProcessEnv): Prom
   const httpsServer = createHttpsServer({ cert: readFileSync(tls.certFile), key: readFileSync(tls.keyFile) });
   const ports = {
     http: await listen(httpServer, o.httpPort),
-    https: await listen(httpsServer as unknown as Server, o.httpsPort),
+    https: await listen(httpsServer, o.httpsPort),
     jobSocket: await listen(jobServer, o.jobSocketPort),
     loginSocket: await listen(loginServer, o.loginSocketPort),
     registry: null as number | null,
@@ -156,7 +156,13 @@ export async function startLocalnet(o: CliOptions, env: NodeJS.ProcessEnv): Prom
     caFile: tls.caFile,
     updatePublicKey: update.publicKey,
     defaultModelId: settings.DEFAULT_MODEL_ID,
-    members: ctx.state.members.map(({ accountId, fullName, email, phone, password }) => ({ accountId, fullName, email, phone, password })),
+    members: ctx.state.members.map(({ accountId, fullName, email, phone, password }) => ({
+      accountId,
+      fullName,
+      email,
+      phone,
+      password,
+    })),
     models: ctx.state.models.map((m) => ({
       id: m.id,
       name: m.name,
@@ -170,14 +176,17 @@ export async function startLocalnet(o: CliOptions, env: NodeJS.ProcessEnv): Prom
   const app = express();
   app.disable("x-powered-by");
   app.use(cors);
-  app.use("/__localnet", controlRouter(ctx, {
-    info,
-    sockets,
-    extend: (router) => {
-      update.controlRoutes(router);
-      registry?.controlRoutes(router);
-    },
-  }));
+  app.use(
+    "/__localnet",
+    controlRouter(ctx, {
+      info,
+      sockets,
+      extend: (router) => {
+        update.controlRoutes(router);
+        registry?.controlRoutes(router);
+      },
+    }),
+  );
   app.use(networkRouter(ctx));
   app.use(reportCollector(ctx, reportPublicKey));
   app.use(analyticsCollector(ctx));
@@ -204,7 +213,7 @@ export async function startLocalnet(o: CliOptions, env: NodeJS.ProcessEnv): Prom
     stopped = true;
     faults.releaseHeld();
     await sockets.close();
-    await Promise.all([close(httpServer), close(httpsServer as unknown as Server), close(jobServer), close(loginServer)]);
+    await Promise.all([close(httpServer), close(httpsServer), close(jobServer), close(loginServer)]);
     await registry?.stop();
     if (ownDir) rmSync(dir, { recursive: true, force: true });
   };

@@ -12,6 +12,8 @@ import { issueToken, nextSeq, pushBounded, findMember } from "./state.ts";
 export type SocketKind = "job" | "login";
 
 type Auth = { service?: unknown; username?: unknown; password?: unknown; deviceToken?: unknown };
+// What a connection carries between its handshake and its connect handler.
+type SocketData = { dropAfterConnect?: boolean };
 
 export type Connection = {
   id: string;
@@ -63,7 +65,7 @@ export function parseRegister(payload: unknown): string[] | string {
   const keys = Object.keys(value);
   const models = (value as { models?: unknown }).models;
   if (keys.join(",") !== "models" || !Array.isArray(models) || models.some((m) => typeof m !== "string")) {
-    return "the payload must be {\"models\": [texts]}";
+    return 'the payload must be {"models": [texts]}';
   }
   return models as string[];
 }
@@ -96,7 +98,7 @@ export class SocketServices {
         next(new Error(`Unauthorized: ${problem}`));
         return;
       }
-      if (fault?.dropSocket) socket.data.dropAfterConnect = true;
+      if (fault?.dropSocket) (socket.data as SocketData).dropAfterConnect = true;
       next();
     });
     io.on("connection", (socket) => this.connected(kind, socket));
@@ -135,7 +137,7 @@ export class SocketServices {
         note(this.ctx, kind, socket.id, "register", payload);
       });
     }
-    if (socket.data.dropAfterConnect) setTimeout(() => socket.disconnect(true), 50);
+    if ((socket.data as SocketData).dropAfterConnect) setTimeout(() => socket.disconnect(true), 50);
   }
 
   list(kind?: SocketKind): Connection[] {
@@ -168,7 +170,16 @@ export class SocketServices {
     if (request.raw !== undefined) {
       payload = request.raw;
     } else {
-      order = makeOrder({ kind, model, registry: urls.registry, base: urls.http, reward: request.reward, steps: request.steps, stepMs: request.stepMs, id: request.id });
+      order = makeOrder({
+        kind,
+        model,
+        registry: urls.registry,
+        base: urls.http,
+        reward: request.reward,
+        steps: request.steps,
+        stepMs: request.stepMs,
+        id: request.id,
+      });
       if (request.image !== undefined) order.dockerConfig.image = request.image;
       recordJob(this.ctx, { order, kind, via: "socket" });
       payload = request.asText ? JSON.stringify(order) : order;
@@ -177,7 +188,11 @@ export class SocketServices {
         payload = { ...rest, reward: String(order.reward) };
       }
     }
-    const sockets = this.targets("job", { device: request.device, socketId: request.socketId, type: request.onlyRegistered ? model.type : undefined });
+    const sockets = this.targets("job", {
+      device: request.device,
+      socketId: request.socketId,
+      type: request.onlyRegistered ? model.type : undefined,
+    });
     for (const socket of sockets) {
       socket.emit("new_order", payload);
       if (fault?.duplicateOrder) socket.emit("new_order", payload);

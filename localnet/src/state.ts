@@ -17,7 +17,15 @@ export type Job = {
   completedBy: string | null;
 };
 
-export type Upload = { name: string; url: string; contentType: string; size: number; bytes: Buffer; at: string; accountId: string };
+export type Upload = {
+  name: string;
+  url: string;
+  contentType: string;
+  size: number;
+  bytes: Buffer;
+  at: string;
+  accountId: string;
+};
 
 export type Completion = {
   at: string;

@@ -55,7 +55,12 @@ export class UpdateService {
 
   // Puts a new manifest in place; the package is copied into the service's
   // folder and signed.
-  publish(p: { version: string; notes?: string; packageFile: string | null; signedWith?: "key" | "other" }): Publication | string {
+  publish(p: {
+    version: string;
+    notes?: string;
+    packageFile: string | null;
+    signedWith?: "key" | "other";
+  }): Publication | string {
     if (!/^\d+\.\d+\.\d+(-[0-9A-Za-z.-]+)?(\+[0-9A-Za-z.-]+)?$/.test(p.version)) return "version must be a semantic version";
     let served: string | null = null;
     const signedWith = p.signedWith ?? "key";
@@ -65,12 +70,21 @@ export class UpdateService {
       mkdirSync(packages, { recursive: true });
       served = join(packages, `ZEVA_AI-${p.version}-${basename(p.packageFile)}`);
       copyFileSync(p.packageFile, served);
-      minisign(["-S", "-s", join(this.dir, `${signedWith}.sec`), "-m", served, "-x", `${served}.minisig`, "-t", `ZEVA_AI ${p.version}`], this.dir);
+      minisign(
+        ["-S", "-s", join(this.dir, `${signedWith}.sec`), "-m", served, "-x", `${served}.minisig`, "-t", `ZEVA_AI ${p.version}`],
+        this.dir,
+      );
       this.signature = readFileSync(`${served}.minisig`).toString("base64");
     } else {
       this.signature = "";
     }
-    this.publication = { version: p.version, notes: p.notes ?? "", pubDate: new Date().toISOString(), packageFile: served, signedWith };
+    this.publication = {
+      version: p.version,
+      notes: p.notes ?? "",
+      pubDate: new Date().toISOString(),
+      packageFile: served,
+      signedWith,
+    };
     return this.publication;
   }
 

@@ -6,9 +6,11 @@ import type { Context } from "./context.ts";
 import { makePng, seedOf } from "./png.ts";
 
 function page(title: string, text: string): string {
-  return `<!doctype html><html><head><meta charset="utf-8"><title>${title}</title></head>` +
+  return (
+    `<!doctype html><html><head><meta charset="utf-8"><title>${title}</title></head>` +
     `<body style="font-family:sans-serif;margin:3em"><h1>${title}</h1><p>${text}</p>` +
-    `<p><small>Served by localnet, the local stand-in of the network.</small></p></body></html>`;
+    `<p><small>Served by localnet, the local stand-in of the network.</small></p></body></html>`
+  );
 }
 
 const PAGES: Record<string, [string, string]> = {

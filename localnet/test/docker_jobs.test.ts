@@ -17,8 +17,11 @@ let engineDir = "";
 // Asynchronous: the registry answers from this very process.
 const docker = (...args: string[]) =>
   new Promise<{ status: number; stdout: string; stderr: string }>((done) => {
-    execFile("docker", args, { env: { ...process.env, DOCKER_HOST: `unix://${engineDir}/docker.sock` }, timeout: 120000, encoding: "latin1" }, (error, stdout, stderr) =>
-      done({ status: error ? Number((error as { code?: number }).code ?? 1) : 0, stdout, stderr }),
+    execFile(
+      "docker",
+      args,
+      { env: { ...process.env, DOCKER_HOST: `unix://${engineDir}/docker.sock` }, timeout: 120000, encoding: "latin1" },
+      (error, stdout, stderr) => done({ status: error ? Number((error as { code?: number }).code ?? 1) : 0, stdout, stderr }),
     );
   });
 
@@ -35,32 +38,40 @@ after(async () => {
   rmSync(resolve(engineDir, ".."), { recursive: true, force: true });
 });
 
-test("orders run on the engine: progress lines, then a file, an inline text or an error", { skip: !canRun && "needs root and dockerd" }, async () => {
-  const order = (kind: string) => net.sockets.sendOrder({ kind: kind as "inline", model: "mdl-image-studio", stepMs: 20, steps: 4 });
-  const image = `${net.ctx.urls.registry}/zeva/image-studio:1.4.0`;
-  const pulled = await docker("pull", image);
-  assert.equal(pulled.status, 0, pulled.stderr);
+test(
+  "orders run on the engine: progress lines, then a file, an inline text or an error",
+  { skip: !canRun && "needs root and dockerd" },
+  async () => {
+    const order = (kind: string) =>
+      net.sockets.sendOrder({ kind: kind as "inline", model: "mdl-image-studio", stepMs: 20, steps: 4 });
+    const image = `${net.ctx.urls.registry}/zeva/image-studio:1.4.0`;
+    const pulled = await docker("pull", image);
+    assert.equal(pulled.status, 0, pulled.stderr);
 
-  const expectations: Array<[string, RegExp, number]> = [
-    ["file", /^\{"status":"success","output_path":"\/result\/out\.png"\}$/, 0],
-    ["inline", /^\{"status":"success","output":"Generated text for job-[0-9a-f]+"\}$/, 0],
-    ["fail", /^\{"status":"error","message":"The model ran out of memory","error":"OUT_OF_MEMORY"\}$/, 3],
-  ];
-  for (const [kind, last, code] of expectations) {
-    const sent = order(kind);
-    assert.ok(typeof sent !== "string" && sent.order);
-    const name = `mervane-${sent.order.id}`;
-    const env = (sent.order.dockerConfig.env ?? []).flatMap((e) => ["-e", e]);
-    const run = await docker("run", "--name", name, ...env, sent.order.dockerConfig.image);
-    assert.equal(run.status, code, run.stderr);
-    const lines = run.stdout.trim().split("\n");
-    assert.deepEqual(lines.slice(1, -1).map((l) => JSON.parse(l).progress), [25, 50, 75, 100]);
-    assert.match(lines.at(-1)!, last);
-    if (kind === "file") {
-      const copied = await docker("cp", `${name}:/result/out.png`, "-");
-      assert.equal(copied.status, 0, copied.stderr);
-      assert.ok(copied.stdout.includes("PNG"));
+    const expectations: Array<[string, RegExp, number]> = [
+      ["file", /^\{"status":"success","output_path":"\/result\/out\.png"\}$/, 0],
+      ["inline", /^\{"status":"success","output":"Generated text for job-[0-9a-f]+"\}$/, 0],
+      ["fail", /^\{"status":"error","message":"The model ran out of memory","error":"OUT_OF_MEMORY"\}$/, 3],
+    ];
+    for (const [kind, last, code] of expectations) {
+      const sent = order(kind);
+      assert.ok(typeof sent !== "string" && sent.order);
+      const name = `mervane-${sent.order.id}`;
+      const env = (sent.order.dockerConfig.env ?? []).flatMap((e) => ["-e", e]);
+      const run = await docker("run", "--name", name, ...env, sent.order.dockerConfig.image);
+      assert.equal(run.status, code, run.stderr);
+      const lines = run.stdout.trim().split("\n");
+      assert.deepEqual(
+        lines.slice(1, -1).map((l) => JSON.parse(l).progress),
+        [25, 50, 75, 100],
+      );
+      assert.match(lines.at(-1)!, last);
+      if (kind === "file") {
+        const copied = await docker("cp", `${name}:/result/out.png`, "-");
+        assert.equal(copied.status, 0, copied.stderr);
+        assert.ok(copied.stdout.includes("PNG"));
+      }
+      await docker("rm", "-f", name);
     }
-    await docker("rm", "-f", name);
-  }
-});
+  },
+);

@@ -29,7 +29,13 @@ describe("signature", () => {
   const cases: Array<[string, (h: Record<string, string>) => void, string, number, string]> = [
     ["the signature of the exact bytes", () => {}, text, 200, "Success"],
     ["the same body re-serialised with spaces", () => {}, JSON.stringify(JSON.parse(text), null, 1), 403, "Invalid signature"],
-    ["signed with the development key", (h) => (h.Signal = signHex(s().SIGNING_KEY_ZEVA_AI_DEVELOPMENT, text)), text, 403, "Invalid signature"],
+    [
+      "signed with the development key",
+      (h) => (h.Signal = signHex(s().SIGNING_KEY_ZEVA_AI_DEVELOPMENT, text)),
+      text,
+      403,
+      "Invalid signature",
+    ],
     ["upper-case hex", (h) => (h.Signal = h.Signal.toUpperCase()), text, 403, "Malformed signature"],
     ["no signature", (h) => delete (h as Record<string, string | undefined>).Signal, text, 403, "Missing signature"],
   ];
@@ -74,26 +80,45 @@ describe("envelope", () => {
   const good = () => ({ ...envelope("dev_x") });
   const reorder = (keys: string[], values: Record<string, unknown>) => Object.fromEntries(keys.map((k) => [k, values[k]]));
   const cases: Array<[string, () => Record<string, unknown>, string]> = [
-    ["device before timezone", () => {
-      const e = good();
-      return reorder(["request_id", "time_request", "lang", "client_info", "device", "timezone", "timeZoneOffset", "timeZoneMiniSeconds"], e);
-    }, "envelope keys must be"],
-    ["lang missing", () => {
-      const e = good();
-      delete e.lang;
-      return e;
-    }, "envelope keys must be"],
+    [
+      "device before timezone",
+      () => {
+        const e = good();
+        return reorder(
+          ["request_id", "time_request", "lang", "client_info", "device", "timezone", "timeZoneOffset", "timeZoneMiniSeconds"],
+          e,
+        );
+      },
+      "envelope keys must be",
+    ],
+    [
+      "lang missing",
+      () => {
+        const e = good();
+        delete e.lang;
+        return e;
+      },
+      "envelope keys must be",
+    ],
     ["the full language tag in a JSON body", () => ({ ...good(), lang: "en-US" }), "lang must be a short language code"],
-    ["a request id that is not a v4 UUID", () => ({ ...good(), request_id: "00000000-0000-1000-8000-000000000000" }), "request_id"],
+    [
+      "a request id that is not a v4 UUID",
+      () => ({ ...good(), request_id: "00000000-0000-1000-8000-000000000000" }),
+      "request_id",
+    ],
     ["time_request as a number", () => ({ ...good(), time_request: Date.now() }), "time_request"],
     ["an offset with a sign", () => ({ ...good(), timeZoneOffset: "+05:30" }), "timeZoneOffset must be HH:MM"],
     ["offset and milliseconds disagree", () => ({ ...good(), timeZoneMiniSeconds: 3600000 }), "disagree"],
     ["milliseconds as text", () => ({ ...good(), timeZoneMiniSeconds: "19800000" }), "timeZoneMiniSeconds"],
     ["device null instead of absent", () => ({ ...good(), device: null }), "device must be a non-empty text"],
-    ["client_info keys in another order", () => {
-      const { platform, arch, ...rest } = DEVICE_INFO;
-      return { ...good(), client_info: { arch, platform, ...rest } };
-    }, "client_info keys must be"],
+    [
+      "client_info keys in another order",
+      () => {
+        const { platform, arch, ...rest } = DEVICE_INFO;
+        return { ...good(), client_info: { arch, platform, ...rest } };
+      },
+      "client_info keys must be",
+    ],
     ["isPhysicalDevice true", () => ({ ...good(), client_info: { ...DEVICE_INFO, isPhysicalDevice: true } }), "isPhysicalDevice"],
   ];
   for (const [name, body, problem] of cases) {
@@ -160,7 +185,8 @@ describe("CORS", () => {
       method: "OPTIONS",
       headers: { Origin: origin, "Access-Control-Request-Method": "POST", "Access-Control-Request-Headers": asked },
     });
-  const pageHeaders = "authorization,signal,apikey,account-service-name,appplatform,appversionnumber,zeva-ai-network,appversion,content-type";
+  const pageHeaders =
+    "authorization,signal,apikey,account-service-name,appplatform,appversionnumber,zeva-ai-network,appversion,content-type";
 
   test("the page's origins and headers are allowed", async () => {
     for (const origin of ["app://localhost", "http://localhost:1420"]) {
@@ -223,8 +249,7 @@ describe("endpoints", () => {
       const data = (await post(base, s(), "/api/v5/history/training", { type: "ALL" }, { token })).body.data as any;
       assert.equal(data.histories.length, 1000);
       assert.equal(data.chart.length, 60);
-      const charted = data.chart.reduce(
-        (t: number, p: Record<string, number>) => t + p.text + p.image + p.audio + p.upscale, 0);
+      const charted = data.chart.reduce((t: number, p: Record<string, number>) => t + p.text + p.image + p.audio + p.upscale, 0);
       assert.ok(Math.abs(charted - data.totalAmount) < 0.5, `${charted} against ${data.totalAmount}`);
       for (const bad of [{ count: -1, days: 60 }, { count: 10, days: 0 }, { days: "many" }]) {
         const res = await fetch(`${base}/__localnet/members/second@localnet.test/history`, {
@@ -284,13 +309,28 @@ describe("endpoints", () => {
     const reply = (await res.json()) as any;
     assert.equal(res.status, 200, reply.message);
     assert.deepEqual(Buffer.from(await (await fetch(reply.data.url)).arrayBuffer()), png);
-    const done = await post(base, s(), "/api/v6/prompt-app/complete-job", { payload: order.payload, resultUrl: reply.data.url }, { token });
+    const done = await post(
+      base,
+      s(),
+      "/api/v6/prompt-app/complete-job",
+      { payload: order.payload, resultUrl: reply.data.url },
+      { token },
+    );
     assert.equal(done.status, 200);
     assert.equal((done.body.data as any).item.reward, 2);
-    const again = await post(base, s(), "/api/v6/prompt-app/complete-job", { payload: order.payload, resultUrl: reply.data.url }, { token });
+    const again = await post(
+      base,
+      s(),
+      "/api/v6/prompt-app/complete-job",
+      { payload: order.payload, resultUrl: reply.data.url },
+      { token },
+    );
     assert.equal(again.status, 409);
     const completions = await control("GET", "/completions");
-    assert.deepEqual(completions.filter((c: any) => c.jobId === order.id).map((c: any) => c.credited), [2, null]);
+    assert.deepEqual(
+      completions.filter((c: any) => c.jobId === order.id).map((c: any) => c.credited),
+      [2, null],
+    );
   });
 
   test("a failing completion credits nothing; a lost reply after the work credits once", async () => {
@@ -298,7 +338,8 @@ describe("endpoints", () => {
     const balance = async () => (await control("GET", "/members/acc-demo-0001/balance")).balance;
     const start = await balance();
     const { order } = await control("POST", "/jobs", { kind: "inline", reward: 3 });
-    const complete = () => post(base, s(), "/api/v3/ai/complete-job", { id: order.id, payload: "x" }, { token }).catch((e: Error) => e);
+    const complete = () =>
+      post(base, s(), "/api/v3/ai/complete-job", { id: order.id, payload: "x" }, { token }).catch((e: Error) => e);
     await control("PUT", "/faults", { target: "/api/v3/ai/complete-job", status: 500, message: "db down", times: 1 });
     const failed = await complete();
     assert.ok(!(failed instanceof Error) && failed.status === 500 && failed.body.message === "db down");

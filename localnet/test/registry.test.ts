@@ -22,10 +22,16 @@ const manifestOf = async (repo: string, tag: string) => {
   return (await res.json()) as { config: { digest: string }; layers: Array<{ digest: string; size: number }> };
 };
 const setFault = (spec: Record<string, unknown>) =>
-  fetch(`${net.ctx.urls.http}/__localnet/faults`, { method: "PUT", headers: { "Content-Type": "application/json" }, body: JSON.stringify(spec) });
+  fetch(`${net.ctx.urls.http}/__localnet/faults`, {
+    method: "PUT",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(spec),
+  });
 
 test("every listed model that has an image is in the registry, older tags included", async () => {
-  const info = (await (await fetch(`${net.ctx.urls.http}/__localnet/info`)).json()) as { models: Array<{ dockerName: string; pushed: boolean; olderTags: string[] }> };
+  const info = (await (await fetch(`${net.ctx.urls.http}/__localnet/info`)).json()) as {
+    models: Array<{ dockerName: string; pushed: boolean; olderTags: string[] }>;
+  };
   for (const model of info.models.filter((m) => m.pushed)) {
     for (const reference of [model.dockerName, ...model.olderTags]) {
       const [, repo, tag] = /^[^/]+\/(.+):([^:]+)$/.exec(reference)!;
@@ -40,11 +46,15 @@ test("every listed model that has an image is in the registry, older tags includ
 
 test("the served manifest's config and layers match their digests and run the job program", async () => {
   const manifest = await manifestOf("zeva/text-runner", "2.1.0");
-  const config = Buffer.from(await (await fetch(`${registry()}/v2/zeva/text-runner/blobs/${manifest.config.digest}`)).arrayBuffer());
+  const config = Buffer.from(
+    await (await fetch(`${registry()}/v2/zeva/text-runner/blobs/${manifest.config.digest}`)).arrayBuffer(),
+  );
   assert.equal(sha256(config), manifest.config.digest);
   const parsed = JSON.parse(config.toString());
   assert.deepEqual(parsed.config.Cmd, ["sh", "/job.sh"]);
-  const layer = Buffer.from(await (await fetch(`${registry()}/v2/zeva/text-runner/blobs/${manifest.layers[0].digest}`)).arrayBuffer());
+  const layer = Buffer.from(
+    await (await fetch(`${registry()}/v2/zeva/text-runner/blobs/${manifest.layers[0].digest}`)).arrayBuffer(),
+  );
   assert.equal(sha256(layer), manifest.layers[0].digest);
   assert.equal(sha256(gunzipSync(layer)), parsed.rootfs.diff_ids[0]);
   assert.ok(gunzipSync(layer).includes(Buffer.from("output_path")));

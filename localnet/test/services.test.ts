@@ -31,12 +31,20 @@ const control = async (method: string, path: string, body?: unknown) => {
 type Answer = { status: number; text: string; headers: Record<string, string | string[] | undefined> };
 
 // An HTTPS request that trusts only localnet's CA.
-function secure(method: string, path: string, headers: Record<string, string>, body?: string, ca = readFileSync(net.info.caFile)): Promise<Answer> {
+function secure(
+  method: string,
+  path: string,
+  headers: Record<string, string>,
+  body?: string,
+  ca = readFileSync(net.info.caFile),
+): Promise<Answer> {
   return new Promise((resolve, reject) => {
     const req = request(`${net.ctx.urls.https}${path}`, { method, headers, ca }, (res) => {
       const chunks: Buffer[] = [];
       res.on("data", (c: Buffer) => chunks.push(c));
-      res.on("end", () => resolve({ status: res.statusCode ?? 0, text: Buffer.concat(chunks).toString("utf8"), headers: res.headers }));
+      res.on("end", () =>
+        resolve({ status: res.statusCode ?? 0, text: Buffer.concat(chunks).toString("utf8"), headers: res.headers }),
+      );
     });
     req.on("error", reject);
     req.end(body);
@@ -45,10 +53,11 @@ function secure(method: string, path: string, headers: Record<string, string>, b
 
 describe("HTTP fault switches", () => {
   const path = "/v2/api/init/app-config";
-  const send = () => post(net.ctx.urls.http, net.ctx.settings, path, {}, {}).then(
-    (sent) => sent,
-    (error: Error) => error,
-  );
+  const send = () =>
+    post(net.ctx.urls.http, net.ctx.settings, path, {}, {}).then(
+      (sent) => sent,
+      (error: Error) => error,
+    );
 
   test("a status with detail, a status with message, and a malformed body", async () => {
     await control("PUT", "/faults", { target: path, status: 502, detail: "upstream gone", times: 1 });
@@ -77,11 +86,15 @@ describe("HTTP fault switches", () => {
     assert.ok(Date.now() - started >= 380);
 
     await control("PUT", "/faults", { target: path, drop: true, times: 1 });
-    assert.match(String(((await send()) as Error).cause ?? ""), /socket|closed|terminated/i);
+    assert.match(String((((await send()) as Error).cause as Error | undefined) ?? ""), /socket|closed|terminated/i);
 
     await control("PUT", "/faults", { target: path, hang: true, times: 1 });
     const text = JSON.stringify({});
-    const hung = await fetch(`${net.ctx.urls.http}${path}`, { method: "POST", body: text, signal: AbortSignal.timeout(500) }).then(
+    const hung = await fetch(`${net.ctx.urls.http}${path}`, {
+      method: "POST",
+      body: text,
+      signal: AbortSignal.timeout(500),
+    }).then(
       () => "answered",
       (error: Error) => error.name,
     );
@@ -125,26 +138,57 @@ describe("account API over TLS", () => {
   });
 
   const refusals: Array<[string, () => [string, Record<string, string>], number, RegExp]> = [
-    ["a wrong password", () => {
-      const t = body({ phone: "0123456789" }, "wrong-pass");
-      return [t, loginHeaders(t)];
-    }, 401, /Incorrect/],
-    ["a signature of another text", () => {
-      const t = body({ email: "demo@localnet.test" }, "demo-pass-1");
-      return [t, { ...loginHeaders(t), Signal: signBase64(net.ctx.settings.SIGNING_KEY_ACCOUNT_PRODUCTION, t + " ") }];
-    }, 403, /Invalid signature/],
-    ["the page's hex signature", () => {
-      const t = body({ email: "demo@localnet.test" }, "demo-pass-1");
-      return [t, { ...loginHeaders(t), Signal: "ab".repeat(32) }];
-    }, 403, /Invalid signature/],
-    ["appVersionNumber 1", () => {
-      const t = body({ email: "demo@localnet.test" }, "demo-pass-1");
-      return [t, { ...loginHeaders(t), appVersionNumber: "1" }];
-    }, 400, /appversionnumber/],
-    ["keys in another order", () => {
-      const t = JSON.stringify({ email: "demo@localnet.test", password: "demo-pass-1", lang: "en-US", timeRequest: "1", request_id: crypto.randomUUID() });
-      return [t, loginHeaders(t)];
-    }, 400, /body keys/],
+    [
+      "a wrong password",
+      () => {
+        const t = body({ phone: "0123456789" }, "wrong-pass");
+        return [t, loginHeaders(t)];
+      },
+      401,
+      /Incorrect/,
+    ],
+    [
+      "a signature of another text",
+      () => {
+        const t = body({ email: "demo@localnet.test" }, "demo-pass-1");
+        return [t, { ...loginHeaders(t), Signal: signBase64(net.ctx.settings.SIGNING_KEY_ACCOUNT_PRODUCTION, t + " ") }];
+      },
+      403,
+      /Invalid signature/,
+    ],
+    [
+      "the page's hex signature",
+      () => {
+        const t = body({ email: "demo@localnet.test" }, "demo-pass-1");
+        return [t, { ...loginHeaders(t), Signal: "ab".repeat(32) }];
+      },
+      403,
+      /Invalid signature/,
+    ],
+    [
+      "appVersionNumber 1",
+      () => {
+        const t = body({ email: "demo@localnet.test" }, "demo-pass-1");
+        return [t, { ...loginHeaders(t), appVersionNumber: "1" }];
+      },
+      400,
+      /appversionnumber/,
+    ],
+    [
+      "keys in another order",
+      () => {
+        const t = JSON.stringify({
+          email: "demo@localnet.test",
+          password: "demo-pass-1",
+          lang: "en-US",
+          timeRequest: "1",
+          request_id: crypto.randomUUID(),
+        });
+        return [t, loginHeaders(t)];
+      },
+      400,
+      /body keys/,
+    ],
   ];
   for (const [name, make, status, message] of refusals) {
     test(`sign-in with ${name} is refused`, async () => {
@@ -156,9 +200,12 @@ describe("account API over TLS", () => {
   }
 
   test("the certificate is refused without the CA; sign-out answers", async () => {
-    await assert.rejects(secure("GET", "/v2/api/account/logout", {}, undefined, Buffer.alloc(0) as never), /certificate/);
+    await assert.rejects(secure("GET", "/v2/api/account/logout", {}, undefined, Buffer.alloc(0)), /certificate/);
     const out = await secure("GET", "/v2/api/account/logout", {
-      servicename: `Service ${net.ctx.settings.ACCOUNT_SERVICE_NAME}`, appPlatform: "windows", appVersion: "1.0.0", appBuildNumber: "1",
+      servicename: `Service ${net.ctx.settings.ACCOUNT_SERVICE_NAME}`,
+      appPlatform: "windows",
+      appVersion: "1.0.0",
+      appBuildNumber: "1",
     });
     assert.equal(out.status, 200);
   });
@@ -172,7 +219,7 @@ describe("update service", () => {
     await control("POST", "/update", { version: "0.2.3", notes: "Better", package: pkg });
     const manifest = JSON.parse((await secure("GET", "/zeva-desktop/production/windows/version.json", {})).text);
     assert.equal(manifest.version, "0.2.3");
-    const [entry] = Object.values(manifest.platforms) as Array<{ url: string; signature: string }>;
+    const [entry] = Object.values<{ url: string; signature: string }>(manifest.platforms);
     const served = await secure("GET", new URL(entry.url).pathname, {});
     assert.equal(served.status, 200);
     writeFileSync(join(dir, "got.bin"), Buffer.from(served.text, "latin1"));
@@ -182,8 +229,13 @@ describe("update service", () => {
 
     await control("POST", "/update", { version: "0.2.4", package: pkg, signedWith: "other" });
     const other = JSON.parse((await secure("GET", "/zeva-desktop/production/windows/version.json", {})).text);
-    writeFileSync(join(dir, "got.bin.minisig"), Buffer.from((Object.values(other.platforms)[0] as { signature: string }).signature, "base64"));
-    assert.throws(() => execFileSync("minisign", ["-V", "-q", "-p", join(dir, "got.pub"), "-m", join(dir, "got.bin")], { stdio: "ignore" }));
+    writeFileSync(
+      join(dir, "got.bin.minisig"),
+      Buffer.from((Object.values(other.platforms)[0] as { signature: string }).signature, "base64"),
+    );
+    assert.throws(() =>
+      execFileSync("minisign", ["-V", "-q", "-p", join(dir, "got.pub"), "-m", join(dir, "got.bin")], { stdio: "ignore" }),
+    );
   });
 });
 
@@ -191,7 +243,13 @@ describe("collectors", () => {
   test("a crash-report envelope is recorded item by item", async () => {
     const key = net.info.reportPublicKey;
     const event = JSON.stringify({ event_id: "e".repeat(32), message: "boom", level: "error" });
-    const envelope = [JSON.stringify({ event_id: "e".repeat(32), dsn: net.info.env.REPORT_DSN }), JSON.stringify({ type: "event", length: Buffer.byteLength(event) }), event, JSON.stringify({ type: "session" }), "{\"status\":\"ok\"}"].join("\n");
+    const envelope = [
+      JSON.stringify({ event_id: "e".repeat(32), dsn: net.info.env.REPORT_DSN }),
+      JSON.stringify({ type: "event", length: Buffer.byteLength(event) }),
+      event,
+      JSON.stringify({ type: "session" }),
+      '{"status":"ok"}',
+    ].join("\n");
     const res = await fetch(`${net.ctx.urls.http}/api/1/envelope/?sentry_key=${key}&sentry_version=7`, {
       method: "POST",
       headers: { "Content-Type": "text/plain;charset=UTF-8", "Content-Encoding": "gzip", Origin: "app://localhost" },
@@ -202,9 +260,16 @@ describe("collectors", () => {
     const [report] = (await control("GET", "/reports")).slice(-1);
     assert.equal(report.project, "1");
     assert.equal(report.keyValid, true);
-    assert.deepEqual(report.items.map((i: any) => i.header.type), ["event", "session"]);
+    assert.deepEqual(
+      report.items.map((i: any) => i.header.type),
+      ["event", "session"],
+    );
     assert.equal(report.items[0].payload.message, "boom");
-    const wrong = await fetch(`${net.ctx.urls.http}/api/1/envelope/`, { method: "POST", headers: { "X-Sentry-Auth": "Sentry sentry_key=nope" }, body: "{}\n" });
+    const wrong = await fetch(`${net.ctx.urls.http}/api/1/envelope/`, {
+      method: "POST",
+      headers: { "X-Sentry-Auth": "Sentry sentry_key=nope" },
+      body: "{}\n",
+    });
     assert.equal(wrong.status, 401);
   });
 
@@ -233,8 +298,13 @@ describe("collectors", () => {
   });
 
   test("collect hits are recorded", async () => {
-    const hit = new URLSearchParams({ v: "2", tid: net.info.measurementId, en: "Heartbeat", "ep.event_category": "User Engagement" });
-    const res = await fetch(`${net.ctx.urls.http}/g/collect?${hit}`, { method: "POST", body: "" });
+    const hit = new URLSearchParams({
+      v: "2",
+      tid: net.info.measurementId,
+      en: "Heartbeat",
+      "ep.event_category": "User Engagement",
+    });
+    const res = await fetch(`${net.ctx.urls.http}/g/collect?${hit.toString()}`, { method: "POST", body: "" });
     assert.equal(res.status, 204);
     const [event] = (await control("GET", "/events")).slice(-1);
     assert.equal(event.en, "Heartbeat");

@@ -24,8 +24,12 @@ test("the file wins over the environment, and what neither gives is generated", 
   const dir = mkdtempSync(join(tmpdir(), "localnet-settings-"));
   const file = join(dir, "s.env");
   writeFileSync(file, '# test\nZEVA_AI_API_KEY="from-file"\n\nCLIENT_IDENTIFIER=\nnot a line\n');
-  assert.deepEqual(parseEnvFile('A=1\n # c\nB = "two words"\nC=\'x\'\n=bad\n'), { A: "1", B: "two words", C: "x" });
-  const s = loadSettings(file, { ZEVA_AI_API_KEY: "from-env", APP_SOCKET_PASSWORD: "env-pass", CLIENT_IDENTIFIER: "abcdefabcdefabcdef" });
+  assert.deepEqual(parseEnvFile("A=1\n # c\nB = \"two words\"\nC='x'\n=bad\n"), { A: "1", B: "two words", C: "x" });
+  const s = loadSettings(file, {
+    ZEVA_AI_API_KEY: "from-env",
+    APP_SOCKET_PASSWORD: "env-pass",
+    CLIENT_IDENTIFIER: "abcdefabcdefabcdef",
+  });
   assert.equal(s.ZEVA_AI_API_KEY, "from-file");
   assert.equal(s.APP_SOCKET_PASSWORD, "env-pass");
   assert.equal(s.CLIENT_IDENTIFIER, "abcdefabcdefabcdef", "an empty value in the file counts as not given");

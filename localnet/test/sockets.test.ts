@@ -29,12 +29,24 @@ type Auth = { service: string; username: string; password: string; deviceToken: 
 
 function jobAuth(change: Partial<Auth> = {}): Auth {
   const s = net.ctx.settings;
-  return { service: s.ACCOUNT_SERVICE_NAME, username: s.JOB_LOG_SOCKET_USERNAME, password: s.JOB_LOG_SOCKET_PASSWORD, deviceToken: "dev_socket", ...change };
+  return {
+    service: s.ACCOUNT_SERVICE_NAME,
+    username: s.JOB_LOG_SOCKET_USERNAME,
+    password: s.JOB_LOG_SOCKET_PASSWORD,
+    deviceToken: "dev_socket",
+    ...change,
+  };
 }
 
 function loginAuth(change: Partial<Auth> = {}): Auth {
   const s = net.ctx.settings;
-  return { service: s.ACCOUNT_SERVICE_NAME, username: s.APP_SOCKET_USERNAME, password: s.APP_SOCKET_PASSWORD, deviceToken: "dev_login", ...change };
+  return {
+    service: s.ACCOUNT_SERVICE_NAME,
+    username: s.APP_SOCKET_USERNAME,
+    password: s.APP_SOCKET_PASSWORD,
+    deviceToken: "dev_login",
+    ...change,
+  };
 }
 
 // Connects as the page does (polling first, then WebSocket); answers the
@@ -46,7 +58,12 @@ function connect(url: string, auth: Auth): Promise<Socket | string> {
     transports: ["polling", "websocket"],
     reconnection: false,
     timeout: 5000,
-    extraHeaders: { "my-platform": "windows", "device-token": auth.deviceToken ?? "", "app-version": "0.2.2", "identifier-for-vendor": "id-1" },
+    extraHeaders: {
+      "my-platform": "windows",
+      "device-token": auth.deviceToken ?? "",
+      "app-version": "0.2.2",
+      "identifier-for-vendor": "id-1",
+    },
   });
   open.push(socket);
   return new Promise((resolve) => {
@@ -88,7 +105,10 @@ describe("job socket", () => {
     assert.deepEqual(conn.models, ["TEXT_GENERATION"]);
     assert.equal(conn.headers["my-platform"], "windows");
     const registers = (await control("GET", "/registers")).filter((e: any) => e.socketId === socket.id);
-    assert.deepEqual(registers.map((e: any) => e.payload), ['{"models":["TEXT_GENERATION"]}']);
+    assert.deepEqual(
+      registers.map((e: any) => e.payload),
+      ['{"models":["TEXT_GENERATION"]}'],
+    );
 
     const arriving = next<any>(socket, "new_order");
     const sent = await control("POST", "/orders", { kind: "inline", device: "dev_reg", reward: 0.7 });
@@ -163,7 +183,10 @@ describe("demo order timer", () => {
 describe("login socket", () => {
   test("refuses the job socket's credentials and accepts a null device token", async () => {
     const s = net.ctx.settings;
-    const refused = await connect(net.ctx.urls.loginSocket, loginAuth({ username: s.JOB_LOG_SOCKET_USERNAME, password: s.JOB_LOG_SOCKET_PASSWORD }));
+    const refused = await connect(
+      net.ctx.urls.loginSocket,
+      loginAuth({ username: s.JOB_LOG_SOCKET_USERNAME, password: s.JOB_LOG_SOCKET_PASSWORD }),
+    );
     assert.match(refused as string, /wrong username or password/);
     assert.equal(typeof (await connect(net.ctx.urls.loginSocket, loginAuth({ deviceToken: null }))), "object");
   });

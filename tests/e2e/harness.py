@@ -27,6 +27,37 @@ def free_port():
         return s.getsockname()[1]
 
 
+def docker(*args, check=True, timeout=120):
+    """The docker tool against the test engine (DOCKER_HOST of the environment)."""
+    return subprocess.run(["docker", *args], check=check, capture_output=True, text=True, timeout=timeout)
+
+
+def job_loop_periods(**periods):
+    """TEST_JOB_LOOP_PERIODS (in ms): the tests' short Docker ping, start-job
+    poll, pause after a job and wait before the success view, with any period
+    given here in place of its default or added after them."""
+    chosen = {"ping": 300, "poll": 400, "pause": 100, "success": 50, **periods}
+    return ",".join(f"{name}={ms}" for name, ms in chosen.items())
+
+
+def wait_shown(env, name, timeout=60):
+    """The monotonic time at which a visible window whose title matches name
+    was first found, and its id.
+
+    `xdotool search --sync` looks again only every half second, which rounds
+    every start-up figure up to the next half second; this asks every 10 ms."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env,
+                               capture_output=True, text=True, timeout=10)
+        seen = time.monotonic()
+        ids = found.stdout.split()
+        if found.returncode == 0 and ids:
+            return seen, ids[0]
+        time.sleep(0.01)
+    raise TimeoutError(f"no visible window named {name} within {timeout} s")
+
+
 def wait_for(predicate, timeout, what):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -391,8 +422,41 @@ class Client:
         self.bus.stop()
         shutil.rmtree(self.home, ignore_errors=True)
 
+    def quit_and_read_log(self, quit, within):
+        """Quits the client by quit(client, pid) and waits at most `within`
+        seconds for its process to end: whether it ended, and the driver's log
+        with the client's output."""
+        pid = self.client_pid()
+        if pid is None:
+            raise AssertionError("the client's process was not found")
+        quit(self, pid)
+        ended = wait_for_exit(pid, within)
+        with open(os.path.join(self.home, "driver.log")) as f:
+            return ended, f.read()
+
     def __enter__(self):
         return self.start()
 
     def __exit__(self, *exc):
         self.stop()
+
+
+class RecordingClient(Client):
+    """Keeps the environment the client runs in, for second launches."""
+
+    def environment(self):
+        self.env = super().environment()
+        return self.env
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env={"DISPLAY": self.env["DISPLAY"]},
+                              capture_output=True, text=True, timeout=20)
+
+    def main_window_id(self):
+        found = wait_for(lambda: self.xdotool("search", "--onlyvisible", "--name", "^Zeva AI - ").stdout.split(),
+                         10, "the main window")
+        return int(found[0])
+
+    def second_launch(self, *args, without_display=False):
+        env = {k: v for k, v in self.env.items() if not (without_display and k == "DISPLAY")}
+        return subprocess.run([CLIENT, *args], env=env, capture_output=True, text=True, timeout=60)

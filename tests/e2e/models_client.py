@@ -9,17 +9,11 @@ then reads it and fetches the member as after a sign-in.
 
 import json
 import os
-import subprocess
 import tempfile
 import time
 
-from harness import Client, wait_for
+from harness import Client, docker, wait_for
 from localnet import NO_PROXY
-
-
-
-def docker(*args, check=True):
-    return subprocess.run(["docker", *args], check=check, capture_output=True, text=True, timeout=120)
 
 
 def local_tags():

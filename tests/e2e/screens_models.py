@@ -8,8 +8,8 @@ import os
 import sys
 import time
 
-from harness import wait_for
-from models_client import ModelsClient, docker, local_tags
+from harness import docker, wait_for
+from models_client import ModelsClient, local_tags
 
 INTRO = "[role=dialog][aria-label=\"Welcome to Zeva AI PC\"]"
 

@@ -12,7 +12,7 @@ import threading
 import time
 import unittest
 
-from harness import Client, wait_for, wait_for_exit
+from harness import Client, wait_for
 
 SERVER_DIR = os.environ.get("ZEVA_ACCOUNT_SERVER_DIR", "")
 ACCOUNT_KEY = os.environ.get("ZEVA_ACCOUNT_TEST_KEY", "")
@@ -110,12 +110,8 @@ class QuitDuringASignIn(unittest.TestCase):
                                     .catch(() => {}); return true;""", json.dumps({"email": "a@b.invalid"}))
                 wait_for(lambda: mute.held, 30, "the sign-in's connection")
                 time.sleep(0.3)  # well inside the handshake
-                pid = client.client_pid()
-                self.assertIsNotNone(pid)
-                quit(client, pid)
-                self.assertTrue(wait_for_exit(pid, 2), "the client did not end within 2 seconds")
-                with open(os.path.join(client.home, "driver.log")) as f:
-                    log = f.read()
+                ended, log = client.quit_and_read_log(quit, 2)
+                self.assertTrue(ended, "the client did not end within 2 seconds")
                 self.assertNotIn("AddressSanitizer", log)
                 self.assertNotIn("terminate called", log)
         finally:

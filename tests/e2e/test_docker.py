@@ -21,10 +21,6 @@ window.handleDockerPullingLogs = (item) => { window.__seen.push(item); if (pulls
 """
 
 
-def docker(*args, **kw):
-    return subprocess.run(["docker", *args], check=True, capture_output=True, text=True, **kw)
-
-
 class Docker(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

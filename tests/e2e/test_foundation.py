@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from harness import CLIENT, Client, Display, SessionBus, wait_for, wait_for_exit
+from harness import CLIENT, Client, Display, SessionBus, wait_for, wait_shown
 
 ENV_KEYS = ["APP_SOCKET_URL", "APP_SOCKET_USERNAME", "APP_SOCKET_PASSWORD", "ACCOUNT_SERVICE_NAME",
             "ZEVA_AI_API_KEY", "ENV", "JOB_LOG_SOCKET_URL", "JOB_LOG_SOCKET_USERNAME",
@@ -170,9 +170,9 @@ class BuildTimeContext(unittest.TestCase):
     TAGLINE = "Tagline from the environment"
 
     def title_of(self, display):
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zeva AI - ",
-                                "getwindowname"], env={"DISPLAY": display}, capture_output=True, text=True,
-                               timeout=60)
+        _, window = wait_shown({"DISPLAY": display}, "^Zeva AI - ", 60)
+        found = subprocess.run(["xdotool", "getwindowname", window], env={"DISPLAY": display},
+                               capture_output=True, text=True, timeout=60)
         self.assertEqual(found.returncode, 0, found.stderr)
         return found.stdout.strip()
 
@@ -234,12 +234,8 @@ class QuitUnderLoad(unittest.TestCase):
             with Client(env={"DOCKER_HOST": "unix:///nonexistent/docker.sock"}) as client:
                 client.execute(LOAD)
                 wait_for(lambda: client.execute("return window.__load") > 400, 30, "calls in flight")
-                pid = client.client_pid()
-                self.assertIsNotNone(pid)
-                quit(client, pid)
-                self.assertTrue(wait_for_exit(pid, 5), "the client did not end")
-                with open(os.path.join(client.home, "driver.log")) as f:
-                    log = f.read()
+                ended, log = client.quit_and_read_log(quit, 5)
+                self.assertTrue(ended, "the client did not end")
                 self.assertNotIn("GTK called off the main thread", log)
                 self.assertNotIn("AddressSanitizer", log)
                 self.assertNotIn("terminate called", log)

@@ -16,16 +16,11 @@ import time
 import unittest
 
 from engine_switch import EngineSwitch
-from harness import Client, wait_for
+from harness import Client, docker, job_loop_periods, wait_for
 from localnet import NO_PROXY, Localnet
 
 ENGINE = os.environ.get("DOCKER_HOST", "")
-PERIODS = "ping=300,poll=400,pause=100,success=50,request=2500,upload=2500"
-
-
-def docker(*args, check=True):
-    return subprocess.run(["docker", *args], check=check, capture_output=True, text=True, timeout=120,
-                          env={**os.environ, "DOCKER_HOST": ENGINE})
+PERIODS = job_loop_periods(request=2500, upload=2500)
 
 
 def job_containers():

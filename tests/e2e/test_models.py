@@ -5,9 +5,9 @@ first-install tour on a fresh profile."""
 import os
 import unittest
 
-from harness import wait_for
+from harness import docker, wait_for
 from localnet import Localnet
-from models_client import ModelsClient, docker, local_tags
+from models_client import ModelsClient, local_tags
 
 DEFAULT = "mdl-text-runner"
 

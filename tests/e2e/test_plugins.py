@@ -2,33 +2,11 @@
 blocked keys, second launch with deep links, autostart."""
 
 import os
-import subprocess
 import time
 import unittest
 
-from harness import CLIENT, Client, wait_for
+from harness import CLIENT, RecordingClient, wait_for
 from x11_close import request_close
-
-
-class RecordingClient(Client):
-    """Keeps the environment the client runs in, for second launches."""
-
-    def environment(self):
-        self.env = super().environment()
-        return self.env
-
-    def xdotool(self, *args):
-        return subprocess.run(["xdotool", *args], env={"DISPLAY": self.env["DISPLAY"]},
-                              capture_output=True, text=True, timeout=20)
-
-    def main_window_id(self):
-        found = wait_for(lambda: self.xdotool("search", "--onlyvisible", "--name", "^Zeva AI - ").stdout.split(),
-                         10, "the main window")
-        return int(found[0])
-
-    def second_launch(self, *args, without_display=False):
-        env = {k: v for k, v in self.env.items() if not (without_display and k == "DISPLAY")}
-        return subprocess.run([CLIENT, *args], env=env, capture_output=True, text=True, timeout=60)
 
 
 class Plugins(unittest.TestCase):

@@ -37,13 +37,19 @@ class PageReports(unittest.TestCase):
         passwords = [m["password"] for m in self.net.members]
         return [device, token, *passwords, self.net.env["APP_SOCKET_PASSWORD"], self.net.env["JOB_LOG_SOCKET_PASSWORD"]]
 
-    def test_a_render_failure_gives_its_report_and_the_error_screen(self):
+    def start_signed_in(self):
+        """Starts the client on the sign-in page, stores a member's token and
+        starts it again, signed in as a returning member: the client and the token."""
         c = self.client.start()
         self.path_is(SIGN_IN)
         token = self.net.issue_token()["accessToken"]
         c.store_token(token)
         c.restart()
         self.path_is(JOB_PAGE)
+        return c, token
+
+    def test_a_render_failure_gives_its_report_and_the_error_screen(self):
+        c, token = self.start_signed_in()
         member = self.net.members[0]
 
         self.assertTrue(c.execute(RENDER_FAILURE, "A render failure for the test"))
@@ -106,12 +112,7 @@ class PageReports(unittest.TestCase):
         assert_no_secrets(self, self.net, self.secrets())
 
     def test_the_analytics_tag_runs_in_a_frame_of_its_own_that_cannot_reach_the_bridge(self):
-        c = self.client.start()
-        self.path_is(SIGN_IN)
-        token = self.net.issue_token()["accessToken"]
-        c.store_token(token)
-        c.restart()
-        self.path_is(JOB_PAGE)
+        c, token = self.start_signed_in()
         wait_for_page_view(self.net)
         wait_for(lambda: hits(self.net, "Heartbeat"), 20, "a heartbeat")
         tag = self.net.env["ANALYTICS_SCRIPT_URL"]

@@ -10,12 +10,12 @@ import json
 import os
 import unittest
 
-from harness import wait_for
+from harness import docker, job_loop_periods, wait_for
 from localnet import Localnet
-from models_client import ModelsClient, docker, local_tags
+from models_client import ModelsClient, local_tags
 from reports_support import assert_no_secrets, hits, report_events, wait_for_event
 
-PERIODS = "ping=300,poll=400,pause=100,success=50,request=2500,upload=2500"
+PERIODS = job_loop_periods(request=2500, upload=2500)
 
 
 def ensure_absent(*references):

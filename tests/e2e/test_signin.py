@@ -13,18 +13,9 @@ import time
 import unittest
 
 import harness
-from harness import Client, wait_for
+from harness import RecordingClient, wait_for
 from localnet import NO_PROXY, Localnet
 from signin_page import Page, build_marker_package, second_launch
-
-
-
-class RecordingClient(Client):
-    """Keeps the environment the client runs in, for second launches."""
-
-    def environment(self):
-        self.env = super().environment()
-        return self.env
 
 
 def sample_job(job_id):

@@ -16,18 +16,13 @@ import time
 import unittest
 
 import train_session as ts
-from harness import Client, wait_for
+from harness import Client, docker, job_loop_periods, wait_for
 from localnet import Localnet
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DOCKERD_FIXTURE = os.path.join(HERE, "..", "docker", "dockerd_fixture.sh")
 SHARED_ENGINE = os.environ.get("DOCKER_HOST", "")
-PERIODS = "ping=300,poll=400,pause=100,success=50"
-
-
-def docker(*args, host=SHARED_ENGINE):
-    return subprocess.run(["docker", *args], check=True, capture_output=True, text=True, timeout=180,
-                          env={**os.environ, "DOCKER_HOST": host, "DOCKER_API_VERSION": "1.41"})
+PERIODS = job_loop_periods()
 
 
 def panel_rows(client):
@@ -45,7 +40,7 @@ class TrainPage(unittest.TestCase):
             raise unittest.SkipTest("needs the test engine (DOCKER_HOST)")
         cls.net = Localnet(registry=True).start()
         for model_id in (cls.net.info["defaultModelId"], "mdl-image-studio"):
-            docker("pull", cls.net.model(model_id)["dockerName"])
+            docker("pull", cls.net.model(model_id)["dockerName"], timeout=180)
         cls.client = Client(env=ts.client_env(net=cls.net, extra={
             "DOCKER_HOST": SHARED_ENGINE, "DOCKER_API_VERSION": "1.41", "TEST_JOB_LOOP_PERIODS": PERIODS})).start()
         ts.sign_in(cls.client, cls.net)
