@@ -21,14 +21,10 @@ http_request login_request(const EnvConfig& config, std::string signature, std::
   request.method = "POST";
   request.url = config.ACCOUNT_BASE_URL + login_path;
   request.headers = {
-      {"Signal", std::move(signature)},
-      {"servicename", service_name(config)},
-      {"appPlatform", "windows"},
-      {"appVersion", "1.0.0"},
-      {"appBuildNumber", "1"},
-      {"Content-Type", "application/json"},
-      {"appVersionNumber", "1.0.0"},
-      {"zeva-ai-network", config::setting("CLIENT_IDENTIFIER")},
+      {"Signal", std::move(signature)}, {"servicename", service_name(config)},
+      {"appPlatform", "windows"},       {"appVersion", "1.0.0"},
+      {"appBuildNumber", "1"},          {"Content-Type", "application/json"},
+      {"appVersionNumber", "1.0.0"},    {"zeva-ai-network", config::setting("CLIENT_IDENTIFIER")},
   };
   request.body = std::move(json_data);
   return request;

@@ -104,7 +104,8 @@ std::string cause(CURLcode code, const std::string& url) {
 }  // namespace
 
 result<http_reply> perform_transfer(const http_request& request, transfer::abort_signal* abort) {
-  if (!transfer::curl_ready()) return fail("Failed to send request: " + cause(CURLE_FAILED_INIT, request.url));
+  if (!transfer::curl_ready())
+    return fail("Failed to send request: " + cause(CURLE_FAILED_INIT, request.url));
   std::unique_ptr<CURL, easy_deleter> handle(curl_easy_init());
   if (!handle) return fail("Failed to send request: " + cause(CURLE_FAILED_INIT, request.url));
   CURL* h = handle.get();
@@ -141,7 +142,8 @@ result<http_reply> perform_transfer(const http_request& request, transfer::abort
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &x);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.limits.connect.count()));
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, request.limits.low_speed_bytes);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.low_speed_time.count()));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME,
+                   static_cast<long>(request.limits.low_speed_time.count()));
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &x);

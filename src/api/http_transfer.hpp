@@ -54,6 +54,7 @@ struct http_reply {
 // cause is the client's short description of the failure followed by
 // " for url ({url})". A request of `abort` ends the exchange at once, as a
 // failure of the step it was in.
-result<http_reply> perform_transfer(const http_request& request, transfer::abort_signal* abort = nullptr);
+result<http_reply> perform_transfer(const http_request& request,
+                                    transfer::abort_signal* abort = nullptr);
 
 }  // namespace api

@@ -175,7 +175,6 @@ void append_code_point(std::string& out, std::uint32_t cp) {
   }
 }
 
-
 std::string decode_windows_1252(std::string_view bytes) {
   // 0x80 to 0x9F; the five unassigned bytes stand for themselves.
   static constexpr std::uint16_t high[32] = {

@@ -33,12 +33,18 @@ class line_reader : public nlohmann::json_sax<nlohmann::json> {
     m_status_key = m_depth == 1 && name == "status";
     return true;
   }
-  bool end_object() override { --m_depth; return true; }
+  bool end_object() override {
+    --m_depth;
+    return true;
+  }
   bool start_array(std::size_t) override {
     m_status_key = false;
     return ++m_depth <= max_depth;
   }
-  bool end_array() override { --m_depth; return true; }
+  bool end_array() override {
+    --m_depth;
+    return true;
+  }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
     return false;
   }

@@ -9,7 +9,8 @@ namespace {
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return out;
 }
 
@@ -17,8 +18,10 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alnum(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool valid_name(std::string_view host) {
-  if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '-') return false;
-  return std::all_of(host.begin(), host.end(), [](char c) { return is_alnum(c) || c == '.' || c == '-'; });
+  if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '-')
+    return false;
+  return std::all_of(host.begin(), host.end(),
+                     [](char c) { return is_alnum(c) || c == '.' || c == '-'; });
 }
 
 bool valid_ipv6(std::string_view host) {
@@ -30,7 +33,8 @@ bool valid_ipv6(std::string_view host) {
 }
 
 bool valid_port(std::string_view port) {
-  if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), is_digit)) return false;
+  if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), is_digit))
+    return false;
   return std::stoul(std::string(port)) <= 65535;
 }
 
@@ -53,7 +57,8 @@ std::optional<std::string> script_source_of(std::string_view address) {
   if (!origin || (origin->scheme != "http" && origin->scheme != "https")) return std::nullopt;
   auto rest = address.substr(address.find("://") + 3);
   const auto path_start = rest.find('/');
-  std::string_view path = path_start == std::string_view::npos ? std::string_view{} : rest.substr(path_start);
+  std::string_view path =
+      path_start == std::string_view::npos ? std::string_view{} : rest.substr(path_start);
   path = path.substr(0, path.find_first_of("?#"));
   const bool safe = std::all_of(path.begin(), path.end(), [](char c) {
     return is_alnum(c) || c == '/' || c == '.' || c == '_' || c == '~' || c == '-';
@@ -63,7 +68,8 @@ std::optional<std::string> script_source_of(std::string_view address) {
 }
 
 void add_unique(std::vector<std::string>& sources, std::string source) {
-  if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(std::move(source));
+  if (std::find(sources.begin(), sources.end(), source) == sources.end())
+    sources.push_back(std::move(source));
 }
 
 std::string directive(std::string_view name, const std::vector<std::string>& sources) {
@@ -85,12 +91,14 @@ std::optional<web_origin> web_origin_of(std::string_view address) {
   if (separator == std::string_view::npos) return std::nullopt;
   web_origin origin;
   origin.scheme = lower(address.substr(0, separator));
-  if (origin.scheme != "http" && origin.scheme != "https" && origin.scheme != "ws" && origin.scheme != "wss") {
+  if (origin.scheme != "http" && origin.scheme != "https" && origin.scheme != "ws" &&
+      origin.scheme != "wss") {
     return std::nullopt;
   }
   auto authority = address.substr(separator + 3);
   authority = authority.substr(0, authority.find_first_of("/?#"));
-  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+    authority = authority.substr(at + 1);
   std::string_view host = authority;
   std::string_view port;
   const auto close = authority.rfind(']');
@@ -110,11 +118,14 @@ std::string origin_text(const web_origin& origin) {
   return origin.scheme + "://" + origin.host + (origin.port.empty() ? "" : ":" + origin.port);
 }
 
-policy_hosts policy_hosts_of(const EnvConfig& env, std::string_view report_dsn, std::string_view analytics_script) {
-  return {env.ZEVA_AI_BASE_URL, env.APP_SOCKET_URL, env.JOB_LOG_SOCKET_URL, report_dsn, analytics_script};
+policy_hosts policy_hosts_of(const EnvConfig& env, std::string_view report_dsn,
+                             std::string_view analytics_script) {
+  return {env.ZEVA_AI_BASE_URL, env.APP_SOCKET_URL, env.JOB_LOG_SOCKET_URL, report_dsn,
+          analytics_script};
 }
 
-std::string content_security_policy(const policy_hosts& hosts, std::span<const std::string> style_hashes) {
+std::string content_security_policy(const policy_hosts& hosts,
+                                    std::span<const std::string> style_hashes) {
   std::vector<std::string> services;  // the configured hosts in both forms
   for (auto address : {hosts.api_base, hosts.app_socket, hosts.job_log_socket}) {
     if (auto origin = web_origin_of(address)) {

@@ -35,14 +35,16 @@ struct policy_hosts {
   std::string_view analytics_script;  // ANALYTICS_SCRIPT_URL (empty: analytics off; its frame only)
 };
 
-policy_hosts policy_hosts_of(const EnvConfig& env, std::string_view report_dsn, std::string_view analytics_script);
+policy_hosts policy_hosts_of(const EnvConfig& env, std::string_view report_dsn,
+                             std::string_view analytics_script);
 
 // The policy text. The three service addresses count in both their http(s)
 // and ws(s) forms; the report host as written. Code runs from the page's own
 // origin only. Settings that
 // are not absolute web addresses are left out. `style_hashes` are
 // "'sha256-...'" sources of the document's own inline style elements.
-std::string content_security_policy(const policy_hosts& hosts, std::span<const std::string> style_hashes = {});
+std::string content_security_policy(const policy_hosts& hosts,
+                                    std::span<const std::string> style_hashes = {});
 
 // The asset path of the frame document the analytics tag runs in.
 inline constexpr std::string_view analytics_frame_document = "/reports/analytics-frame.html";

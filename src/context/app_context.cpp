@@ -10,7 +10,9 @@ namespace {
 
 constexpr const char* manifest_path = "/zeva-desktop/production/windows/version.json";
 
-std::string window_title(const std::string& tagline) { return std::string(app_identity::product_name) + " - " + tagline; }
+std::string window_title(const std::string& tagline) {
+  return std::string(app_identity::product_name) + " - " + tagline;
+}
 
 }  // namespace
 
@@ -53,6 +55,7 @@ void apply_test_environment(app_context& context) {
     }
   }
   auto& updater = context.plugin_settings["updater"];
-  if (const char* host = std::getenv("UPDATE_HOST")) updater["endpoints"] = {std::string(host) + manifest_path};
+  if (const char* host = std::getenv("UPDATE_HOST"))
+    updater["endpoints"] = {std::string(host) + manifest_path};
   if (const char* key = std::getenv("UPDATE_PUBKEY")) updater["pubkey"] = key;
 }

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end(),
             [](const file_entry& a, const file_entry& b) { return a.path < b.path; });
-  if (std::none_of(files.begin(), files.end(), [](const file_entry& f) { return f.path == "/index.html"; })) {
+  if (std::none_of(files.begin(), files.end(),
+                   [](const file_entry& f) { return f.path == "/index.html"; })) {
     std::cerr << "embed_assets: " << root << " has no index.html\n";
     return 1;
   }

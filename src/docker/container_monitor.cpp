@@ -82,11 +82,10 @@ class monitor {
   net::awaitable<step> turn() {
     ++m_iteration;
     auto now = clock_type::now();
-    std::chrono::nanoseconds remaining = now >= m_deadline ? std::chrono::nanoseconds::zero()
-                                                           : m_deadline - now;
-    push("Loop iteration #" + std::to_string(m_iteration) +
-         ": Time remaining: " + duration_text(remaining) + ", Last activity: " +
-         duration_text(idle()) + " ago");
+    std::chrono::nanoseconds remaining =
+        now >= m_deadline ? std::chrono::nanoseconds::zero() : m_deadline - now;
+    push("Loop iteration #" + std::to_string(m_iteration) + ": Time remaining: " +
+         duration_text(remaining) + ", Last activity: " + duration_text(idle()) + " ago");
 
     // An item read ahead, or one already waiting, decides the turn before
     // any timer could fire; a deadline already past decides it first.
@@ -189,7 +188,8 @@ class monitor {
     const std::size_t last_feed = joined.rfind('\n');
     if (last_feed == std::string_view::npos) {
       // A job that never ends its line is read in pieces of the longest line.
-      if (m_unfinished.size() >= m_limits.longest_line && take_unfinished_line()) return step::success;
+      if (m_unfinished.size() >= m_limits.longest_line && take_unfinished_line())
+        return step::success;
       return step::deadline_check;
     }
     const std::string text = utf8_lossy(joined.substr(0, last_feed));

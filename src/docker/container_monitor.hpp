@@ -30,8 +30,10 @@ struct monitor_limits {
 // Runs on the strand of `output`. Answers the first line holding "output",
 // "status" and "success", or empty text. Never stops or removes the
 // container; the caller closes the output afterwards.
-boost::asio::awaitable<std::string> monitor_container(
-    shell::app_handle& app, const std::string& container_id, container_output& output,
-    const std::shared_ptr<engine_client>& docker, const monitor_limits& limits);
+boost::asio::awaitable<std::string> monitor_container(shell::app_handle& app,
+                                                      const std::string& container_id,
+                                                      container_output& output,
+                                                      const std::shared_ptr<engine_client>& docker,
+                                                      const monitor_limits& limits);
 
 }  // namespace docker

@@ -40,8 +40,9 @@ net::awaitable<void> stop_and_remove_at_quit(std::shared_ptr<docker::engine_clie
 
 bool DockerManager::stop_jobs_at_quit(std::chrono::milliseconds bound) const {
   const auto deadline = std::chrono::steady_clock::now() + bound;
-  const auto grace = std::max(std::chrono::seconds(0), std::chrono::floor<std::chrono::seconds>(bound) -
-                                                           std::chrono::seconds(2));
+  const auto grace =
+      std::max(std::chrono::seconds(0),
+               std::chrono::floor<std::chrono::seconds>(bound) - std::chrono::seconds(2));
   // The quitting thread waits for these requests itself: the page that would
   // remove the containers is gone.
   net::io_context io;
@@ -64,7 +65,8 @@ net::awaitable<status> DockerManager::remove_container(shell::app_handle& app,
 }
 
 net::awaitable<status> DockerManager::remove_all_mervane_containers() const {
-  const docker::engine_request list = container_requests::containers_named(docker::job_name_pattern());
+  const docker::engine_request list =
+      container_requests::containers_named(docker::job_name_pattern());
   auto listed = co_await m_docker->call(list);
   if (!listed) co_return fail("Failed to list containers: " + listed.error());
   auto summaries = nlohmann::json::parse(*listed, nullptr, false);

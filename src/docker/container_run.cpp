@@ -53,8 +53,7 @@ net::awaitable<std::optional<result<std::string>>> run_on_strand(
   app_util::push_docker_log(app, initializing_line("Creating", name));
   docker::engine_request create{
       .method = http::verb::post,
-      .target = "/containers/create" +
-                docker::query({{"name", name}, {"platform", "linux/amd64"}}),
+      .target = "/containers/create" + docker::query({{"name", name}, {"platform", "linux/amd64"}}),
       .json_body = create_body(image, env, with_gpu)};
   auto created = co_await docker->call(create);
   if (!created) co_return fail("Failed to create container: " + created.error());
@@ -75,15 +74,14 @@ net::awaitable<std::optional<result<std::string>>> run_on_strand(
   // The attachment is opened before the start. Attached after the start,
   // the engine replays the output written so far and then joins the live
   // stream, and what the container writes in between is lost.
-  docker::engine_request attach{
-      .method = http::verb::post,
-      .target = container_path + "/attach" +
-                docker::query({{"stdin", "false"},
-                               {"stdout", "true"},
-                               {"stderr", "true"},
-                               {"stream", "true"},
-                               {"logs", "true"},
-                               {"detachKeys", "ctrl-c"}})};
+  docker::engine_request attach{.method = http::verb::post,
+                                .target = container_path + "/attach" +
+                                          docker::query({{"stdin", "false"},
+                                                         {"stdout", "true"},
+                                                         {"stderr", "true"},
+                                                         {"stream", "true"},
+                                                         {"logs", "true"},
+                                                         {"detachKeys", "ctrl-c"}})};
   auto attached = co_await docker->upgrade(attach);
   if (!attached) co_return fail("Failed to attach to container: " + attached.error());
   docker::engine_request start{.method = http::verb::post, .target = container_path + "/start"};

@@ -18,7 +18,8 @@ status start_docker_desktop() {
   return ok_status();
 }
 
-boost::asio::awaitable<status> docker_config_and_start(const shell::app_handle& app, const engine_ping& ping) {
+boost::asio::awaitable<status> docker_config_and_start(const shell::app_handle& app,
+                                                       const engine_ping& ping) {
   app_util::push_docker_log(app, "[Docker] Configuring and starting Docker...");
   auto home = docker_desktop::profile_folder();
   if (!home) co_return fail("Failed to get home directory: " + home.error());

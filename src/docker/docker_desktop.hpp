@@ -24,4 +24,5 @@ using engine_ping = std::function<boost::asio::awaitable<result<std::string>>()>
 // page. Runs on the worker pool, since the ping may take up to the engine
 // client's request time-out. Fails with "Failed to get home directory:
 // {error}" or "[Docker] Failed to start Docker: {reason}".
-boost::asio::awaitable<status> docker_config_and_start(const shell::app_handle& app, const engine_ping& ping);
+boost::asio::awaitable<status> docker_config_and_start(const shell::app_handle& app,
+                                                       const engine_ping& ping);

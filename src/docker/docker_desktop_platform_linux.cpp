@@ -36,7 +36,8 @@ bool engine_installed() {
   };
   if (program.find('/') != std::string::npos) return runnable(program);
   std::string folders = "/usr/local/sbin:/usr/sbin:/sbin";
-  if (const char* path = std::getenv("PATH"); path && *path) folders = std::string(path) + ":" + folders;
+  if (const char* path = std::getenv("PATH"); path && *path)
+    folders = std::string(path) + ":" + folders;
   std::size_t from = 0;
   while (from <= folders.size()) {
     std::size_t to = folders.find(':', from);

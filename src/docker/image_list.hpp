@@ -13,7 +13,8 @@
 
 // The local images that are not dangling, in the engine's order. Fails with
 // "Failed to list images: {error}".
-boost::asio::awaitable<result<std::vector<image_summary>>> list_images(const DockerManager& manager);
+boost::asio::awaitable<result<std::vector<image_summary>>> list_images(
+    const DockerManager& manager);
 
 // What the registry holds for `image` (`DistributionInspect`), without
 // pulling it. Fails with "Failed to inspect image: {error}".

@@ -69,7 +69,8 @@ boost::asio::awaitable<status> pull_image(const DockerManager& manager,
     failed = stream_failure(image, body.error());
   }
   if (failed) {
-    if (failed->pushed) app_util::push_docker_pulling_log(app, failed->text, app_util::line_kind::kept);
+    if (failed->pushed)
+      app_util::push_docker_pulling_log(app, failed->text, app_util::line_kind::kept);
     co_return fail(std::move(failed->text));
   }
   co_await remove_old_images(manager, image, prev_image);

@@ -55,13 +55,13 @@ result<image_pull_progress> read_pull_progress(std::string image_name, const jso
   p.error = r.take<std::string>(item, "error");
   if (const json* detail = r.object(item, "errorDetail")) {
     p.error_detail = pull_error_detail{r.take<std::int64_t>(*detail, "code"),
-                                         r.take<std::string>(*detail, "message")};
+                                       r.take<std::string>(*detail, "message")};
   }
   p.status = r.take<std::string>(item, "status");
   p.progress = r.take<std::string>(item, "progress");
   if (const json* detail = r.object(item, "progressDetail")) {
     p.progress_detail = pull_progress_detail{r.take<std::int64_t>(*detail, "current"),
-                                               r.take<std::int64_t>(*detail, "total")};
+                                             r.take<std::int64_t>(*detail, "total")};
   }
   if (r.fault()) return fail(*r.fault());
   return p;

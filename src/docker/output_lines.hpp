@@ -8,7 +8,6 @@
 
 namespace docker {
 
-
 // The text cut at every line feed: k line feeds give k + 1 pieces, the empty
 // ones included; a carriage return stays at the end of its line.
 std::vector<std::string_view> split_at_line_feeds(std::string_view text);

@@ -27,10 +27,10 @@ inline failure result_file_too_large(std::uint64_t limit) {
 inline constexpr std::size_t result_batch_size = std::size_t{1} << 20;
 
 // Over the engine's body or any like it (basic_engine_body). The member goes
-// from the body's buffers into the file's bytes; the archive is not held. A member of more than `limit` bytes fails with "Docker
-// error: The result file is larger than {limit} bytes" as soon as that is
-// known; a broken body with "Docker error: {transport text}". `batch_size`
-// is for tests, which read small archives many times.
+// from the body's buffers into the file's bytes; the archive is not held. A member of more than
+// `limit` bytes fails with "Docker error: The result file is larger than {limit} bytes" as soon as
+// that is known; a broken body with "Docker error: {transport text}". `batch_size` is for tests,
+// which read small archives many times.
 template <class Body>
 boost::asio::awaitable<result<std::string>> read_result_file(
     Body& body, std::uint64_t limit, std::size_t batch_size = result_batch_size) {

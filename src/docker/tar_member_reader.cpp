@@ -109,7 +109,8 @@ status read_member(turns& t, member_sink& sink, std::size_t hole_limit) {
     holes += hole;
     if (auto zeros = write_zeros(sink, hole); !zeros) return zeros;
     if (size > 0) {
-      if (auto data = sink.write({static_cast<const std::uint8_t*>(block), size}); !data) return data;
+      if (auto data = sink.write({static_cast<const std::uint8_t*>(block), size}); !data)
+        return data;
     }
     written = static_cast<std::uint64_t>(offset) + size;
   }
@@ -156,9 +157,8 @@ std::optional<status> first_member_reader::wait() {
   turns& t = *m_turns;
   // After the end the reader takes no more pieces, so only its outcome is
   // awaited.
-  t.changed.wait(lock, [&] {
-    return t.outcome || (!t.last_offered && t.state == turns::piece_state::none);
-  });
+  t.changed.wait(
+      lock, [&] { return t.outcome || (!t.last_offered && t.state == turns::piece_state::none); });
   return t.outcome;
 }
 

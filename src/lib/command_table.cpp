@@ -1,8 +1,8 @@
 #include "lib/command_table.hpp"
 
 #include "api/commands.hpp"
-#include "docker/image_commands.hpp"
 #include "docker/container_commands.hpp"
+#include "docker/image_commands.hpp"
 #include "lib/shell_commands.hpp"
 #include "system_info/commands.hpp"
 

@@ -18,9 +18,10 @@ result<shell::json_text> load_env_config(const shell::invocation&, shell::app_ha
 std::vector<shell::command_row> shell_commands() {
   std::vector<shell::command_row> rows;
   rows.push_back(shell::sync_command("load_env_config", load_env_config));
-  rows.push_back(shell::sync_command("check_is_msix", [](const shell::invocation&, shell::app_handle&)
-                                                           -> result<shell::json_text> {
-    return shell::json_bool(check_is_msix());
-  }));
+  rows.push_back(shell::sync_command(
+      "check_is_msix",
+      [](const shell::invocation&, shell::app_handle&) -> result<shell::json_text> {
+        return shell::json_bool(check_is_msix());
+      }));
   return rows;
 }

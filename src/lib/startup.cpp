@@ -7,8 +7,8 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -23,23 +23,23 @@
 #include "docker/docker_manager.hpp"
 #include "lib/command_table.hpp"
 #include "lib/context_thread.hpp"
+#include "lib/executable_path.hpp"
 #include "lib/msix.hpp"
 #include "lib/test_commands.hpp"
 #include "power/keep_awake.hpp"
 #include "report/release.hpp"
 #include "report/report_client.hpp"
-#include "shell/gtk/gtk_app.hpp"
-#include "shell/gtk/gtk_main_thread.hpp"
-#include "lib/executable_path.hpp"
 #include "shell/core/asset_origin.hpp"
 #include "shell/core/grants.hpp"
 #include "shell/core/inline_styles.hpp"
+#include "shell/gtk/gtk_app.hpp"
+#include "shell/gtk/gtk_main_thread.hpp"
 #include "shell/plugins/app.hpp"
 #include "shell/plugins/autostart.hpp"
 #include "shell/plugins/deep_link.hpp"
 #include "shell/plugins/dialog.hpp"
-#include "shell/plugins/menu.hpp"
 #include "shell/plugins/event.hpp"
+#include "shell/plugins/menu.hpp"
 #include "shell/plugins/opener.hpp"
 #include "shell/plugins/os.hpp"
 #include "shell/plugins/prevent_default.hpp"
@@ -100,27 +100,32 @@ std::vector<shell::plugin> make_plugins(const app_context& context, int argc, ch
   // The updater trusts the extra CA only for tests, whose update server has
   // a certificate of their own; a user's updates are checked against the
   // system's store alone.
-  const std::string updater_extra_ca = automation ? config::setting("EXTRA_CA_FILE") : std::string();
+  const std::string updater_extra_ca =
+      automation ? config::setting("EXTRA_CA_FILE") : std::string();
 
   namespace sp = shell::plugins;
   std::vector<shell::plugin> plugins;
   plugins.push_back(sp::single_instance_plugin(
-      sp::on_second_instance, {sp::instance_folder(identifier), own_handover(argc, argv), [] { std::exit(0); }}));
+      sp::on_second_instance,
+      {sp::instance_folder(identifier), own_handover(argc, argv), [] { std::exit(0); }}));
   plugins.push_back(sp::prevent_default_plugin(sp::prevent_all));
   if (!check_is_msix()) {
-    plugins.push_back(
-        sp::updater_plugin(context.plugin_settings, app_identity::version, executable, updater_extra_ca));
+    plugins.push_back(sp::updater_plugin(context.plugin_settings, app_identity::version, executable,
+                                         updater_extra_ca));
   }
   plugins.push_back(sp::deep_link_plugin(context.plugin_settings));
   plugins.push_back(sp::dialog_plugin());
   plugins.push_back(sp::process_plugin(executable));
   plugins.push_back(sp::os_plugin());
   plugins.push_back(sp::opener_plugin(shell::resolved_grants().opener));
-  plugins.push_back(sp::autostart_plugin({app_identity::product_name, executable, sp::default_autostart_directory()}));
-  plugins.push_back(sp::secure_store_plugin([identifier] { return sp::open_system_vault(identifier); }));
+  plugins.push_back(sp::autostart_plugin(
+      {app_identity::product_name, executable, sp::default_autostart_directory()}));
+  plugins.push_back(
+      sp::secure_store_plugin([identifier] { return sp::open_system_vault(identifier); }));
   // The shell's own parts; resources first, since the others hand out handles.
   plugins.push_back(sp::resources_plugin());
-  plugins.push_back(sp::app_plugin({app_identity::product_name, app_identity::version, identifier}));
+  plugins.push_back(
+      sp::app_plugin({app_identity::product_name, app_identity::version, identifier}));
   plugins.push_back(sp::event_plugin());
   plugins.push_back(sp::window_plugin());
   plugins.push_back(sp::menu_plugin());
@@ -130,7 +135,8 @@ std::vector<shell::plugin> make_plugins(const app_context& context, int argc, ch
 
 // Files every command the page may call, under the grants of its plug-in; a
 // name filed twice fails.
-status fill_router(shell::command_router& router, const std::vector<shell::plugin>& plugins, bool automation) {
+status fill_router(shell::command_router& router, const std::vector<shell::plugin>& plugins,
+                   bool automation) {
   if (auto installed = install_command_table(router); !installed) return installed;
   if (automation) {
     if (auto added = router.add(shell_handles_command()); !added) return added;
@@ -168,7 +174,8 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   app_context context = std::move(**built);
   if (automation) apply_test_environment(context);
 
-  const std::vector<shell::plugin> plugins = make_plugins(context, argc, argv, executable, automation);
+  const std::vector<shell::plugin> plugins =
+      make_plugins(context, argc, argv, executable, automation);
   // Declared before the application, whose worker pool ends with it: a task
   // still running there holds a body of the router's.
   shell::command_router router;
@@ -207,12 +214,14 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   config.windows = context.windows;
   config.assets = &context.assets;
   config.page_scripts.push_back(config::page_settings_script(automation));
-  config.document_policy = [hosts = config::policy_hosts_of(app.state<EnvConfig>(), report_dsn, analytics_script)](
-                               std::string_view path, std::string_view document) {
-    if (path == config::analytics_frame_document) return config::analytics_frame_policy(hosts, shell::asset_origin);
-    auto styles = shell::inline_style_hashes(document);
-    return config::content_security_policy(hosts, styles);
-  };
+  config.document_policy =
+      [hosts = config::policy_hosts_of(app.state<EnvConfig>(), report_dsn, analytics_script)](
+          std::string_view path, std::string_view document) {
+        if (path == config::analytics_frame_document)
+          return config::analytics_frame_policy(hosts, shell::asset_origin);
+        auto styles = shell::inline_style_hashes(document);
+        return config::content_security_policy(hosts, styles);
+      };
   for (const auto& p : plugins) {
     config.page_scripts.insert(config.page_scripts.end(), p.page_scripts.begin(),
                                p.page_scripts.end());
@@ -229,7 +238,7 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   shell::gtk::gtk_app gui(app, router, std::move(config));
   app.set_exit_handler([&gui](int code) { gui.exit(code); });
   const guint stop_sources[] = {g_unix_signal_add(SIGTERM, on_stop_signal, &app),
-                                 g_unix_signal_add(SIGINT, on_stop_signal, &app)};
+                                g_unix_signal_add(SIGINT, on_stop_signal, &app)};
   if (auto opened = gui.open_windows(); !opened) {
     return fail("Failed to setup app: " + opened.error());
   }

@@ -9,7 +9,7 @@
 namespace report {
 
 struct report_dsn {
-  std::string scheme;      // "http" or "https"
+  std::string scheme;  // "http" or "https"
   std::string public_key;
   std::string host;        // a name, an IPv4 address or a bracketed IPv6 address
   std::string port;        // empty: the scheme's default

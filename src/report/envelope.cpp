@@ -56,11 +56,10 @@ std::string envelope_body(const report_dsn& dsn, const std::string& release,
       {"release", release},
       {"message", {{"formatted", event.message}}},
       {"exception",
-       {{"values",
-         nlohmann::ordered_json::array(
-             {{{"type", "fatal error"},
-               {"value", event.message},
-               {"mechanism", {{"type", "fatal"}, {"handled", false}}}}})}}}};
+       {{"values", nlohmann::ordered_json::array(
+                       {{{"type", "fatal error"},
+                         {"value", event.message},
+                         {"mechanism", {{"type", "fatal"}, {"handled", false}}}}})}}}};
   const std::string item = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   const nlohmann::ordered_json item_header = {
       {"type", "event"}, {"length", item.size()}, {"content_type", "application/json"}};

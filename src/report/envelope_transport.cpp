@@ -48,7 +48,8 @@ void envelope_transport::interrupt() { curl_multi_wakeup(multi_of(m_multi)); }
 status envelope_transport::post(const std::string& envelope,
                                 const std::function<clock::time_point()>& give_up_at) {
   std::unique_ptr<CURL, easy_deleter> easy(curl_easy_init());
-  curl_slist* raw_headers = curl_slist_append(nullptr, "Content-Type: application/x-sentry-envelope");
+  curl_slist* raw_headers =
+      curl_slist_append(nullptr, "Content-Type: application/x-sentry-envelope");
   std::unique_ptr<curl_slist, list_deleter> headers(raw_headers);
   if (raw_headers) raw_headers = curl_slist_append(raw_headers, m_auth_header.c_str());
   // No "Expect: 100-continue" round trip before the body.
@@ -95,7 +96,8 @@ status envelope_transport::post(const std::string& envelope,
   curl_multi_remove_handle(multi, e);
 
   if (gave_up) return fail("crash report not sent: the shutdown time ran out");
-  if (code != CURLE_OK) return fail(std::string("crash report not sent: ") + curl_easy_strerror(code));
+  if (code != CURLE_OK)
+    return fail(std::string("crash report not sent: ") + curl_easy_strerror(code));
   long http_status = 0;
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &http_status);
   if (http_status < 200 || http_status > 299) {

@@ -25,7 +25,9 @@ struct client_state {
   using clock = envelope_transport::clock;
 
   client_state(const report_dsn& address, std::string release_text, std::string extra_ca_file)
-      : dsn(address), release(std::move(release_text)), transport(address, std::move(extra_ca_file)) {}
+      : dsn(address),
+        release(std::move(release_text)),
+        transport(address, std::move(extra_ca_file)) {}
 
   const report_dsn dsn;
   const std::string release;
@@ -173,8 +175,8 @@ result<report_client> start_client(std::string_view dsn, std::string release) {
   }
   auto address = parse_dsn(dsn);
   if (!address) return std::move(address).take_failure();
-  auto state =
-      std::make_shared<client_state>(*address, std::move(release), config::setting("EXTRA_CA_FILE"));
+  auto state = std::make_shared<client_state>(*address, std::move(release),
+                                              config::setting("EXTRA_CA_FILE"));
   state->sender = std::thread([raw = state.get()] { raw->send_queued(); });
   bind_to_terminate(state);
   return report_client(std::move(state));

@@ -63,8 +63,8 @@ std::optional<std::string> engine_data_root_hint(shell::app_handle& app) {
                         now - cache.asked >= refresh_every)) {
     cache.asking = true;
     cache.asked = now;
-    shell::start_background_task(app.workers(), "asking the engine for its data root", refresh_data_root(*docker),
-                                 refresh_ended);
+    shell::start_background_task(app.workers(), "asking the engine for its data root",
+                                 refresh_data_root(*docker), refresh_ended);
   }
   return cache.root;
 }

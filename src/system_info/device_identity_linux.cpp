@@ -7,6 +7,7 @@ result<std::string> linux_device_identity(const std::string& root) {
     auto id = read_trimmed_file(under_root(root, path));
     if (id && !id->empty()) return *std::move(id);
   }
-  return fail("Failed to read the machine identity: neither /etc/machine-id nor "
-              "/var/lib/dbus/machine-id holds one");
+  return fail(
+      "Failed to read the machine identity: neither /etc/machine-id nor "
+      "/var/lib/dbus/machine-id holds one");
 }

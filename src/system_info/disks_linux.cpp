@@ -16,7 +16,8 @@ std::string unescape(std::string_view field) {
   out.reserve(field.size());
   for (std::size_t i = 0; i < field.size(); ++i) {
     if (field[i] == '\\' && i + 3 < field.size()) {
-      const int a = octal_digit(field[i + 1]), b = octal_digit(field[i + 2]), c = octal_digit(field[i + 3]);
+      const int a = octal_digit(field[i + 1]), b = octal_digit(field[i + 2]),
+                c = octal_digit(field[i + 3]);
       if (a >= 0 && b >= 0 && c >= 0) {
         out.push_back(static_cast<char>(a * 64 + b * 8 + c));
         i += 3;

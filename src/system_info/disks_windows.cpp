@@ -26,7 +26,8 @@ class volume_disks : public disk_source {
     do {
       const UINT type = ::GetDriveTypeW(volume);
       if (type != DRIVE_FIXED && type != DRIVE_REMOVABLE) continue;
-      if (!::GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0)) continue;
+      if (!::GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0))
+        continue;
       ULARGE_INTEGER free{};
       const bool known = ::GetDiskFreeSpaceExW(volume, nullptr, nullptr, &free) != 0;
       for (const auto& point : mount_points(volume)) {

@@ -28,7 +28,8 @@ std::vector<unsigned> card_numbers(const std::string& folder) {
 std::string uevent_value(std::string_view uevent, std::string_view key) {
   std::string value;
   for_each_line(uevent, [&](std::string_view line) {
-    if (line.starts_with(key) && line.substr(key.size(), 1) == "=") value = line.substr(key.size() + 1);
+    if (line.starts_with(key) && line.substr(key.size(), 1) == "=")
+      value = line.substr(key.size() + 1);
   });
   return value;
 }
@@ -47,10 +48,14 @@ std::string adapter_name(const std::string& vendor, const std::string& device,
                          const std::string& driver) {
   if (vendor.empty()) return driver;
   std::string maker;
-  if (vendor == "10de") maker = "NVIDIA Corporation";
-  else if (vendor == "1002") maker = "Advanced Micro Devices, Inc. [AMD/ATI]";
-  else if (vendor == "8086") maker = "Intel Corporation";
-  else maker = "Vendor " + vendor;
+  if (vendor == "10de")
+    maker = "NVIDIA Corporation";
+  else if (vendor == "1002")
+    maker = "Advanced Micro Devices, Inc. [AMD/ATI]";
+  else if (vendor == "8086")
+    maker = "Intel Corporation";
+  else
+    maker = "Vendor " + vendor;
   return maker + " Device " + device;
 }
 
@@ -70,7 +75,8 @@ class drm_adapters : public display_adapter_source {
       if (auto vram = read_trimmed_file(device + "/mem_info_vram_total")) {
         adapter.dedicated_memory_bytes = parse_unsigned(*vram).value_or(0);
       }
-      if (auto slot = uevent_value(uevent, "PCI_SLOT_NAME"); !slot.empty()) adapter.pci_bus_id = slot;
+      if (auto slot = uevent_value(uevent, "PCI_SLOT_NAME"); !slot.empty())
+        adapter.pci_bus_id = slot;
       adapters.push_back(std::move(adapter));
     }
     return adapters;

@@ -51,8 +51,7 @@ std::string wsl_distro_drive(std::string_view settings_text) {
   return dir.substr(0, utf8_length(static_cast<unsigned char>(dir[0])));
 }
 
-std::uint64_t docker_disk_free_bytes(const std::vector<disk>& disks,
-                                     const docker_data_hint& hint) {
+std::uint64_t docker_disk_free_bytes(const std::vector<disk>& disks, const docker_data_hint& hint) {
   if (hint.desktop_settings_text) {
     return free_bytes_of_drive(disks, wsl_distro_drive(*hint.desktop_settings_text));
   }

@@ -29,8 +29,7 @@ std::string wsl_distro_drive(std::string_view settings_text);
 // With Docker Desktop's settings: the first disk whose mount point contains
 // the drive text. With a data root: the disk with the longest mount point
 // that holds it, else the first disk. With neither: the first disk.
-std::uint64_t docker_disk_free_bytes(const std::vector<disk>& disks,
-                                     const docker_data_hint& hint);
+std::uint64_t docker_disk_free_bytes(const std::vector<disk>& disks, const docker_data_hint& hint);
 
 // The platform's hint for the user's home folder; the engine's data root is
 // added by the caller where it is known.

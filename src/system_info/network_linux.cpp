@@ -30,7 +30,8 @@ class kernel_links : public network_source {
 
   std::vector<std::string> interface_names() override {
     std::vector<link_facts> links;
-    for (auto& [name, flags] : interface_flags()) links.push_back(read_link_facts(m_root, name, flags));
+    for (auto& [name, flags] : interface_flags())
+      links.push_back(read_link_facts(m_root, name, flags));
     return connected_hardware_links(links);
   }
 

@@ -1,5 +1,7 @@
+// The IP helper headers need what these two declare first.
 #include <winsock2.h>
 #include <ws2ipdef.h>
+
 #include <windows.h>
 #include <iphlpapi.h>
 #include <netioapi.h>
@@ -38,7 +40,9 @@ class interface_table : public network_source {
       for (const auto* other : kept) {
         shared = shared || (other != row && same_adapter(row->InterfaceGuid, other->InterfaceGuid));
       }
-      if (!shared) names.push_back(utf8_of(std::wstring_view(row->Alias, wcsnlen(row->Alias, IF_MAX_STRING_SIZE + 1))));
+      if (!shared)
+        names.push_back(
+            utf8_of(std::wstring_view(row->Alias, wcsnlen(row->Alias, IF_MAX_STRING_SIZE + 1))));
     }
     ::FreeMibTable(table);
     return names;

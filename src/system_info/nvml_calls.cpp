@@ -57,11 +57,13 @@ nvml_device read_device(nvml_handle handle, pci_fn pci, name_fn name, memory_fn 
   nvml_device device;
   if (pci) {
     nvml_pci_info info{};
-    if (pci(handle, &info) == nvml_success) device.pci_bus_id = text_of(info.bus_id, sizeof info.bus_id);
+    if (pci(handle, &info) == nvml_success)
+      device.pci_bus_id = text_of(info.bus_id, sizeof info.bus_id);
   }
   if (name) {
     char buffer[name_buffer_size] = {};
-    if (name(handle, buffer, sizeof buffer) == nvml_success) device.name = text_of(buffer, sizeof buffer);
+    if (name(handle, buffer, sizeof buffer) == nvml_success)
+      device.name = text_of(buffer, sizeof buffer);
   }
   if (memory) {
     nvml_memory figures{};

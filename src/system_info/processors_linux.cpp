@@ -51,7 +51,8 @@ class proc_processors : public processor_source {
       processor_facts f{p.model_name, 0, 0};
       if (m_use_cpufreq) {
         auto khz = read_trimmed_file(cpufreq_path(p.index));
-        if (auto value = khz ? parse_unsigned(*khz) : std::nullopt) f.frequency_mhz = *value / 1000.0f;
+        if (auto value = khz ? parse_unsigned(*khz) : std::nullopt)
+          f.frequency_mhz = *value / 1000.0f;
       } else if (auto it = cpuinfo_mhz.find(p.index); it != cpuinfo_mhz.end()) {
         f.frequency_mhz = it->second;
       }
@@ -71,8 +72,8 @@ class proc_processors : public processor_source {
     return parse_proc_stat(read_text_file(m_stat_path).value_or(""));
   }
   std::string cpufreq_path(unsigned index) const {
-    return under_root(m_root,
-                      "/sys/devices/system/cpu/cpu" + std::to_string(index) + "/cpufreq/scaling_cur_freq");
+    return under_root(m_root, "/sys/devices/system/cpu/cpu" + std::to_string(index) +
+                                  "/cpufreq/scaling_cur_freq");
   }
 
   std::string m_root;
@@ -93,7 +94,8 @@ std::vector<cpuinfo_entry> parse_cpuinfo(std::string_view text) {
     const auto key = trim(line.substr(0, colon));
     const auto value = trim(line.substr(colon + 1));
     if (key == "processor") {
-      if (auto index = parse_unsigned(value)) entries.push_back({static_cast<unsigned>(*index), "", {}});
+      if (auto index = parse_unsigned(value))
+        entries.push_back({static_cast<unsigned>(*index), "", {}});
     } else if (entries.empty()) {
       return;
     } else if (key == "model name") {

@@ -34,7 +34,8 @@ std::string brand_string() {
   }
   std::string text(brand, strnlen(brand, sizeof brand));
   if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                            static_cast<int>(text.size()), nullptr, 0) == 0 && !text.empty()) {
+                            static_cast<int>(text.size()), nullptr, 0) == 0 &&
+      !text.empty()) {
     return {};
   }
   return text;
@@ -64,15 +65,15 @@ class counted_processors : public processor_source {
   std::vector<processor_facts> refresh() override {
     if (m_query) ::PdhCollectQueryData(m_query);
     std::vector<processor_power_information> power(m_count);
-    const bool clocks = ::CallNtPowerInformation(
-                            ProcessorInformation, nullptr, 0, power.data(),
-                            static_cast<ULONG>(power.size() * sizeof power[0])) == 0;
+    const bool clocks =
+        ::CallNtPowerInformation(ProcessorInformation, nullptr, 0, power.data(),
+                                 static_cast<ULONG>(power.size() * sizeof power[0])) == 0;
     std::vector<processor_facts> facts;
     for (DWORD i = 0; i < m_count; ++i) {
       processor_facts f{m_brand, clocks ? static_cast<float>(power[i].CurrentMhz) : 0.0f, 0};
       PDH_FMT_COUNTERVALUE value{};
-      if (m_counters[i] &&
-          ::PdhGetFormattedCounterValue(m_counters[i], PDH_FMT_DOUBLE, nullptr, &value) == ERROR_SUCCESS) {
+      if (m_counters[i] && ::PdhGetFormattedCounterValue(m_counters[i], PDH_FMT_DOUBLE, nullptr,
+                                                         &value) == ERROR_SUCCESS) {
         f.usage = static_cast<float>(100.0 - value.doubleValue);
       }
       facts.push_back(std::move(f));

@@ -22,9 +22,9 @@ class memory_source {
 };
 
 struct processor_facts {
-  std::string brand;          // the chip's model name, the same for every processor of it
-  float frequency_mhz = 0;    // the current clock
-  float usage = 0;            // load in percent since the previous refresh
+  std::string brand;        // the chip's model name, the same for every processor of it
+  float frequency_mhz = 0;  // the current clock
+  float usage = 0;          // load in percent since the previous refresh
 };
 
 class processor_source {

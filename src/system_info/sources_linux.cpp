@@ -8,8 +8,9 @@
 #include "system_info/linux_sources.hpp"
 
 system_sources platform_system_sources() {
-  return {linux_memory("/"), linux_processors("/"), linux_disks("/"), linux_network("/"),
-          "linux", "Linux"};
+  return {linux_memory("/"), linux_processors("/"),
+          linux_disks("/"),  linux_network("/"),
+          "linux",           "Linux"};
 }
 
 std::unique_ptr<display_adapter_source> platform_display_adapters() {

@@ -15,7 +15,8 @@ namespace {
 // REG_MULTI_SZ (its strings joined with line feeds); nothing otherwise.
 std::optional<std::string> string_value(HKEY key, const wchar_t* name) {
   DWORD type = 0, size = 0;
-  if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    return std::nullopt;
   if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ) return std::nullopt;
   std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
   if (::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
@@ -41,7 +42,8 @@ std::optional<std::string> read_shared(const std::wstring& path) {
   char buffer[8192];
   DWORD got = 0;
   bool ok = true;
-  while ((ok = ::ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0) text.append(buffer, got);
+  while ((ok = ::ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0)
+    text.append(buffer, got);
   ::CloseHandle(file);
   if (!ok) return std::nullopt;
   return text;
@@ -71,7 +73,9 @@ result<std::string> platform_device_identity() {
   auto id = string_value(key, L"MachineGuid");
   if (!id) id = string_value(key, L"ProductId");
   ::RegCloseKey(key);
-  if (!id) return fail("Failed to read the machine identity: neither MachineGuid nor ProductId can be read");
+  if (!id)
+    return fail(
+        "Failed to read the machine identity: neither MachineGuid nor ProductId can be read");
   return *std::move(id);
 }
 

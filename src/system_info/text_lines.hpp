@@ -1,8 +1,8 @@
 // Walking the lines of a kernel table and its white-space separated fields.
 #pragma once
 
-#include <cstdint>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>

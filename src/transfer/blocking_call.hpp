@@ -102,7 +102,7 @@ class blocking_calls : public boost::asio::execution_context::service {
     std::mutex mutex;
     std::condition_variable changed;
     std::list<std::shared_ptr<running_call>> running;  // guarded by mutex
-    bool ending = false;                                // guarded by mutex
+    bool ending = false;                               // guarded by mutex
   };
 
   void shutdown() override { end_all(default_abort_wait); }

@@ -36,7 +36,8 @@ CURLcode perform_abortable(CURL* easy, abort_signal& abort) {
         int left = 0;
         code = CURLE_GOT_NOTHING;
         while (CURLMsg* message = curl_multi_info_read(m, &left)) {
-          if (message->msg == CURLMSG_DONE && message->easy_handle == easy) code = message->data.result;
+          if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            code = message->data.result;
         }
         break;
       }

@@ -128,14 +128,10 @@ TEST_F(AccountClient, SignInSendsTheSignedBodyWithTheHeadersInOrder) {
 
   const std::string signature = *generate_signature("PRODUCTION", "ACCOUNT", login_body());
   const std::vector<std::pair<std::string, std::string>> ours = {
-      {"Signal", signature},
-      {"servicename", "Service TEST-SERVICE"},
-      {"appPlatform", "windows"},
-      {"appVersion", "1.0.0"},
-      {"appBuildNumber", "1"},
-      {"Content-Type", "application/json"},
-      {"appVersionNumber", "1.0.0"},
-      {"zeva-ai-network", client_identifier},
+      {"Signal", signature},         {"servicename", "Service TEST-SERVICE"},
+      {"appPlatform", "windows"},    {"appVersion", "1.0.0"},
+      {"appBuildNumber", "1"},       {"Content-Type", "application/json"},
+      {"appVersionNumber", "1.0.0"}, {"zeva-ai-network", client_identifier},
   };
   std::vector<std::pair<std::string, std::string>> sent;
   for (const auto& [name, value] : headers_of(record)) {
@@ -409,8 +405,10 @@ TEST_F(AccountClient, SilentServersTimeOutWithTheStepAndTheAddress) {
   // The rows of a silent connection or head cut those steps short; the row of
   // a stalled body leaves them room, so a slow TLS handshake on a busy machine
   // is not taken for the body's stall.
-  const api::transfer_limits short_steps{.connect = 1s, .head = 1s, .low_speed_bytes = 1, .low_speed_time = 1s};
-  const api::transfer_limits short_body{.connect = 8s, .head = 8s, .low_speed_bytes = 1, .low_speed_time = 1s};
+  const api::transfer_limits short_steps{
+      .connect = 1s, .head = 1s, .low_speed_bytes = 1, .low_speed_time = 1s};
+  const api::transfer_limits short_body{
+      .connect = 8s, .head = 8s, .low_speed_bytes = 1, .low_speed_time = 1s};
   struct row {
     std::string base_url;
     bool login;
@@ -418,11 +416,20 @@ TEST_F(AccountClient, SilentServersTimeOutWithTheStepAndTheAddress) {
     std::string text;
   };
   const row rows[] = {
-      {no_tls, true, short_steps, "Failed to send request: Timeout was reached for url (" + no_tls + "/v2/api/account/login)"},
-      {no_tls, false, short_steps, "Failed to send request: Timeout was reached for url (" + no_tls + "/v2/api/account/logout)"},
-      {no_head, true, short_steps, "Failed to send request: Timeout was reached for url (" + no_head + "/v2/api/account/login)"},
-      {no_head, false, short_steps, "Failed to send request: Timeout was reached for url (" + no_head + "/v2/api/account/logout)"},
-      {no_body, true, short_body, "Failed to read response: Timeout was reached for url (" + no_body + "/v2/api/account/login)"},
+      {no_tls, true, short_steps,
+       "Failed to send request: Timeout was reached for url (" + no_tls + "/v2/api/account/login)"},
+      {no_tls, false, short_steps,
+       "Failed to send request: Timeout was reached for url (" + no_tls +
+           "/v2/api/account/logout)"},
+      {no_head, true, short_steps,
+       "Failed to send request: Timeout was reached for url (" + no_head +
+           "/v2/api/account/login)"},
+      {no_head, false, short_steps,
+       "Failed to send request: Timeout was reached for url (" + no_head +
+           "/v2/api/account/logout)"},
+      {no_body, true, short_body,
+       "Failed to read response: Timeout was reached for url (" + no_body +
+           "/v2/api/account/login)"},
   };
   for (const auto& r : rows) {
     auto config = *EnvConfig::make("PRODUCTION");

@@ -29,7 +29,8 @@ TEST(ContainerOutput, ClosingWhileTheReaderWaitsForRoomEndsTheReader) {
   for (int i = 0; i < 200; ++i) bytes += docker_test::attach_frame("tick\n");
   boost::asio::io_context io;
   auto output = memory_output::start(
-      io.get_executor(), test_support::memory_stream(docker::engine_executor(io.get_executor()), bytes, {}),
+      io.get_executor(),
+      test_support::memory_stream(docker::engine_executor(io.get_executor()), bytes, {}),
       boost::beast::flat_buffer());
   std::weak_ptr<memory_output> watch = output;
 

@@ -50,7 +50,8 @@ TEST_F(DockerDownload, AnswersTheFirstMembersBytes) {
       {"/data/" + std::string(120, 'n'), "long\n"},
   };
   for (const auto& c : cases) {
-    auto answer = d.call("docker_download_from_container", {{"container", container}, {"path", c.path}});
+    auto answer =
+        d.call("docker_download_from_container", {{"container", container}, {"path", c.path}});
     ASSERT_TRUE(answer.ok) << c.path << ": " << answer.payload;
     EXPECT_EQ(d.downloaded(answer), c.bytes) << c.path;
     // Served once only.
@@ -63,7 +64,8 @@ TEST_F(DockerDownload, EngineRefusalsReadDockerError) {
   const std::pair<nlohmann::json, std::string> cases[] = {
       {{{"container", container}, {"path", "/data/none"}},
        "Docker error: Docker responded with status code 404: Could not find the file /data/none "
-       "in container " + container},
+       "in container " +
+           container},
       {{{"container", "zeva-no-such-box"}, {"path", "/data/out.bin"}},
        "Docker error: Docker responded with status code 404: No such container: zeva-no-such-box"},
       // Encoded, "?" stays part of the container's name.
@@ -81,7 +83,8 @@ TEST_F(DockerDownload, EngineRefusalsReadDockerError) {
 TEST_F(DockerDownload, AnEngineThatIsDownReadsDockerError) {
   docker::engine_settings nowhere{.host = "unix:///nonexistent/zeva.sock", .api_version = "1.41"};
   docker_app down(DockerManager::make(nowhere));
-  auto answer = down.call("docker_download_from_container", {{"container", container}, {"path", "/x"}});
+  auto answer =
+      down.call("docker_download_from_container", {{"container", container}, {"path", "/x"}});
   ASSERT_FALSE(answer.ok);
   EXPECT_TRUE(answer.payload.starts_with("Docker error: Cannot connect to the Docker engine at "))
       << answer.payload;
@@ -96,8 +99,8 @@ TEST_F(DockerDownload, AFileOverTheLimitFailsAsItsHeaderArrives) {
   };
   for (const auto& [limit, payload] : cases) {
     docker_app capped(std::make_shared<DockerManager>(d.manager().docker(), limit));
-    auto answer =
-        capped.call("docker_download_from_container", {{"container", container}, {"path", "/data/out.bin"}});
+    auto answer = capped.call("docker_download_from_container",
+                              {{"container", container}, {"path", "/data/out.bin"}});
     EXPECT_EQ(answer.ok, limit == 15) << limit;
     if (answer.ok) {
       EXPECT_EQ(capped.downloaded(answer), "result \x01\xff bytes");
@@ -107,7 +110,8 @@ TEST_F(DockerDownload, AFileOverTheLimitFailsAsItsHeaderArrives) {
   }
   // Files without data are never over it.
   docker_app capped(std::make_shared<DockerManager>(d.manager().docker(), 1));
-  auto empty = capped.call("docker_download_from_container", {{"container", container}, {"path", "/data/empty"}});
+  auto empty = capped.call("docker_download_from_container",
+                           {{"container", container}, {"path", "/data/empty"}});
   EXPECT_EQ(capped.downloaded(empty), "");
 }
 

@@ -114,15 +114,16 @@ class DockerFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(engine.started()) << "the private engine did not start:\n" << engine.start_output();
-    docker_test::make_job_image(ticking_image,
-                                R"(["sh","-c","trap 'exit 0' TERM; i=0; while true; do i=$((i+1)); echo tick $i; sleep 0.1; done"])");
+    docker_test::make_job_image(
+        ticking_image,
+        R"(["sh","-c","trap 'exit 0' TERM; i=0; while true; do i=$((i+1)); echo tick $i; sleep 0.1; done"])");
     // Prints its JOB as its result, with a small and a big result file; ends
     // at once when stopped.
     docker_test::make_job_image(
         result_image,
         std::string(R"(["sh","-c","trap 'exit 0' TERM; echo small >/data/small; )") +
-            "dd if=/dev/zero of=" + big_result + " bs=1M count=0 seek=" +
-            std::to_string(big_result_mib) +
+            "dd if=/dev/zero of=" + big_result +
+            " bs=1M count=0 seek=" + std::to_string(big_result_mib) +
             R"( 2>/dev/null; echo \"{\\\"output\\\":\\\"$JOB\\\",\\\"status\\\":\\\"success\\\"}\"; sleep 300 & wait"])");
     docker_test::make_job_image(sleeper_image,
                                 R"(["sh","-c","trap 'exit 0' TERM; sleep 3600 & wait"])");
@@ -205,10 +206,10 @@ struct slow_registry {
   slow_registry(const std::string& engine_folder, const std::string& mode)
       : folder(engine_folder + "-registry") {
     std::filesystem::create_directories(folder);
-    auto launched = run_shell("python3 " +
-                              shell_word(std::string(ZEVA_DOCKER_TEST_SCRIPTS) + "/faults_slow_registry.py") +
-                              " " + shell_word(folder) + " " + mode + " >" + shell_word(folder + "/log") +
-                              " 2>&1 & echo $!");
+    auto launched = run_shell(
+        "python3 " +
+        shell_word(std::string(ZEVA_DOCKER_TEST_SCRIPTS) + "/faults_slow_registry.py") + " " +
+        shell_word(folder) + " " + mode + " >" + shell_word(folder + "/log") + " 2>&1 & echo $!");
     pid = launched.output.substr(0, launched.output.find('\n'));
     if (!wait_until([&] { return has("port"); }, 30s)) return;
     std::string port;
@@ -289,14 +290,16 @@ TEST_F(DockerFaults, RegistryStalledDuringAPull) {
   // stops a pull), and is reported, not held to.
   const auto failed_at = clock_type::now();
   const bool let_go = wait_until([&] { return registry.has("layer_abandoned"); }, 20s, 100ms);
-  std::printf("[figure] registry stalled mid-layer | the engine closed the layer's connection: %s "
-              "(%lld ms after the pull failed)\n",
-              let_go ? "yes" : "not within 20 s",
-              static_cast<long long>(since(failed_at, clock_type::now()).count()));
+  std::printf(
+      "[figure] registry stalled mid-layer | the engine closed the layer's connection: %s "
+      "(%lld ms after the pull failed)\n",
+      let_go ? "yes" : "not within 20 s",
+      static_cast<long long>(since(failed_at, clock_type::now()).count()));
 
   auto again = d.call("docker_pull_image", {{"image", registry.image}, {"prevImage", nullptr}});
   EXPECT_TRUE(again.ok) << again.payload;
-  EXPECT_EQ(docker_tool("image inspect -f '{{.RepoTags}}' " + registry.image), "[" + registry.image + "]");
+  EXPECT_EQ(docker_tool("image inspect -f '{{.RepoTags}}' " + registry.image),
+            "[" + registry.image + "]");
 }
 
 TEST_F(DockerFaults, EngineKilledDuringADownload) {
@@ -307,12 +310,13 @@ TEST_F(DockerFaults, EngineKilledDuringADownload) {
   ASSERT_TRUE(ran.ok) << ran.payload;
 
   const std::uint64_t written_before = engine.bytes_written();
-  auto download = d.start("docker_download_from_container", {{"container", job}, {"path", big_result}});
+  auto download =
+      d.start("docker_download_from_container", {{"container", job}, {"path", big_result}});
   // Killed once some megabytes of the archive have left the engine.
-  ASSERT_TRUE(wait_until([&] { return engine.bytes_written() > written_before + (4u << 20); }, 20s,
-                         1ms));
-  auto answer = kill_during(download, "engine killed during a download",
-                            "docker_download_from_container");
+  ASSERT_TRUE(
+      wait_until([&] { return engine.bytes_written() > written_before + (4u << 20); }, 20s, 1ms));
+  auto answer =
+      kill_during(download, "engine killed during a download", "docker_download_from_container");
   ASSERT_TRUE(answer);
   EXPECT_FALSE(answer->ok);
   EXPECT_EQ(answer->payload.substr(0, 300),
@@ -320,7 +324,8 @@ TEST_F(DockerFaults, EngineKilledDuringADownload) {
 
   ASSERT_TRUE(engine.resume());
   expect_bystander_untouched(false);
-  auto small = d.call("docker_download_from_container", {{"container", job}, {"path", "/data/small"}});
+  auto small =
+      d.call("docker_download_from_container", {{"container", job}, {"path", "/data/small"}});
   ASSERT_TRUE(small.ok) << small.payload;
   EXPECT_EQ(d.downloaded(small), "small\n");
   expect_next_run_works(d, "mervane-faults-after-download");
@@ -408,9 +413,9 @@ TEST_F(DockerFaults, FiftyRunsAtOnce) {
   auto sent = clock_type::now();
   std::vector<std::future<timed_answer>> answers;
   for (int i = 0; i < runs; ++i) {
-    answers.push_back(d.start("docker_run_container",
-                              {{"image", result_image}, {"name", job(i)}, {"env", {"JOB=" + job(i)}}},
-                              150s));
+    answers.push_back(
+        d.start("docker_run_container",
+                {{"image", result_image}, {"name", job(i)}, {"env", {"JOB=" + job(i)}}}, 150s));
   }
   std::chrono::milliseconds slowest{0};
   for (int i = 0; i < runs; ++i) {
@@ -456,8 +461,8 @@ class SilentEngineSocket : public ::testing::TestWithParam<socket_case> {};
 
 TEST_P(SilentEngineSocket, EveryRowAnswersInBoundedTime) {
   const auto& c = GetParam();
-  auto folder = std::filesystem::temp_directory_path() /
-                ("zeva-faults-socket-" + std::to_string(getpid()));
+  auto folder =
+      std::filesystem::temp_directory_path() / ("zeva-faults-socket-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   {
     silent_socket socket((folder / "docker.sock").string(), c.what);
@@ -465,7 +470,8 @@ TEST_P(SilentEngineSocket, EveryRowAnswersInBoundedTime) {
     auto settings = settings_for(socket.host());
     settings.request_timeout = 2s;
     std::string cause = c.cause;
-    if (auto at = cause.find("{host}"); at != std::string::npos) cause.replace(at, 6, socket.host());
+    if (auto at = cause.find("{host}"); at != std::string::npos)
+      cause.replace(at, 6, socket.host());
     expect_every_row_fails(settings, std::string("socket ") + c.name + ", request time-out 2 s",
                            cause, 2 * settings.request_timeout + 2s);
   }
@@ -475,9 +481,11 @@ TEST_P(SilentEngineSocket, EveryRowAnswersInBoundedTime) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, SilentEngineSocket,
     ::testing::Values(
-        socket_case{"AcceptsNeverReplies", silent_socket::kind::accepts_never_replies, "Timeout error"},
-        socket_case{"NeverAccepts", silent_socket::kind::never_accepts,
-                    "Cannot connect to the Docker engine at {host}: Resource temporarily unavailable"},
+        socket_case{"AcceptsNeverReplies", silent_socket::kind::accepts_never_replies,
+                    "Timeout error"},
+        socket_case{
+            "NeverAccepts", silent_socket::kind::never_accepts,
+            "Cannot connect to the Docker engine at {host}: Resource temporarily unavailable"},
         socket_case{"NobodyListening", silent_socket::kind::nobody_listening,
                     "Cannot connect to the Docker engine at {host}: Connection refused"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -12,7 +12,8 @@ using docker_test::docker_tool;
 constexpr const char* gpu_image = "zeva-gpu-job:1";
 
 TEST(DockerGpuRequest, OneNvidiaDeviceIsRequestedUnlessTheGpuIsLeftOut) {
-  docker_test::make_job_image(gpu_image, R"(["sh","-c","echo '{\"output\":1,\"status\":\"success\"}'"])");
+  docker_test::make_job_image(gpu_image,
+                              R"(["sh","-c","echo '{\"output\":1,\"status\":\"success\"}'"])");
   set_is_nvidia_once(true);
   docker_test::docker_app d;
 
@@ -24,8 +25,9 @@ TEST(DockerGpuRequest, OneNvidiaDeviceIsRequestedUnlessTheGpuIsLeftOut) {
       "Failed to start container: Docker responded with status code 500: could not select "
       "device driver \"nvidia\" with capabilities: [[gpu]]"))
       << answer.payload;
-  EXPECT_EQ(docker_tool("inspect -f '{{json .HostConfig.DeviceRequests}}' " + with_gpu),
-            R"([{"Driver":"nvidia","Count":0,"DeviceIDs":["0"],"Capabilities":[["gpu"]],"Options":null}])");
+  EXPECT_EQ(
+      docker_tool("inspect -f '{{json .HostConfig.DeviceRequests}}' " + with_gpu),
+      R"([{"Driver":"nvidia","Count":0,"DeviceIDs":["0"],"Capabilities":[["gpu"]],"Options":null}])");
   EXPECT_EQ(docker_test::pushed_lines(*d.t.main_window).size(), 2u);
   docker_tool("rm -f " + with_gpu);
 

@@ -46,7 +46,8 @@ TEST(DockerPing, AnEngineErrorStatusCarriesTheEnginesMessage) {
 }
 
 TEST(DockerPing, AnEngineThatNeverAnswersTimesOut) {
-  auto folder = std::filesystem::temp_directory_path() / ("zeva-silent-" + std::to_string(getpid()));
+  auto folder =
+      std::filesystem::temp_directory_path() / ("zeva-silent-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   std::string path = (folder / "engine.sock").string();
   int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -56,7 +57,8 @@ TEST(DockerPing, AnEngineThatNeverAnswersTimesOut) {
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(listener, 4), 0);
 
-  docker::engine_settings silent{.host = "unix://" + path, .api_version = "1.41",
+  docker::engine_settings silent{.host = "unix://" + path,
+                                 .api_version = "1.41",
                                  .request_timeout = std::chrono::milliseconds(300)};
   docker_app d(DockerManager::make(silent));
   auto started = std::chrono::steady_clock::now();

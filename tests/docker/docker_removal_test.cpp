@@ -14,8 +14,8 @@ class DockerRemoval : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // Stops at once on SIGTERM.
-    docker_test::make_job_image(idle_image,
-                                R"(["sh","-c","trap 'exit 0' TERM; while true; do sleep 0.1; done"])");
+    docker_test::make_job_image(
+        idle_image, R"(["sh","-c","trap 'exit 0' TERM; while true; do sleep 0.1; done"])");
   }
   void TearDown() override {
     for (const auto& name : m_names) docker_tool("rm -f " + name);

@@ -31,11 +31,14 @@ class DockerRun : public ::testing::Test {
     docker_test::make_job_image(quiet_image, R"(["sh","-c","echo no result here"])");
     docker_test::make_job_image(silent_image, R"(["sleep","30"])");
     docker_test::make_job_image(
-        env_image, R"(["sh","-c","echo \"{\\\"output\\\":\\\"$GREETING\\\",\\\"status\\\":\\\"success\\\"}\""])");
+        env_image,
+        R"(["sh","-c","echo \"{\\\"output\\\":\\\"$GREETING\\\",\\\"status\\\":\\\"success\\\"}\""])");
     docker_test::make_job_image(
-        bytes_image, R"(["sh","-c","printf 'caf\\377\\r\\n{\"output\":1,\"status\":\"success\"}\\r\\n'"])");
+        bytes_image,
+        R"(["sh","-c","printf 'caf\\377\\r\\n{\"output\":1,\"status\":\"success\"}\\r\\n'"])");
     docker_test::make_job_image(
-        counting_image, R"(["sh","-c","seq 1 50000; echo '{\"status\":\"success\",\"output\":1}'"])");
+        counting_image,
+        R"(["sh","-c","seq 1 50000; echo '{\"status\":\"success\",\"output\":1}'"])");
     docker_test::make_job_image(ticking_image,
                                 R"(["sh","-c","while true; do echo tick; sleep 0.05; done"])");
   }
@@ -116,16 +119,18 @@ TEST_F(DockerRun, OutputThatEndsWithoutAResultAnswersNoOutputFound) {
 
 TEST_F(DockerRun, TheEnvironmentListReachesTheContainer) {
   auto job = name("env");
-  auto answer = d.call("docker_run_container",
-                       {{"image", env_image}, {"name", job}, {"env", {"GREETING=hi there"}},
-                        {"disableGpu", nullptr}});
+  auto answer = d.call("docker_run_container", {{"image", env_image},
+                                                {"name", job},
+                                                {"env", {"GREETING=hi there"}},
+                                                {"disableGpu", nullptr}});
   ASSERT_TRUE(answer.ok) << answer.payload;
   EXPECT_EQ(nlohmann::json::parse(answer.payload).get<std::string>(),
             R"({"output":"hi there","status":"success"})");
 }
 
 TEST_F(DockerRun, WithoutAKnownNvidiaGpuNoDeviceIsRequested) {
-  for (const auto& disable : {nlohmann::json(nullptr), nlohmann::json(false), nlohmann::json(true)}) {
+  for (const auto& disable :
+       {nlohmann::json(nullptr), nlohmann::json(false), nlohmann::json(true)}) {
     auto job = name("nogpu-" + disable.dump());
     auto answer = d.call("docker_run_container",
                          {{"image", env_image}, {"name", job}, {"disableGpu", disable}});
@@ -169,16 +174,23 @@ TEST_F(DockerRun, BadInputEndsWithTheStepsText) {
   auto taken = name("taken");
   ASSERT_FALSE(docker_tool("create --name " + taken + " " + silent_image).empty());
   const failing_run cases[] = {
-      {"unknown image", {{"image", "zeva-no-such-image:1"}, {"name", name("unknown")}},
+      {"unknown image",
+       {{"image", "zeva-no-such-image:1"}, {"name", name("unknown")}},
        "Failed to create container: Docker responded with status code 404: No such image: "
-       "zeva-no-such-image:1", 1},
-      {"duplicate name", {{"image", silent_image}, {"name", taken}},
+       "zeva-no-such-image:1",
+       1},
+      {"duplicate name",
+       {{"image", silent_image}, {"name", taken}},
        "Failed to create container: Docker responded with status code 409: Conflict. The "
-       "container name \"/" + taken + "\" is already in use", 1},
+       "container name \"/" +
+           taken + "\" is already in use",
+       1},
       // Encoded, the characters reach the engine as part of the name.
-      {"name with ? and #", {{"image", silent_image}, {"name", "zeva?name=x#1"}},
+      {"name with ? and #",
+       {{"image", silent_image}, {"name", "zeva?name=x#1"}},
        "Failed to create container: Docker responded with status code 400: Invalid container "
-       "name (zeva?name=x#1)", 1},
+       "name (zeva?name=x#1)",
+       1},
   };
   for (const auto& c : cases) {
     d.t.main_window->clear();
@@ -197,8 +209,9 @@ TEST_F(DockerRun, TheNameIsEscapedInTheStatusLine) {
   ASSERT_FALSE(answer.ok);
   auto lines = pushed_lines(*d.t.main_window);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0],
-            R"({"status": "initializing","message": "Creating container zeva\"q\",\"status\":\"error"})");
+  EXPECT_EQ(
+      lines[0],
+      R"({"status": "initializing","message": "Creating container zeva\"q\",\"status\":\"error"})");
   const auto line = nlohmann::json::parse(lines[0]);
   EXPECT_EQ(line["status"], "initializing");
   EXPECT_EQ(line["message"], R"(Creating container zeva"q","status":"error)");

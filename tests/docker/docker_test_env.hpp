@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "docker/docker_manager.hpp"
 #include "docker/container_commands.hpp"
+#include "docker/docker_manager.hpp"
 #include "test_app.hpp"
 
 namespace docker_test {
@@ -34,7 +34,8 @@ inline shell_result run_shell(const std::string& command) {
   if (!pipe) return out;
   std::array<char, 4096> buffer;
   std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.output.append(buffer.data(), n);
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    out.output.append(buffer.data(), n);
   int raw = pclose(pipe);
   out.exit_status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return out;
@@ -44,8 +45,10 @@ inline shell_result run_shell(const std::string& command) {
 inline std::string shell_word(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -92,8 +95,7 @@ T await_on_pool(test_support::test_app& t, std::function<boost::asio::awaitable<
   std::promise<T> done;
   auto future = done.get_future();
   boost::asio::co_spawn(
-      t.app.workers(),
-      [&]() -> boost::asio::awaitable<void> { done.set_value(co_await body()); },
+      t.app.workers(), [&]() -> boost::asio::awaitable<void> { done.set_value(co_await body()); },
       boost::asio::detached);
   return future.get();
 }

@@ -41,7 +41,8 @@ std::vector<stall_case> cases() {
        "docker_download_from_container",
        {{"container", "fake1"}, {"path", "/data/out"}},
        {.stall_on = "/archive",
-        .stall_answer = head("application/x-tar", "Content-Length: 10240\r\n") + std::string(700, '\0')},
+        .stall_answer =
+            head("application/x-tar", "Content-Length: 10240\r\n") + std::string(700, '\0')},
        false,
        "Docker error: " + idle_text},
       {"pull stalls after its first progress line",

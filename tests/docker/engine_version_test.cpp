@@ -20,9 +20,8 @@ struct version_case {
 
 TEST(EngineVersion, TheLowerOfTheEnginesAndOursIsNamedAfterOnePing) {
   const version_case cases[] = {
-      {"1.41", "/v1.41/"}, {"1.43", "/v1.43/"}, {"1.47", "/v1.47/"},
-      {"1.50", "/v1.47/"}, {"2.0", "/v1.47/"},  {"", "/v1.24/"},
-      {"garbage", "/v1.24/"},
+      {"1.41", "/v1.41/"}, {"1.43", "/v1.43/"}, {"1.47", "/v1.47/"},    {"1.50", "/v1.47/"},
+      {"2.0", "/v1.47/"},  {"", "/v1.24/"},     {"garbage", "/v1.24/"},
   };
   for (const auto& c : cases) {
     scripted_engine engine(engine_script{.api_version = c.engine_says});
@@ -32,9 +31,10 @@ TEST(EngineVersion, TheLowerOfTheEnginesAndOursIsNamedAfterOnePing) {
       ASSERT_TRUE(answer.ok) << c.engine_says << ": " << answer.payload;
       EXPECT_EQ(answer.payload, "\"OK\"");
     }
-    EXPECT_EQ(engine.request_lines(),
-              (std::vector<std::string>{"GET /_ping HTTP/1.1", "GET " + c.path_prefix + "_ping HTTP/1.1",
-                                        "GET " + c.path_prefix + "_ping HTTP/1.1"}))
+    EXPECT_EQ(
+        engine.request_lines(),
+        (std::vector<std::string>{"GET /_ping HTTP/1.1", "GET " + c.path_prefix + "_ping HTTP/1.1",
+                                  "GET " + c.path_prefix + "_ping HTTP/1.1"}))
         << c.engine_says;
   }
 }
@@ -60,7 +60,8 @@ TEST(EngineVersion, AConnectionFailureAsksAgain) {
   engine.reset();
   auto gone = d.call("docker_ping");
   ASSERT_FALSE(gone.ok);
-  EXPECT_EQ(gone.payload.rfind("Docker is not running: Cannot connect to the Docker engine at ", 0), 0u)
+  EXPECT_EQ(gone.payload.rfind("Docker is not running: Cannot connect to the Docker engine at ", 0),
+            0u)
       << gone.payload;
   std::filesystem::create_directories(std::filesystem::path(socket_path).parent_path());
   scripted_engine next(engine_script{.api_version = "1.45"}, socket_path);

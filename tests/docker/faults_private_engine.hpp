@@ -17,7 +17,8 @@ namespace docker_faults {
 class private_engine {
  public:
   // Starts the engine; the docker tool (DOCKER_HOST) names it from then on.
-  private_engine() : m_shared_host(std::getenv("DOCKER_HOST")), m_folder(folder_beside(m_shared_host)) {
+  private_engine()
+      : m_shared_host(std::getenv("DOCKER_HOST")), m_folder(folder_beside(m_shared_host)) {
     auto started = fixture("start");
     m_started = started.exit_status == 0;
     m_start_output = started.output;

@@ -300,8 +300,8 @@ TEST_F(DockerDesktop, ThePageCallNeverWaitsOnTheMainThread) {
   using namespace std::chrono_literals;
   silent_engine engine(m_root);
   test_support::test_app t;
-  auto manager = DockerManager::make(
-      docker::engine_settings{.host = "unix://" + engine.path, .api_version = "1.41", .request_timeout = 1s});
+  auto manager = DockerManager::make(docker::engine_settings{
+      .host = "unix://" + engine.path, .api_version = "1.41", .request_timeout = 1s});
   ASSERT_TRUE(manager.ok()) << manager.error();
   t.app.state().manage(std::move(*manager));
   shell::command_router router;

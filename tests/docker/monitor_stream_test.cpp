@@ -60,28 +60,31 @@ std::vector<stream_case> cases() {
       {"empty chunk and empty pieces",
        {.attach_bytes = attach_frame("") + attach_frame("a\n\nb")},
        "",
-       {"Processing 1 lines from container output", "Processing 3 lines from container output",
-        "a", "b"},
+       {"Processing 1 lines from container output", "Processing 3 lines from container output", "a",
+        "b"},
        {""}},
       // A buffered job writes its long result line in two writes.
       {"success split over two frames",
-       {.attach_bytes = attach_frame(R"({"status":"success",)") + attach_frame("\"output\":1}\nnext\n")},
+       {.attach_bytes =
+            attach_frame(R"({"status":"success",)") + attach_frame("\"output\":1}\nnext\n")},
        R"({"status":"success","output":1})",
        {"Processing 1 lines from container output", "Processing 3 lines from container output",
-        R"({"status":"success","output":1})", "SUCCESS pattern detected in output, returning result"},
+        R"({"status":"success","output":1})",
+        "SUCCESS pattern detected in output, returning result"},
        {R"({"status":"success",)", R"("output":1})", "next"}},
       {"line split over three frames, a character cut in two",
-       {.attach_bytes = attach_frame("before\n{\"status\":\"su") + attach_frame("ccess\",\"output\":\"caf\xc3") +
-                        attach_frame("\xa9\"}\n")},
+       {.attach_bytes = attach_frame("before\n{\"status\":\"su") +
+                        attach_frame("ccess\",\"output\":\"caf\xc3") + attach_frame("\xa9\"}\n")},
        "{\"status\":\"success\",\"output\":\"caf\xc3\xa9\"}",
-       {"Processing 2 lines from container output", "before", "Processing 1 lines from container output",
-        "Processing 2 lines from container output", "SUCCESS pattern detected in output, returning result"},
+       {"Processing 2 lines from container output", "before",
+        "Processing 1 lines from container output", "Processing 2 lines from container output",
+        "SUCCESS pattern detected in output, returning result"},
        {"{\"status\":\"su"}},
       {"unfinished last line at the end of the output",
        {.attach_bytes = attach_frame("first\n" + success)},
        success,
-       {"first", "Reading container log output", "No more log output available from container", success,
-        "SUCCESS pattern detected in output, returning result"},
+       {"first", "Reading container log output", "No more log output available from container",
+        success, "SUCCESS pattern detected in output, returning result"},
        {"Exiting monitoring loop. Output JSON empty: true"}},
       {"line longer than the longest line",
        {.attach_bytes = attach_frame("abcdefghij") + attach_frame("k\n")},
@@ -143,8 +146,10 @@ TEST(MonitorStream, EachStreamEndsAsItShould) {
     docker_test::scripted_engine engine(c.script);
     docker::engine_settings settings{.host = engine.host(), .api_version = "1.41"};
     docker_test::docker_app d(DockerManager::make(settings));
-    docker::monitor_limits limits{
-        .status_check = 100ms, .inactivity = 300ms, .deadline = 20s, .longest_line = c.longest_line};
+    docker::monitor_limits limits{.status_check = 100ms,
+                                  .inactivity = 300ms,
+                                  .deadline = 20s,
+                                  .longest_line = c.longest_line};
     const std::optional<std::vector<std::string>> no_env;
     const std::string image = "scripted:1", name = "scripted-run";
     auto started = std::chrono::steady_clock::now();

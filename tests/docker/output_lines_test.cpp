@@ -14,9 +14,15 @@ using docker_test::attach_frame;
 
 TEST(DurationText, WritesTheLargestUnitWithItsFraction) {
   const std::pair<std::chrono::nanoseconds, std::string> cases[] = {
-      {600s, "600s"},           {1500ms, "1.5s"},          {5'001'000ns, "5.001ms"},
-      {250'000ns, "250\xC2\xB5s"}, {0ns, "0ns"},           {999ns, "999ns"},
-      {1'000'000'001ns, "1.000000001s"}, {1'234'567ns, "1.234567ms"}, {1'500ns, "1.5\xC2\xB5s"},
+      {600s, "600s"},
+      {1500ms, "1.5s"},
+      {5'001'000ns, "5.001ms"},
+      {250'000ns, "250\xC2\xB5s"},
+      {0ns, "0ns"},
+      {999ns, "999ns"},
+      {1'000'000'001ns, "1.000000001s"},
+      {1'234'567ns, "1.234567ms"},
+      {1'500ns, "1.5\xC2\xB5s"},
       {1ms, "1ms"},
   };
   for (const auto& [duration, text] : cases) EXPECT_EQ(docker::duration_text(duration), text);
@@ -34,14 +40,16 @@ TEST(OutputLines, InvalidUtf8BecomesReplacementCharacters) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain", "plain"},
       {"caf\xC3\xA9", "caf\xC3\xA9"},
-      {"a\xFF" "b", "a" + fffd + "b"},
-      {"\xC3", fffd},                          // a character cut at the chunk's end
-      {"\xA9z", fffd + "z"},                   // its continuation in the next chunk
-      {"\xE2\x82", fffd},                      // one replacement for the truncated prefix
+      {"a\xFF"
+       "b",
+       "a" + fffd + "b"},
+      {"\xC3", fffd},         // a character cut at the chunk's end
+      {"\xA9z", fffd + "z"},  // its continuation in the next chunk
+      {"\xE2\x82", fffd},     // one replacement for the truncated prefix
       {"\xE2\x82\xAC", "\xE2\x82\xAC"},
-      {"\xED\xA0\x80", fffd + fffd + fffd},    // a surrogate is not UTF-8
+      {"\xED\xA0\x80", fffd + fffd + fffd},  // a surrogate is not UTF-8
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-      {"\xC0\xAF", fffd + fffd},               // overlong
+      {"\xC0\xAF", fffd + fffd},  // overlong
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(utf8_lossy(bytes), text);
 }

@@ -21,7 +21,7 @@
 namespace docker_test {
 
 struct engine_script {
-  std::string attach_bytes{};       // sent right after the 101 head
+  std::string attach_bytes{};     // sent right after the 101 head
   bool hold_attach_open = false;  // keep the attach open until the engine stops
   // Sent on the attach this long after attach_bytes.
   std::string attach_later{};
@@ -43,7 +43,8 @@ struct engine_script {
 class scripted_engine {
  public:
   // Listens at `path` when one is given, else in a folder of its own.
-  explicit scripted_engine(engine_script script, std::string path = {}) : m_script(std::move(script)) {
+  explicit scripted_engine(engine_script script, std::string path = {})
+      : m_script(std::move(script)) {
     m_folder = std::filesystem::temp_directory_path() /
                ("zeva-scripted-" + std::to_string(getpid()) + "-" + std::to_string(++counter()));
     std::filesystem::create_directories(m_folder);
@@ -148,7 +149,8 @@ class scripted_engine {
     } else if (line.find("/attach") != std::string::npos) {
       send_all(connection,
                "HTTP/1.1 101 UPGRADED\r\nContent-Type: application/vnd.docker.raw-stream\r\n"
-               "Connection: Upgrade\r\nUpgrade: tcp\r\n\r\n" + m_script.attach_bytes);
+               "Connection: Upgrade\r\nUpgrade: tcp\r\n\r\n" +
+                   m_script.attach_bytes);
       if (!m_script.attach_later.empty()) {
         std::this_thread::sleep_for(m_script.attach_delay);
         send_all(connection, m_script.attach_later);

@@ -62,8 +62,8 @@ TEST(TarMemberReader, FirstMemberOfEachHeaderFormat) {
   const int formats[] = {ARCHIVE_FORMAT_TAR_USTAR, ARCHIVE_FORMAT_TAR_GNUTAR,
                          ARCHIVE_FORMAT_TAR_PAX_RESTRICTED, ARCHIVE_FORMAT_TAR_PAX_INTERCHANGE};
   for (int format : formats) {
-    auto plain = first_member(
-        make_tar(format, {{"result.json", "{\"a\":1}"}, {"second", "not this"}}));
+    auto plain =
+        first_member(make_tar(format, {{"result.json", "{\"a\":1}"}, {"second", "not this"}}));
     ASSERT_TRUE(plain.ok()) << format << ": " << plain.error();
     EXPECT_EQ(text_of(*plain), "{\"a\":1}");
   }
@@ -168,8 +168,8 @@ TEST(TarMemberReader, AnyPieceSizeGivesTheSameData) {
   std::string data;
   for (int i = 0; i < 5000; ++i) data.push_back(static_cast<char>(i * 7));
   auto archive = make_tar(ARCHIVE_FORMAT_TAR_PAX_RESTRICTED, {{"f", data}, {"g", "second"}});
-  for (std::size_t size : {std::size_t{1}, std::size_t{511}, std::size_t{512}, std::size_t{4096},
-                           archive.size()}) {
+  for (std::size_t size :
+       {std::size_t{1}, std::size_t{511}, std::size_t{512}, std::size_t{4096}, archive.size()}) {
     auto got = first_member(archive, docker::default_hole_limit, size);
     ASSERT_TRUE(got.ok()) << size << ": " << got.error();
     EXPECT_EQ(text_of(*got), data) << size;
@@ -215,7 +215,8 @@ TEST(TarMemberReader, ASinkFailureEndsTheReadWithItsText) {
   };
   for (const auto& c : {sink_case{true, "too big"}, sink_case{false, "no room"}}) {
     docker::first_member_reader reader(
-        {.expect = [&](std::uint64_t) { return c.expect_fails ? status(fail(c.text)) : ok_status(); },
+        {.expect =
+             [&](std::uint64_t) { return c.expect_fails ? status(fail(c.text)) : ok_status(); },
          .write = [&](std::span<const std::uint8_t>) { return status(fail(c.text)); }});
     reader.offer(archive);
     auto outcome = reader.wait();

@@ -67,7 +67,8 @@ std::optional<envelope> reference_envelope(const std::string& text) {
   if (errors != value.end() && !errors->is_null()) {
     if (!errors->is_array()) return std::nullopt;
     for (const auto& item : *errors) {
-      if (!item.is_object() || !absent_or_text(item, "parameter") || !absent_or_text(item, "message"))
+      if (!item.is_object() || !absent_or_text(item, "parameter") ||
+          !absent_or_text(item, "message"))
         return std::nullopt;
     }
   }
@@ -100,7 +101,7 @@ void check_answer(const api::http_reply& reply, const std::string& text) {
     return;
   }
   if (answer.ok()) std::abort();
-  const std::string wanted = succeeded          ? "Response is missing data field"
+  const std::string wanted = succeeded           ? "Response is missing data field"
                              : expected->message ? *expected->message
                                                  : "Unknown error";
   if (answer.error() != wanted) std::abort();
@@ -126,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string content_type = reply.content_type;
   for (char& c : content_type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool names_no_encoding = content_type.find("charset") == std::string::npos;
-  const bool has_mark = reply.body.starts_with("\xEF\xBB\xBF") || reply.body.starts_with("\xFE\xFF") ||
-                        reply.body.starts_with("\xFF\xFE");
+  const bool has_mark = reply.body.starts_with("\xEF\xBB\xBF") ||
+                        reply.body.starts_with("\xFE\xFF") || reply.body.starts_with("\xFF\xFE");
   if (names_no_encoding && !has_mark && valid_utf8(reply.body) && text != reply.body) std::abort();
 
   check_answer(reply, text);

@@ -29,7 +29,8 @@ struct stored_table {
     for (const auto& [path, body] : contents) {
       const bool damaged = body == "<damaged>";
       paths.push_back(path);
-      stored.push_back(damaged ? std::string("\x1b\x00garbage", 9) : test_support::brotli_stream(body));
+      stored.push_back(damaged ? std::string("\x1b\x00garbage", 9)
+                               : test_support::brotli_stream(body));
       if (!damaged) files[path] = body;
     }
     for (std::size_t i = 0; i < paths.size(); ++i) records.push_back({paths[i], stored[i]});
@@ -72,13 +73,15 @@ std::string percent_encode_all(std::string_view text) {
 
 void check_answer(const stored_table& t, const result<shell::asset>& served) {
   if (!served) {
-    if (t.files.count("/index.html") != 0 || served.error() != "the entry document index.html cannot be served") {
+    if (t.files.count("/index.html") != 0 ||
+        served.error() != "the entry document index.html cannot be served") {
       std::abort();
     }
     return;
   }
   auto it = t.files.find(served->path);
-  if (it == t.files.end() || served->body != it->second || served->mime != shell::mime_type(it->first, it->second)) {
+  if (it == t.files.end() || served->body != it->second ||
+      served->mime != shell::mime_type(it->first, it->second)) {
     std::abort();
   }
 }

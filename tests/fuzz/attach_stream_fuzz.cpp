@@ -46,8 +46,8 @@ net::awaitable<void> write_chunks(net::local::stream_protocol::socket& writer, i
   while (!bytes.empty() && !finished) {
     const std::size_t size = sizes.empty() ? bytes.size() : std::min(bytes.size(), sizes[next]);
     next = sizes.empty() ? 0 : (next + 1) % sizes.size();
-    auto [ec, written] = co_await net::async_write(
-        writer, net::buffer(bytes.data(), size), net::as_tuple(net::use_awaitable));
+    auto [ec, written] = co_await net::async_write(writer, net::buffer(bytes.data(), size),
+                                                   net::as_tuple(net::use_awaitable));
     if (ec) break;
     bytes.remove_prefix(size);
     for (int turn = 0; turn < drain_turns && !finished && unread(reader_fd) != 0; ++turn) {
@@ -87,8 +87,8 @@ std::vector<output_item> read_stream(std::string_view head_rest, std::string_vie
 
   std::vector<output_item> items;
   bool finished = false;
-  auto output = docker::container_output::start(io.get_executor(), std::move(reader),
-                                                std::move(buffered));
+  auto output =
+      docker::container_output::start(io.get_executor(), std::move(reader), std::move(buffered));
   net::co_spawn(io, collect(output, items, finished), net::detached);
   net::co_spawn(io, write_chunks(writer, reader_fd, socket_bytes, sizes, finished), net::detached);
   io.run();

@@ -27,7 +27,8 @@ namespace net = boost::asio;
 using docker::output_item;
 using memory_output = docker::basic_container_output<test_support::memory_stream>;
 
-net::awaitable<void> collect(std::shared_ptr<memory_output> output, std::vector<output_item>& items) {
+net::awaitable<void> collect(std::shared_ptr<memory_output> output,
+                             std::vector<output_item>& items) {
   for (;;) {
     auto [ec, item] = co_await output->items().async_receive(net::as_tuple(net::use_awaitable));
     if (ec) break;
@@ -42,7 +43,8 @@ std::vector<output_item> read_stream(std::string_view head_rest, std::string_vie
                                      const std::vector<std::size_t>& sizes) {
   static net::io_context io;
   io.restart();
-  test_support::memory_stream stream(docker::engine_executor(io.get_executor()), stream_bytes, sizes);
+  test_support::memory_stream stream(docker::engine_executor(io.get_executor()), stream_bytes,
+                                     sizes);
   boost::beast::flat_buffer buffered;
   auto room = buffered.prepare(head_rest.size());
   std::copy(head_rest.begin(), head_rest.end(), static_cast<char*>(room.data()));

@@ -109,7 +109,8 @@ inline void check_lines(const std::string& payload) {
 template <class Read>
 void check(const attach_input& in, Read read) {
   const auto expected = reference_items(in.stream);
-  if (!same(read(std::string_view(), in.stream, std::vector<std::size_t>()), expected)) std::abort();
+  if (!same(read(std::string_view(), in.stream, std::vector<std::size_t>()), expected))
+    std::abort();
   const auto chunked =
       read(in.stream.substr(0, in.head_rest), in.stream.substr(in.head_rest), in.sizes);
   if (!same(chunked, expected)) std::abort();

@@ -102,7 +102,8 @@ std::optional<expected_cause> expected_rejection(const shell::invocation& call, 
     if (auto it = call.args.find(name); it != call.args.end()) value = &*it;
   }
   const bool required = k.type == kind::text || k.type == kind::integer;
-  if (!value && required) return expected_cause{"command " + call.command + " missing required key " + name, ""};
+  if (!value && required)
+    return expected_cause{"command " + call.command + " missing required key " + name, ""};
   if (!value || (value->is_null() && !required)) return std::nullopt;
   switch (k.type) {
     case kind::text:
@@ -130,7 +131,8 @@ bool cause_matches(std::string_view cause, const expected_cause& expected) {
   if (!expected.exact.empty()) return cause == expected.exact;
   const std::string_view head = expected.head;
   const std::string tail = ", expected " + expected.wanted;
-  return cause.size() > head.size() + tail.size() && cause.starts_with(head) && cause.ends_with(tail);
+  return cause.size() > head.size() + tail.size() && cause.starts_with(head) &&
+         cause.ends_with(tail);
 }
 
 // The decoded value must be the one the JSON holds.
@@ -160,18 +162,30 @@ status decode_key(const shell::invocation& call, const key& k) {
     if (!decoded) outcome = fail(decoded.error());
   };
   switch (k.type) {
-    case kind::text: keep(shell::arg_text(call, k.name)); break;
-    case kind::optional_text: keep(shell::arg_optional_text(call, k.name)); break;
-    case kind::optional_text_list: keep(shell::arg_optional_text_list(call, k.name)); break;
-    case kind::optional_bool: keep(shell::arg_optional_bool(call, k.name)); break;
-    case kind::integer: keep(shell::arg_integer(call, k.name)); break;
+    case kind::text:
+      keep(shell::arg_text(call, k.name));
+      break;
+    case kind::optional_text:
+      keep(shell::arg_optional_text(call, k.name));
+      break;
+    case kind::optional_text_list:
+      keep(shell::arg_optional_text_list(call, k.name));
+      break;
+    case kind::optional_bool:
+      keep(shell::arg_optional_bool(call, k.name));
+      break;
+    case kind::integer:
+      keep(shell::arg_integer(call, k.name));
+      break;
   }
   auto expected = expected_rejection(call, k);
   if (outcome.ok() != !expected) std::abort();
   if (expected) {
-    const std::string prefix = "invalid args `" + std::string(k.name) + "` for command `" + call.command + "`: ";
+    const std::string prefix =
+        "invalid args `" + std::string(k.name) + "` for command `" + call.command + "`: ";
     const std::string& text = outcome.error();
-    if (!text.starts_with(prefix) || !cause_matches(std::string_view(text).substr(prefix.size()), *expected)) {
+    if (!text.starts_with(prefix) ||
+        !cause_matches(std::string_view(text).substr(prefix.size()), *expected)) {
       std::abort();
     }
   }
@@ -192,9 +206,9 @@ struct harness {
 
   harness() {
     for (const row& r : rows()) {
-      router.add(shell::sync_command(std::string(r.command), [&r](const shell::invocation& call, shell::app_handle&) {
-        return decode_row(r, call);
-      }));
+      router.add(shell::sync_command(
+          std::string(r.command),
+          [&r](const shell::invocation& call, shell::app_handle&) { return decode_row(r, call); }));
     }
     router.set_access_check(shell::grants_access_check(
         shell::resolved_grants(), [](std::string_view plugin) { return plugin == "event"; }));
@@ -224,7 +238,8 @@ answer route(harness& h, const shell::ipc_request& request, const std::string& c
 
 // A refusal before any row runs names the command or its plug-in.
 bool refusal_text(const std::string& command, const std::string& text) {
-  if (text == "Command " + command + " not found" || text == "Command " + command + " not allowed by ACL") {
+  if (text == "Command " + command + " not found" ||
+      text == "Command " + command + " not allowed by ACL") {
     return true;
   }
   if (!command.starts_with("plugin:")) return false;
@@ -260,8 +275,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto again = shell::parse_ipc_message(text);
   if (request.ok() != again.ok()) std::abort();
   nlohmann::json reference = nlohmann::json::parse(text, nullptr, false);
-  const bool envelope = reference.is_object() && reference.contains("token") && reference["token"].is_string() &&
-                        reference.contains("cmd") && reference["cmd"].is_string();
+  const bool envelope = reference.is_object() && reference.contains("token") &&
+                        reference["token"].is_string() && reference.contains("cmd") &&
+                        reference["cmd"].is_string();
   if (request.ok() != envelope) std::abort();
   if (!request) {
     if (request.error().empty() || request.error() != again.error()) std::abort();

@@ -97,7 +97,8 @@ net::awaitable<void> serve(std::string_view answer) {
 }
 
 docker::engine_settings settings() {
-  return {.host = engine().host, .api_version = "1.47", .request_timeout = std::chrono::seconds(10)};
+  return {
+      .host = engine().host, .api_version = "1.47", .request_timeout = std::chrono::seconds(10)};
 }
 
 net::awaitable<void> plain_call(const reference_answer& ref, std::size_t sent) {
@@ -126,7 +127,8 @@ net::awaitable<void> engine_users(const reference_answer& ref) {
   auto root = co_await engine_data_root(manager);
   if (root) {
     const auto info = nlohmann::json::parse(ref.body, nullptr, false);
-    if (!body_arrives || !info.is_object() || info.value("DockerRootDir", "") != *root) std::abort();
+    if (!body_arrives || !info.is_object() || info.value("DockerRootDir", "") != *root)
+      std::abort();
   }
 
   auto cleared = co_await manager.remove_all_mervane_containers();
@@ -142,7 +144,8 @@ net::awaitable<void> engine_users(const reference_answer& ref) {
 
 net::awaitable<void> upgrade(const reference_answer& ref, std::string_view answer) {
   const docker::engine_client client(settings());
-  const docker::engine_request request{.method = http::verb::post, .target = "/containers/x/attach"};
+  const docker::engine_request request{.method = http::verb::post,
+                                       .target = "/containers/x/attach"};
   auto raw = co_await client.upgrade(request);
   const bool handed_over = ref.head_complete && (ref.status == 101 || is_success(ref.status));
   if (!handed_over) {

@@ -96,9 +96,10 @@ net::awaitable<void> download(const reference_answer& ref, std::string_view answ
     if (file->size() > result_limit) std::abort();
   }
   if (!ref.complete) co_return;
-  const auto archive = std::span(reinterpret_cast<const std::uint8_t*>(ref.body.data()), ref.body.size());
-  auto expected = test_support::first_member_bytes(archive, std::max<std::size_t>(archive.size(), 1),
-                                                   result_limit);
+  const auto archive =
+      std::span(reinterpret_cast<const std::uint8_t*>(ref.body.data()), ref.body.size());
+  auto expected = test_support::first_member_bytes(
+      archive, std::max<std::size_t>(archive.size(), 1), result_limit);
   if (expected && expected->size() <= result_limit) {
     if (!file || !same_bytes(*file, *expected)) std::abort();
   }
@@ -108,7 +109,8 @@ net::awaitable<void> download(const reference_answer& ref, std::string_view answ
 net::awaitable<void> upgrade(const reference_answer& ref, std::string_view answer,
                              std::size_t chunk) {
   auto body = body_over(answer, chunk);
-  const docker::engine_request request{.method = http::verb::post, .target = "/containers/x/attach"};
+  const docker::engine_request request{.method = http::verb::post,
+                                       .target = "/containers/x/attach"};
   const std::string target = "/v1.47/containers/x/attach";
   auto exchanged = co_await docker::exchange_on(*body, target, request, true);
   const bool handed_over = ref.head_complete && (ref.status == 101 || is_success(ref.status));

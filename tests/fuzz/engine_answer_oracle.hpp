@@ -75,7 +75,8 @@ inline void expect_failure(const result<std::string>& answer, std::string_view p
     std::abort();
 }
 
-inline void check_call(const reference_answer& ref, std::size_t sent, const result<std::string>& answer) {
+inline void check_call(const reference_answer& ref, std::size_t sent,
+                       const result<std::string>& answer) {
   // Neither a body nor an error's message can be longer than what was sent.
   constexpr std::size_t longest_prefix = 64;
   if (answer.ok() ? answer->size() > sent : answer.error().size() > sent + longest_prefix)
@@ -96,7 +97,8 @@ inline void check_call(const reference_answer& ref, std::size_t sent, const resu
 }
 
 // The keys of `record`, in order, taken from `shape_keys` in its order.
-inline bool keys_in_order(const nlohmann::ordered_json& record, const std::vector<std::string>& shape_keys) {
+inline bool keys_in_order(const nlohmann::ordered_json& record,
+                          const std::vector<std::string>& shape_keys) {
   auto next = shape_keys.begin();
   for (const auto& [key, value] : record.items()) {
     next = std::find(next, shape_keys.end(), key);
@@ -117,8 +119,8 @@ inline void check_records(const std::string& body) {
     return;
   }
   static const std::vector<std::string> summary_keys = {
-      "Id",     "ParentId",   "RepoTags",    "RepoDigests", "Created",   "Size",
-      "SharedSize", "VirtualSize", "Labels", "Containers",  "Manifests"};
+      "Id",         "ParentId",    "RepoTags", "RepoDigests", "Created",  "Size",
+      "SharedSize", "VirtualSize", "Labels",   "Containers",  "Manifests"};
   auto images = read_image_summaries(*reply);
   if (images) {
     for (const auto& image : *images) {

@@ -26,14 +26,17 @@ namespace {
 using shell::plugins::verify_minisign;
 
 constexpr std::array<std::string_view, 3> signed_packages = {
-    "", "ZEVA AI 0.2.3 package\n", std::string_view("\x7f" "ELF\x02\x01\x01\x00\xff\xfe", 10)};
+    "", "ZEVA AI 0.2.3 package\n",
+    std::string_view("\x7f"
+                     "ELF\x02\x01\x01\x00\xff\xfe",
+                     10)};
 constexpr std::array<std::string_view, 2> signed_comments = {
     "timestamp:1765843200\tfile:zeva.AppImage\thashed", "timestamp:1765843200\tfile:zeva.AppImage"};
 
 std::string base64(std::string_view bytes) {
   std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
   out.resize(out.size() - 1);
   return out;
 }
@@ -56,16 +59,17 @@ struct test_key {
 
   std::string sign(std::string_view message) const {
     std::string sig(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, bytes_of(message).data(),
-                         message.size(), secret_key);
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
+                         bytes_of(message).data(), message.size(), secret_key);
     return sig;
   }
 
-  std::string signature_file(std::string_view package, std::string_view comment, std::string_view id) const {
+  std::string signature_file(std::string_view package, std::string_view comment,
+                             std::string_view id) const {
     const std::string sig = sign(package);
-    return base64("untrusted comment: signature from the test key\n" + base64("Ed" + std::string(id) + sig) +
-                  "\ntrusted comment: " + std::string(comment) + "\n" + base64(sign(sig + std::string(comment))) +
-                  "\n");
+    return base64("untrusted comment: signature from the test key\n" +
+                  base64("Ed" + std::string(id) + sig) + "\ntrusted comment: " +
+                  std::string(comment) + "\n" + base64(sign(sig + std::string(comment))) + "\n");
   }
 };
 
@@ -80,8 +84,9 @@ std::optional<signature_facts> read_facts(std::string_view signature) {
   signature = trim(signature);
   std::string file(signature.size(), '\0');
   std::size_t length = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(file.data()), file.size(), signature.data(),
-                        signature.size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(file.data()), file.size(),
+                        signature.data(), signature.size(), nullptr, &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0) {
     return std::nullopt;
   }
   std::string_view rest(file.data(), length);
@@ -95,8 +100,9 @@ std::optional<signature_facts> read_facts(std::string_view signature) {
   }
   std::string_view sig_line = trim(lines[1]);
   std::string sig(sig_line.size(), '\0');
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(sig.data()), sig.size(), sig_line.data(), sig_line.size(),
-                        nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(sig.data()), sig.size(), sig_line.data(),
+                        sig_line.size(), nullptr, &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
       length < 10) {
     return std::nullopt;
   }
@@ -137,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!listed(signed_packages, package)) std::abort();
   auto facts = read_facts(signature);
   if (!facts || !listed(signed_comments, facts->comment)) std::abort();
-  const std::string known = key.signature_file(signed_packages[1], signed_comments[1], facts->key_id);
+  const std::string known =
+      key.signature_file(signed_packages[1], signed_comments[1], facts->key_id);
   if (!verify_minisign(bytes_of(signed_packages[1]), known, key_text)) std::abort();
   return 0;
 }

@@ -1,9 +1,9 @@
 // A line of container output as the page receives it: the JSON value test
 // must agree with a full parser, and the script argument must always be one
 // JSON value whose meaning is the line (a value as it is, or the line quoted).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -29,9 +29,12 @@ std::size_t nesting(std::string_view line) {
   bool in_string = false, escaped = false;
   for (char c : line) {
     if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {

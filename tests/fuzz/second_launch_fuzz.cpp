@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-
 #include "shell/core/app_handle.hpp"
 #include "shell/plugins/deep_link.hpp"
 #include "shell/plugins/deep_link_url.hpp"
@@ -49,7 +48,8 @@ void check_url(std::string_view input) {
   if (found) {
     if (found->empty()) std::abort();
     for (char c : *found) {
-      const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+      const bool allowed =
+          (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
       if (!allowed) std::abort();
     }
     if ((*found)[0] < 'a' || (*found)[0] > 'z') std::abort();
@@ -75,21 +75,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> before = {"zeva-ai-desktop://before"};
   h.links->current = before;
   bool called = false;
-  receive_handover(h.app, text, [&](shell::app_handle& app, const std::vector<std::string>& args,
-                                    const std::string& cwd) {
-    if (called || args != split.args || cwd != split.cwd) std::abort();
-    called = true;
-    on_second_instance(app, args, cwd);
-  });
+  receive_handover(
+      h.app, text,
+      [&](shell::app_handle& app, const std::vector<std::string>& args, const std::string& cwd) {
+        if (called || args != split.args || cwd != split.cwd) std::abort();
+        called = true;
+        on_second_instance(app, args, cwd);
+      });
   if (!called) std::abort();
 
   auto link = deep_link_of(split.args, h.links->schemes);
   const auto current = current_deep_links(h.app);
   if (link) {
-    if (split.args.size() != 2 || url_scheme(split.args[1]) != scheme || !link->starts_with(scheme + ":")) {
+    if (split.args.size() != 2 || url_scheme(split.args[1]) != scheme ||
+        !link->starts_with(scheme + ":")) {
       std::abort();
     }
-    if (current != std::vector<std::string>{*link} || parse_non_special_url(*link) != link) std::abort();
+    if (current != std::vector<std::string>{*link} || parse_non_special_url(*link) != link)
+      std::abort();
   } else if (current != before) {
     std::abort();
   } else if (split.args.size() == 2 && url_scheme(split.args[1]) == scheme &&

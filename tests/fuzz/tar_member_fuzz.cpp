@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t length = size - 1;
 
   const std::span<const std::uint8_t> whole(archive, length);
-  auto first = test_support::first_member_bytes(whole, std::max<std::size_t>(length, 1), hole_limit);
+  auto first =
+      test_support::first_member_bytes(whole, std::max<std::size_t>(length, 1), hole_limit);
   auto again = test_support::first_member_bytes(whole, piece, hole_limit);
   if (!same(first, again)) std::abort();
   if (!first.ok()) {

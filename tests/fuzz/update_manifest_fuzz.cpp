@@ -60,7 +60,8 @@ void check_manifest(std::string_view text, std::vector<semver>& versions) {
     auto it = raw.find(key);
     const auto& field = std::string_view(key) == "notes" ? manifest->notes : manifest->pub_date;
     const bool text_there = it != raw.end() && it->is_string();
-    if (field.has_value() != text_there || (text_there && *field != it->get<std::string>())) std::abort();
+    if (field.has_value() != text_there || (text_there && *field != it->get<std::string>()))
+      std::abort();
   }
   versions.push_back(manifest->parsed_version);
 }

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/plugins/autostart.hpp"
 #include "plugin_router.hpp"
+#include "shell/plugins/autostart.hpp"
 #include "test_app.hpp"
 
 namespace {
@@ -28,9 +28,10 @@ TEST(desktop_exec_quote, quotes_per_the_desktop_entry_rules) {
 }
 
 TEST(autostart_entry, starts_the_executable_with_no_arguments) {
-  EXPECT_EQ(autostart_entry("Zeva AI", "/opt/Zeva AI/ZEVA_AI"),
-            "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Zeva AI\nComment=Zeva AI at sign-in\n"
-            "Exec=\"/opt/Zeva AI/ZEVA_AI\"\nStartupNotify=false\nTerminal=false\n");
+  EXPECT_EQ(
+      autostart_entry("Zeva AI", "/opt/Zeva AI/ZEVA_AI"),
+      "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Zeva AI\nComment=Zeva AI at sign-in\n"
+      "Exec=\"/opt/Zeva AI/ZEVA_AI\"\nStartupNotify=false\nTerminal=false\n");
 }
 
 struct autostart_commands : ::testing::Test {
@@ -39,9 +40,7 @@ struct autostart_commands : ::testing::Test {
   test_support::test_app t;
   shell::command_router router;
 
-  void SetUp() override {
-    test_support::install_plugin(router, t.app, autostart_plugin(target));
-  }
+  void SetUp() override { test_support::install_plugin(router, t.app, autostart_plugin(target)); }
   void TearDown() override { fs::remove_all(root); }
   std::string entry_text() {
     std::ifstream in(root / "autostart" / "Zeva AI.desktop");

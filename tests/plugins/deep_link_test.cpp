@@ -30,7 +30,8 @@ TEST(non_special_url, parses_and_serialises_by_the_url_standard) {
       {"zeva-ai-desktop:opaque path?q#f", "zeva-ai-desktop:opaque path?q#f"},
       {"zeva-ai-desktop:/a//b", "zeva-ai-desktop:/a//b"},
       {"zeva-ai-desktop:/.//p", "zeva-ai-desktop:/.//p"},
-      {"zeva-ai-desktop://h/a b\"<>`{}^?x y\"#<>'`", "zeva-ai-desktop://h/a%20b%22%3C%3E%60%7B%7D%5E?x%20y%22#%3C%3E'%60"},
+      {"zeva-ai-desktop://h/a b\"<>`{}^?x y\"#<>'`",
+       "zeva-ai-desktop://h/a%20b%22%3C%3E%60%7B%7D%5E?x%20y%22#%3C%3E'%60"},
       {"zeva-ai-desktop://h/caf\xc3\xa9?\xc3\xa9", "zeva-ai-desktop://h/caf%C3%A9?%C3%A9"},
       {"zeva-ai-desktop://h/\xff", "zeva-ai-desktop://h/%EF%BF%BD"},
       {"zeva-ai-desktop://user:pa:ss@Host:0080/p", "zeva-ai-desktop://user:pa%3Ass@Host:80/p"},
@@ -149,10 +150,11 @@ struct received_handover : ::testing::Test {
     t.app.events().listen(std::string(new_url_event), "main");
   }
   void receive(std::string_view text) {
-    receive_handover(t.app, text, [this](shell::app_handle& app, const auto& args, const std::string& cwd) {
-      seen_cwd.push_back(cwd);
-      on_second_instance(app, args, cwd);
-    });
+    receive_handover(t.app, text,
+                     [this](shell::app_handle& app, const auto& args, const std::string& cwd) {
+                       seen_cwd.push_back(cwd);
+                       on_second_instance(app, args, cwd);
+                     });
   }
   std::vector<std::string> scripts() const { return main->scripts(); }
 };
@@ -160,8 +162,10 @@ struct received_handover : ::testing::Test {
 TEST_F(received_handover, a_link_replaces_the_list_emits_and_focuses) {
   receive("/home/u|/opt/ZEVA_AI|ZEVA-AI-DESKTOP://login?token=T");
   ASSERT_EQ(scripts().size(), 1u);
-  EXPECT_EQ(scripts()[0],
-            "window.__zeva_ipc && window.__zeva_ipc.emit(\"deep-link://new-url\",[\"zeva-ai-desktop://login?token=T\"])");
+  EXPECT_EQ(
+      scripts()[0],
+      "window.__zeva_ipc && "
+      "window.__zeva_ipc.emit(\"deep-link://new-url\",[\"zeva-ai-desktop://login?token=T\"])");
   EXPECT_EQ(current_deep_links(t.app), std::vector<std::string>{"zeva-ai-desktop://login?token=T"});
   EXPECT_EQ(main->focus_requests, 1);
   EXPECT_EQ(seen_cwd, std::vector<std::string>{"/home/u"});
@@ -171,8 +175,9 @@ TEST_F(received_handover, a_link_replaces_the_list_emits_and_focuses) {
 }
 
 TEST_F(received_handover, without_a_usable_link_only_the_focus_follows) {
-  for (const char* text : {"/|ZEVA_AI", "/|ZEVA_AI|zeva-ai-desktop://a|extra", "/|ZEVA_AI|https://example.com",
-                           "/|ZEVA_AI|zeva-ai-desktop://a|b", "/|ZEVA_AI|zeva-ai-desktop://a b/"}) {
+  for (const char* text :
+       {"/|ZEVA_AI", "/|ZEVA_AI|zeva-ai-desktop://a|extra", "/|ZEVA_AI|https://example.com",
+        "/|ZEVA_AI|zeva-ai-desktop://a|b", "/|ZEVA_AI|zeva-ai-desktop://a b/"}) {
     receive(text);
   }
   EXPECT_TRUE(scripts().empty());

@@ -24,11 +24,12 @@ class fake_watcher {
       </interface></node>)";
     GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
     static const GDBusInterfaceVTable table{on_call, nullptr, nullptr, {}};
-    m_object = g_dbus_connection_register_object(connection, "/StatusNotifierWatcher", info->interfaces[0], &table,
-                                                 this, nullptr, nullptr);
+    m_object = g_dbus_connection_register_object(
+        connection, "/StatusNotifierWatcher", info->interfaces[0], &table, this, nullptr, nullptr);
     g_dbus_node_info_unref(info);
-    m_owner = g_bus_own_name_on_connection(connection, "org.kde.StatusNotifierWatcher", G_BUS_NAME_OWNER_FLAGS_NONE,
-                                           nullptr, nullptr, nullptr, nullptr);
+    m_owner = g_bus_own_name_on_connection(connection, "org.kde.StatusNotifierWatcher",
+                                           G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr,
+                                           nullptr);
   }
   ~fake_watcher() {
     for (guint w : m_watches) g_bus_unwatch_name(w);
@@ -37,8 +38,8 @@ class fake_watcher {
   }
 
  private:
-  static void on_call(GDBusConnection* c, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-                      GDBusMethodInvocation* invocation, gpointer data) {
+  static void on_call(GDBusConnection* c, const gchar*, const gchar*, const gchar*, const gchar*,
+                      GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<fake_watcher*>(data);
     const gchar* service = nullptr;
     g_variant_get(parameters, "(&s)", &service);

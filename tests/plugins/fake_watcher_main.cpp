@@ -21,8 +21,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   test_support::fake_watcher watcher(connection);
-  watcher.on_registered = [](const std::string& name) { std::printf("registered %s\n", name.c_str()); std::fflush(stdout); };
-  watcher.on_vanished = [](const std::string& name) { std::printf("gone %s\n", name.c_str()); std::fflush(stdout); };
+  watcher.on_registered = [](const std::string& name) {
+    std::printf("registered %s\n", name.c_str());
+    std::fflush(stdout);
+  };
+  watcher.on_vanished = [](const std::string& name) {
+    std::printf("gone %s\n", name.c_str());
+    std::fflush(stdout);
+  };
   std::printf("ready\n");
   std::fflush(stdout);
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);

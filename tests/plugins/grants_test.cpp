@@ -12,32 +12,43 @@ using shell::resolved_grants;
 
 // The resolved identifiers, by plug-in, in the table's order.
 const char* const expected_identifiers[][2] = {
-    {"app", "app_show bundle_type default_window_icon identifier name register_listener remove_listener shell_version version"},
+    {"app",
+     "app_show bundle_type default_window_icon identifier name register_listener remove_listener "
+     "shell_version version"},
     {"autostart", "disable enable is_enabled"},
     {"dialog", "ask confirm message open save"},
     {"event", "emit emit_to listen unlisten"},
     {"image", "from_bytes from_path new rgba size"},
-    {"menu", "append create_default get insert is_checked is_enabled items new popup prepend remove remove_at "
-             "set_accelerator set_as_app_menu set_as_help_menu_for_nsapp set_as_window_menu "
-             "set_as_windows_menu_for_nsapp set_checked set_enabled set_icon set_text text"},
+    {"menu",
+     "append create_default get insert is_checked is_enabled items new popup prepend remove "
+     "remove_at "
+     "set_accelerator set_as_app_menu set_as_help_menu_for_nsapp set_as_window_menu "
+     "set_as_windows_menu_for_nsapp set_checked set_enabled set_icon set_text text"},
     {"opener", "open_url reveal_item_in_dir"},
     {"os", "arch exe_extension family hostname locale os_type platform version"},
     {"path", "basename dirname extname is_absolute join normalize resolve resolve_directory"},
     {"prevent-default", "keyboard pointer"},
     {"process", "exit restart"},
     {"resources", "close"},
-    {"secret-store", "create_client execute_procedure get_client get_store_record load_client "
-                     "remove_store_record save save_store_record"},
+    {"secret-store",
+     "create_client execute_procedure get_client get_store_record load_client "
+     "remove_store_record save save_store_record"},
     {"secure-store", "delete get init insert"},
-    {"tray", "get_by_id new remove_by_id set_icon set_icon_as_template set_menu set_show_menu_on_left_click "
-             "set_temp_dir_path set_title set_tooltip set_visible"},
+    {"tray",
+     "get_by_id new remove_by_id set_icon set_icon_as_template set_menu "
+     "set_show_menu_on_left_click "
+     "set_temp_dir_path set_title set_tooltip set_visible"},
     {"updater", "check download download_and_install install"},
-    {"webview", "get_all_webviews internal_toggle_devtools webview_position webview_show webview_size"},
-    {"window", "available_monitors close current_monitor cursor_position get_all_windows hide inner_position "
-               "inner_size internal_toggle_maximize is_always_on_top is_closable is_decorated is_enabled "
-               "is_focused is_fullscreen is_maximizable is_maximized is_minimizable is_minimized is_resizable "
-               "is_visible monitor_from_point outer_position outer_size primary_monitor scale_factor set_focus "
-               "show theme title"},
+    {"webview",
+     "get_all_webviews internal_toggle_devtools webview_position webview_show webview_size"},
+    {"window",
+     "available_monitors close current_monitor cursor_position get_all_windows hide inner_position "
+     "inner_size internal_toggle_maximize is_always_on_top is_closable is_decorated is_enabled "
+     "is_focused is_fullscreen is_maximizable is_maximized is_minimizable is_minimized "
+     "is_resizable "
+     "is_visible monitor_from_point outer_position outer_size primary_monitor scale_factor "
+     "set_focus "
+     "show theme title"},
 };
 
 std::vector<std::string> expected_list() {
@@ -52,7 +63,8 @@ std::vector<std::string> expected_list() {
 TEST(grant_table, holds_the_133_identifiers_in_order) {
   std::vector<std::string> distinct;
   for (const auto& row : resolved_grants().allowed) {
-    if (distinct.empty() || distinct.back() != row.identifier) distinct.emplace_back(row.identifier);
+    if (distinct.empty() || distinct.back() != row.identifier)
+      distinct.emplace_back(row.identifier);
   }
   auto expected = expected_list();
   ASSERT_EQ(expected.size(), 133u);
@@ -92,13 +104,20 @@ struct glob_case {
 
 TEST(glob, matches_whole_text_case_sensitively_with_star_over_slashes) {
   const glob_case cases[] = {
-      {"main", "main", true},          {"main", "Main", false},
-      {"main", "main2", false},        {"main", "", false},
-      {"*", "", true},                 {"*", "any/label", true},
-      {"https://*", "https://a/b?c", true}, {"https://*", "HTTPS://a", false},
-      {"https://*", "https:/a", false}, {"http://*", "https://a", false},
-      {"mailto:*", "mailto:", true},   {"a*b*c", "a--b--b--c", true},
-      {"a*b*c", "a--b--b--", false},   {"*b", "bbb", true},
+      {"main", "main", true},
+      {"main", "Main", false},
+      {"main", "main2", false},
+      {"main", "", false},
+      {"*", "", true},
+      {"*", "any/label", true},
+      {"https://*", "https://a/b?c", true},
+      {"https://*", "HTTPS://a", false},
+      {"https://*", "https:/a", false},
+      {"http://*", "https://a", false},
+      {"mailto:*", "mailto:", true},
+      {"a*b*c", "a--b--b--c", true},
+      {"a*b*c", "a--b--b--", false},
+      {"*b", "bbb", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shell::glob_match(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
@@ -107,11 +126,12 @@ TEST(glob, matches_whole_text_case_sensitively_with_star_over_slashes) {
 
 TEST(opener_scope, allows_the_four_schemes_only) {
   const auto& scope = resolved_grants().opener;
-  for (const char* url : {"https://example.com/x", "http://example.com", "mailto:a@b.c", "tel:+123"}) {
+  for (const char* url :
+       {"https://example.com/x", "http://example.com", "mailto:a@b.c", "tel:+123"}) {
     EXPECT_TRUE(shell::url_allowed(scope, url)) << url;
   }
-  for (const char* url : {"file:///etc/passwd", "zeva-ai-desktop://x", "javascript:alert(1)", "ftp://x",
-                          " https://x", "HTTPS://x", "smb://host/share"}) {
+  for (const char* url : {"file:///etc/passwd", "zeva-ai-desktop://x", "javascript:alert(1)",
+                          "ftp://x", " https://x", "HTTPS://x", "smb://host/share"}) {
     EXPECT_FALSE(shell::url_allowed(scope, url)) << url;
   }
   const std::string_view deny[] = {"https://blocked.*"};
@@ -128,13 +148,17 @@ struct access_case {
 };
 
 TEST(access_check, applies_the_rules_in_order_with_their_texts) {
-  std::set<std::string> registered = {"window", "event", "prevent-default", "opener", "dialog", "secure-store"};
-  auto is_registered = [&](std::string_view name) { return registered.count(std::string(name)) != 0; };
+  std::set<std::string> registered = {"window", "event",  "prevent-default",
+                                      "opener", "dialog", "secure-store"};
+  auto is_registered = [&](std::string_view name) {
+    return registered.count(std::string(name)) != 0;
+  };
   const access_case cases[] = {
       {"plugin:window|show", "main", ""},
       {"plugin:window|set_focus", "main", ""},
       {"plugin:window|set_size", "main", "Command plugin:window|set_size not allowed by ACL"},
-      {"plugin:deep-link|get_current", "main", "Command plugin:deep-link|get_current not allowed by ACL"},
+      {"plugin:deep-link|get_current", "main",
+       "Command plugin:deep-link|get_current not allowed by ACL"},
       {"load_env_config", "main", ""},
       {"load_env_config", "other", ""},
       {"plugin:window|show", "other", "Command plugin:window|show not allowed by ACL"},
@@ -148,11 +172,13 @@ TEST(access_check, applies_the_rules_in_order_with_their_texts) {
       {"plugin:secure-store|get", "main", ""},
       {"plugin:secure-store|insert", "main", ""},
       {"plugin:secure-store|init", "other", "Command plugin:secure-store|init not allowed by ACL"},
-      {"plugin:secure-store|delete", "other", "Command plugin:secure-store|delete not allowed by ACL"},
+      {"plugin:secure-store|delete", "other",
+       "Command plugin:secure-store|delete not allowed by ACL"},
       {"plugin:secure-store|clear", "main", "Command plugin:secure-store|clear not allowed by ACL"},
   };
   for (const auto& c : cases) {
-    auto answer = shell::check_access(resolved_grants(), c.command, {c.window, c.window, true}, is_registered);
+    auto answer = shell::check_access(resolved_grants(), c.command, {c.window, c.window, true},
+                                      is_registered);
     if (*c.answer == '\0') {
       EXPECT_TRUE(answer.ok()) << c.command << ": " << (answer.ok() ? "" : answer.error());
     } else {
@@ -161,7 +187,8 @@ TEST(access_check, applies_the_rules_in_order_with_their_texts) {
     }
   }
   // Remote pages match no grant.
-  auto remote = shell::check_access(resolved_grants(), "plugin:window|show", {"main", "main", false}, is_registered);
+  auto remote = shell::check_access(resolved_grants(), "plugin:window|show",
+                                    {"main", "main", false}, is_registered);
   EXPECT_FALSE(remote.ok());
 }
 
@@ -184,7 +211,8 @@ TEST(access_check, refused_calls_reach_no_body_through_the_router) {
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.payload, "Command plugin:window|set_size not allowed by ACL");
   EXPECT_TRUE(t.call(router, "load_env_config").ok);
-  EXPECT_EQ(t.call(router, "plugin:window|is_visible").payload, "Command plugin:window|is_visible not found");
+  EXPECT_EQ(t.call(router, "plugin:window|is_visible").payload,
+            "Command plugin:window|is_visible not found");
   EXPECT_EQ(t.call(router, "nothing").payload, "Command nothing not found");
   EXPECT_EQ(ran, 2);
 }

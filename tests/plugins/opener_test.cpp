@@ -41,7 +41,8 @@ struct fake_desktop {
   ~fake_desktop() { fs::remove_all(root); }
 
   std::string wait_opened() {
-    for (int i = 0; i < 100 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 100 && !fs::exists(opened); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(opened);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -53,7 +54,8 @@ struct opener : ::testing::Test {
   test_support::test_app t;
   shell::command_router router;
   void SetUp() override {
-    test_support::install_plugin(router, t.app, shell::plugins::opener_plugin(shell::resolved_grants().opener));
+    test_support::install_plugin(router, t.app,
+                                 shell::plugins::opener_plugin(shell::resolved_grants().opener));
   }
 };
 
@@ -82,7 +84,9 @@ TEST_F(opener, a_scheme_without_handler_fails_with_its_cause) {
 
 TEST_F(opener, a_missing_url_is_rejected) {
   auto answer = t.call(router, "plugin:opener|open_url", nlohmann::json::object());
-  EXPECT_EQ(answer.payload, "invalid args `url` for command `plugin:opener|open_url`: command plugin:opener|open_url missing required key url");
+  EXPECT_EQ(answer.payload,
+            "invalid args `url` for command `plugin:opener|open_url`: command "
+            "plugin:opener|open_url missing required key url");
 }
 
 }  // namespace

@@ -16,21 +16,23 @@ using namespace shell::plugins;
 // fires one key press per case and answers which were cancelled, one
 // "0"/"1" per case.
 std::string cancelled_presses(const std::string& script, const std::string& presses) {
-  const auto path = std::filesystem::temp_directory_path() / ("zeva-pd-" + std::to_string(getpid()) + ".js");
-  std::ofstream(path) << "const listeners = {};\n"
-                      << "globalThis.window = { addEventListener(type, f, capture) {\n"
-                      << "  if (capture !== true) throw new Error('not capturing');\n"
-                      << "  (listeners[type] = listeners[type] || []).push(f); } };\n"
-                      << script << "\n"
-                      << "const presses = " << presses << ";\n"
-                      << "let out = '';\n"
-                      << "for (const [type, key, ctrlKey, shiftKey, altKey, metaKey] of presses) {\n"
-                      << "  let cancelled = false;\n"
-                      << "  const event = { type, key, ctrlKey, shiftKey, altKey, metaKey,\n"
-                      << "                  preventDefault() { cancelled = true; } };\n"
-                      << "  for (const f of listeners[type] || []) f(event);\n"
-                      << "  out += cancelled ? '1' : '0';\n"
-                      << "}\nprocess.stdout.write(out);\n";
+  const auto path =
+      std::filesystem::temp_directory_path() / ("zeva-pd-" + std::to_string(getpid()) + ".js");
+  std::ofstream(path)
+      << "const listeners = {};\n"
+      << "globalThis.window = { addEventListener(type, f, capture) {\n"
+      << "  if (capture !== true) throw new Error('not capturing');\n"
+      << "  (listeners[type] = listeners[type] || []).push(f); } };\n"
+      << script << "\n"
+      << "const presses = " << presses << ";\n"
+      << "let out = '';\n"
+      << "for (const [type, key, ctrlKey, shiftKey, altKey, metaKey] of presses) {\n"
+      << "  let cancelled = false;\n"
+      << "  const event = { type, key, ctrlKey, shiftKey, altKey, metaKey,\n"
+      << "                  preventDefault() { cancelled = true; } };\n"
+      << "  for (const f of listeners[type] || []) f(event);\n"
+      << "  out += cancelled ? '1' : '0';\n"
+      << "}\nprocess.stdout.write(out);\n";
   std::string out;
   if (FILE* pipe = popen(("node " + path.string()).c_str(), "r")) {
     char buffer[256];
@@ -64,8 +66,8 @@ TEST(prevent_default, cancels_the_listed_presses_with_exact_modifiers) {
       {R"(["keydown","P",true,true,false,false])", '1'},
       {R"(["keydown","f",true,false,false,true])", '1'},  // Meta is not looked at
       {R"(["contextmenu",undefined,false,false,false,false])", '1'},
-      {R"(["keydown","f",true,false,true,false])", '0'},  // Ctrl+Alt+F
-      {R"(["keydown","F",true,true,false,false])", '0'},  // Ctrl+Shift+F
+      {R"(["keydown","f",true,false,true,false])", '0'},    // Ctrl+Alt+F
+      {R"(["keydown","F",true,true,false,false])", '0'},    // Ctrl+Shift+F
       {R"(["keydown","F3",false,true,false,false])", '0'},  // Shift+F3
       {R"(["keydown","Tab",false,false,false,false])", '0'},
       {R"(["keydown","i",true,false,false,false])", '0'},

@@ -107,7 +107,8 @@ TEST(secure_store, failures_of_the_vault_are_reported_not_hidden_in_memory) {
          return r ? ok_status() : status(std::move(r).take_failure());
        }(),
        "Failed to read the credential store: the service went away"},
-      {store.insert("device", "device-2"), "Failed to write to the credential store: the service went away"},
+      {store.insert("device", "device-2"),
+       "Failed to write to the credential store: the service went away"},
       {store.remove("device"), "Failed to delete from the credential store: the service went away"},
   };
   for (const auto& c : cases) {
@@ -122,16 +123,20 @@ struct store_commands : ::testing::Test {
   test_support::test_app t;
   shell::command_router router;
   shared_records desktop;
-  void SetUp() override { test_support::install_plugin(router, t.app, secure_store_plugin(opener_of(desktop))); }
+  void SetUp() override {
+    test_support::install_plugin(router, t.app, secure_store_plugin(opener_of(desktop)));
+  }
 };
 
 TEST_F(store_commands, answer_as_the_page_expects) {
   EXPECT_EQ(t.call(router, "plugin:secure-store|init").payload, R"({"persistent":true})");
   EXPECT_EQ(t.call(router, "plugin:secure-store|get", {{"key", "accessToken"}}).payload, "null");
-  auto inserted = t.call(router, "plugin:secure-store|insert", {{"key", "accessToken"}, {"value", "a\"b\\c é"}});
+  auto inserted = t.call(router, "plugin:secure-store|insert",
+                         {{"key", "accessToken"}, {"value", "a\"b\\c é"}});
   EXPECT_TRUE(inserted.ok);
   EXPECT_EQ(inserted.payload, "null");
-  EXPECT_EQ(t.call(router, "plugin:secure-store|get", {{"key", "accessToken"}}).payload, R"("a\"b\\c é")");
+  EXPECT_EQ(t.call(router, "plugin:secure-store|get", {{"key", "accessToken"}}).payload,
+            R"("a\"b\\c é")");
   EXPECT_EQ(t.call(router, "plugin:secure-store|delete", {{"key", "accessToken"}}).payload, "null");
   EXPECT_TRUE(desktop.records.empty());
 }
@@ -145,11 +150,14 @@ TEST_F(store_commands, reject_bad_arguments_with_their_texts) {
       {"plugin:secure-store|get", nlohmann::json::object(),
        "invalid args `key` for command `plugin:secure-store|get`: "
        "command plugin:secure-store|get missing required key key"},
-      {"plugin:secure-store|insert", {{"key", "device"}},
+      {"plugin:secure-store|insert",
+       {{"key", "device"}},
        "invalid args `value` for command `plugin:secure-store|insert`: "
        "command plugin:secure-store|insert missing required key value"},
       {"plugin:secure-store|get", {{"key", ""}}, "Invalid record key: the key is empty"},
-      {"plugin:secure-store|insert", {{"key", ""}, {"value", "x"}}, "Invalid record key: the key is empty"},
+      {"plugin:secure-store|insert",
+       {{"key", ""}, {"value", "x"}},
+       "Invalid record key: the key is empty"},
       {"plugin:secure-store|delete", {{"key", ""}}, "Invalid record key: the key is empty"},
   };
   for (const auto& c : cases) {
@@ -159,7 +167,9 @@ TEST_F(store_commands, reject_bad_arguments_with_their_texts) {
   }
   auto wrong_type = t.call(router, "plugin:secure-store|insert", {{"key", "device"}, {"value", 5}});
   EXPECT_FALSE(wrong_type.ok);
-  EXPECT_EQ(wrong_type.payload.rfind("invalid args `value` for command `plugin:secure-store|insert`: ", 0), 0u)
+  EXPECT_EQ(wrong_type.payload.rfind(
+                "invalid args `value` for command `plugin:secure-store|insert`: ", 0),
+            0u)
       << wrong_type.payload;
   EXPECT_TRUE(desktop.records.empty());
 }

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
       outcome = std::move(value).take_failure();
     } else if (verb == "insert") {
       const auto equals = rest.find('=');
-      outcome = store.insert(rest.substr(0, equals), equals == std::string::npos ? "" : rest.substr(equals + 1));
+      outcome = store.insert(rest.substr(0, equals),
+                             equals == std::string::npos ? "" : rest.substr(equals + 1));
     } else if (verb == "delete") {
       outcome = store.remove(rest);
     } else {

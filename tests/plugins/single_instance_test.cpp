@@ -12,12 +12,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <csignal>
 #include <mutex>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "shell/plugins/single_instance.hpp"
 
@@ -65,7 +65,8 @@ int second_launch(const fs::path& folder, const std::string& text) {
 TEST(single_instance, a_second_process_hands_its_text_to_the_first) {
   temp_folder tmp;
   inbox received;
-  auto first = claim_instance(tmp.folder, "/|first", [&](std::string t) { received.add(std::move(t)); });
+  auto first =
+      claim_instance(tmp.folder, "/|first", [&](std::string t) { received.add(std::move(t)); });
   ASSERT_TRUE(first.ok()) << first.error();
   ASSERT_TRUE(first->listener);
 
@@ -76,13 +77,15 @@ TEST(single_instance, a_second_process_hands_its_text_to_the_first) {
   EXPECT_EQ(second_launch(tmp.folder, "/home/u|ZEVA_AI|zeva-ai-desktop://a"), 0);
   EXPECT_EQ(second_launch(tmp.folder, "/tmp|ZEVA_AI"), 0);
   ASSERT_TRUE(received.wait_for(2));
-  EXPECT_EQ(received.texts, (std::vector<std::string>{"/home/u|ZEVA_AI|zeva-ai-desktop://a", "/tmp|ZEVA_AI"}));
+  EXPECT_EQ(received.texts,
+            (std::vector<std::string>{"/home/u|ZEVA_AI|zeva-ai-desktop://a", "/tmp|ZEVA_AI"}));
 }
 
 TEST(single_instance, a_large_hand_over_arrives_whole) {
   temp_folder tmp;
   inbox received;
-  auto first = claim_instance(tmp.folder, "/|first", [&](std::string t) { received.add(std::move(t)); });
+  auto first =
+      claim_instance(tmp.folder, "/|first", [&](std::string t) { received.add(std::move(t)); });
   ASSERT_TRUE(first.ok() && first->listener);
   std::string text = "/|ZEVA_AI|" + std::string(300000, 'x');
   EXPECT_EQ(second_launch(tmp.folder, text), 0);
@@ -120,7 +123,8 @@ TEST(single_instance, a_launch_during_the_first_copys_claim_hands_its_text_over)
   fs::create_directories(tmp.folder);
   chmod(tmp.folder.c_str(), 0700);
   const fs::path socket_path = tmp.folder / "single-instance.sock";
-  int lock = open((tmp.folder / "single-instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int lock =
+      open((tmp.folder / "single-instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -208,7 +212,8 @@ TEST(single_instance, refuses_a_folder_that_is_not_its_own_directory) {
   fs::create_symlink(tmp.root / "elsewhere", tmp.folder);
   auto claim = claim_instance(tmp.folder, "/|x", [](std::string) {});
   ASSERT_FALSE(claim.ok());
-  EXPECT_NE(claim.error().find("is not a directory of this user"), std::string::npos) << claim.error();
+  EXPECT_NE(claim.error().find("is not a directory of this user"), std::string::npos)
+      << claim.error();
 }
 
 TEST(single_instance, a_folder_open_to_others_is_restricted) {
@@ -226,7 +231,8 @@ TEST(single_instance, refuses_hand_overs_from_another_user) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   temp_folder tmp;
   inbox received;
-  auto first = claim_instance(tmp.folder, "/|first", [&](std::string t) { received.add(std::move(t)); });
+  auto first =
+      claim_instance(tmp.folder, "/|first", [&](std::string t) { received.add(std::move(t)); });
   ASSERT_TRUE(first.ok() && first->listener);
   // Open the way on purpose, so that only the peer check stands.
   chmod(tmp.root.c_str(), 0755);

@@ -21,7 +21,8 @@ struct plugins : ::testing::Test {
 
   void SetUp() override {
     test_support::install_plugin(router, t.app, resources_plugin());
-    test_support::install_plugin(router, t.app, app_plugin({"Zeva AI", "0.2.2", "com.mervane.zevai.desktop"}));
+    test_support::install_plugin(router, t.app,
+                                 app_plugin({"Zeva AI", "0.2.2", "com.mervane.zevai.desktop"}));
     test_support::install_plugin(router, t.app, os_plugin());
     t.app.set_exit_handler([this](int code) { exit_codes.push_back(code); });
     test_support::install_plugin(router, t.app, process_plugin("/nonexistent/ZEVA_AI"));
@@ -51,7 +52,8 @@ TEST_F(plugins, the_window_icon_is_a_32_pixel_rgba_image_behind_a_handle) {
   EXPECT_EQ(again.payload, "resource id " + std::to_string(rid) + " is invalid");
   auto bad = t.call(router, "plugin:resources|close", {{"rid", "one"}});
   EXPECT_FALSE(bad.ok);
-  EXPECT_EQ(bad.payload.rfind("invalid args `rid` for command `plugin:resources|close`", 0), 0u) << bad.payload;
+  EXPECT_EQ(bad.payload.rfind("invalid args `rid` for command `plugin:resources|close`", 0), 0u)
+      << bad.payload;
 }
 
 TEST_F(plugins, os_facts_and_queries) {
@@ -64,8 +66,9 @@ TEST_F(plugins, os_facts_and_queries) {
 
   auto script = os_plugin().page_scripts.at(0);
   EXPECT_NE(script.find("window, \"__zeva_os\""), std::string::npos);
-  EXPECT_NE(script.find(R"({"eol":"\n","os_type":"linux","platform":"linux","family":"unix","version":)"),
-            std::string::npos)
+  EXPECT_NE(
+      script.find(R"({"eol":"\n","os_type":"linux","platform":"linux","family":"unix","version":)"),
+      std::string::npos)
       << script;
 }
 
@@ -79,8 +82,12 @@ TEST(os_locale, reads_the_language_settings_as_a_tag) {
       {nullptr, nullptr, nullptr, std::nullopt},
   };
   for (const auto& [all, messages, lang, tag] : cases) {
-    for (auto [name, value] : {std::pair{"LC_ALL", all}, {"LC_MESSAGES", messages}, {"LANG", lang}}) {
-      if (value) setenv(name, value, 1); else unsetenv(name);
+    for (auto [name, value] :
+         {std::pair{"LC_ALL", all}, {"LC_MESSAGES", messages}, {"LANG", lang}}) {
+      if (value)
+        setenv(name, value, 1);
+      else
+        unsetenv(name);
     }
     EXPECT_EQ(read_locale(), tag);
   }
@@ -91,7 +98,9 @@ TEST_F(plugins, process_exit_ends_the_loop_with_the_code) {
   EXPECT_TRUE(t.call(router, "plugin:process|exit", {{"code", 3}}).ok);
   EXPECT_EQ(exit_codes, (std::vector<int>{0, 3}));
   auto missing = t.call(router, "plugin:process|exit", nlohmann::json::object());
-  EXPECT_EQ(missing.payload, "invalid args `code` for command `plugin:process|exit`: command plugin:process|exit missing required key code");
+  EXPECT_EQ(missing.payload,
+            "invalid args `code` for command `plugin:process|exit`: command plugin:process|exit "
+            "missing required key code");
 }
 
 TEST_F(plugins, a_failed_restart_answers_its_cause) {

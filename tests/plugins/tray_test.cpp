@@ -49,7 +49,8 @@ struct private_bus {
   }
 
   // Calls the item, as a tray host does, and waits for the answer.
-  GVariant* call(const std::string& path, const char* interface, const char* method, GVariant* parameters) {
+  GVariant* call(const std::string& path, const char* interface, const char* method,
+                 GVariant* parameters) {
     GVariant* reply = nullptr;
     bool done = false;
     struct pending {
@@ -57,8 +58,8 @@ struct private_bus {
       bool* done;
     } p{&reply, &done};
     g_dbus_connection_call(
-        connection, watcher->registered.at(0).c_str(), path.c_str(), interface, method, parameters, nullptr,
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        connection, watcher->registered.at(0).c_str(), path.c_str(), interface, method, parameters,
+        nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           auto* q = static_cast<pending*>(data);
           *q->reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
@@ -98,21 +99,28 @@ struct tray : ::testing::Test {
 };
 
 TEST_F(tray, the_icon_registers_reports_clicks_serves_its_menu_and_goes_with_its_handle) {
-  const auto icon = resources_of(t.app).add(std::make_shared<image_resource>(default_window_icon()));
+  const auto icon =
+      resources_of(t.app).add(std::make_shared<image_resource>(default_window_icon()));
   auto menu = call("plugin:menu|new", {{"kind", "Menu"},
                                        {"handler", "menu-event"},
-                                       {"options", {{"items", {{{"id", "show"}, {"text", "Show"}, {"extra", 1}},
-                                                               {{"item", "Separator"}},
-                                                               {{"item", "Quit"}, {"text", "Quit"}}}}}}});
+                                       {"options",
+                                        {{"items",
+                                          {{{"id", "show"}, {"text", "Show"}, {"extra", 1}},
+                                           {{"item", "Separator"}},
+                                           {{"item", "Quit"}, {"text", "Quit"}}}}}}});
   auto created = call("plugin:tray|new", {{"handler", "tray-event"},
-                                          {"options", {{"id", "main-tray"}, {"icon", icon},
-                                                       {"menu", {menu[0], "Menu"}}, {"tooltip", "Zeva AI"}}}});
+                                          {"options",
+                                           {{"id", "main-tray"},
+                                            {"icon", icon},
+                                            {"menu", {menu[0], "Menu"}},
+                                            {"tooltip", "Zeva AI"}}}});
   ASSERT_EQ(created[1], "main-tray");
-  ASSERT_TRUE(spin_until([&] { return !bus.watcher->registered.empty(); })) << "the item did not register";
+  ASSERT_TRUE(spin_until([&] { return !bus.watcher->registered.empty(); }))
+      << "the item did not register";
   EXPECT_EQ(bus.watcher->registered[0].rfind("org.kde.StatusNotifierItem-", 0), 0u);
 
   GVariant* pixmap = bus.call("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
-                                  g_variant_new("(ss)", "org.kde.StatusNotifierItem", "IconPixmap"));
+                              g_variant_new("(ss)", "org.kde.StatusNotifierItem", "IconPixmap"));
   ASSERT_TRUE(pixmap);
   GVariant* value = nullptr;
   g_variant_get(pixmap, "(v)", &value);
@@ -127,12 +135,14 @@ TEST_F(tray, the_icon_registers_reports_clicks_serves_its_menu_and_goes_with_its
   g_variant_unref(value);
   g_variant_unref(pixmap);
 
-  g_variant_unref(bus.call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 10, 20)));
-  EXPECT_TRUE(page_got(R"(window.__zeva_ipc && window.__zeva_ipc.emit("tray-event",{"type":"Click","id":"main-tray","position":{"x":10,"y":20},"button":"Left","buttonState":"Up"}))"));
+  g_variant_unref(bus.call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                           g_variant_new("(ii)", 10, 20)));
+  EXPECT_TRUE(page_got(
+      R"(window.__zeva_ipc && window.__zeva_ipc.emit("tray-event",{"type":"Click","id":"main-tray","position":{"x":10,"y":20},"button":"Left","buttonState":"Up"}))"));
 
   const gchar* no_properties[] = {nullptr};
   GVariant* layout = bus.call("/MenuBar", "com.canonical.dbusmenu", "GetLayout",
-                                  g_variant_new("(ii^as)", 0, -1, no_properties));
+                              g_variant_new("(ii^as)", 0, -1, no_properties));
   ASSERT_TRUE(layout);
   gchar* text = g_variant_print(layout, FALSE);
   EXPECT_NE(std::string(text).find("'label': <'Show'>"), std::string::npos) << text;
@@ -142,11 +152,11 @@ TEST_F(tray, the_icon_registers_reports_clicks_serves_its_menu_and_goes_with_its
   g_variant_unref(layout);
 
   g_variant_unref(bus.call("/MenuBar", "com.canonical.dbusmenu", "Event",
-                               g_variant_new("(isvu)", 1, "clicked", g_variant_new_int32(0), 0u)));
+                           g_variant_new("(isvu)", 1, "clicked", g_variant_new_int32(0), 0u)));
   EXPECT_TRUE(page_got(R"(window.__zeva_ipc && window.__zeva_ipc.emit("menu-event","show"))"));
   EXPECT_TRUE(exits.empty());
   g_variant_unref(bus.call("/MenuBar", "com.canonical.dbusmenu", "Event",
-                               g_variant_new("(isvu)", 3, "clicked", g_variant_new_int32(0), 0u)));
+                           g_variant_new("(isvu)", 3, "clicked", g_variant_new_int32(0), 0u)));
   EXPECT_EQ(exits, std::vector<int>{0});
 
   EXPECT_EQ(call("plugin:tray|get_by_id", {{"id", "main-tray"}}), created[0]);
@@ -158,13 +168,18 @@ TEST_F(tray, the_icon_registers_reports_clicks_serves_its_menu_and_goes_with_its
 }
 
 TEST_F(tray, bad_arguments_are_refused) {
-  EXPECT_EQ(t.call(router, "plugin:tray|new", {{"options", {{"icon", 999}}}}).payload, "resource id 999 is invalid");
+  EXPECT_EQ(t.call(router, "plugin:tray|new", {{"options", {{"icon", 999}}}}).payload,
+            "resource id 999 is invalid");
   EXPECT_EQ(t.call(router, "plugin:tray|new", {{"options", {{"menu", {999, "Menu"}}}}}).payload,
             "resource id 999 is invalid");
-  EXPECT_EQ(t.call(router, "plugin:menu|new", {{"kind", "Submenu"}}).payload, "menus of kind Submenu are not supported");
-  EXPECT_EQ(t.call(router, "plugin:menu|new", {{"kind", "Menu"}, {"options", {{"items", {{{"item", "About"}}}}}}}).payload,
+  EXPECT_EQ(t.call(router, "plugin:menu|new", {{"kind", "Submenu"}}).payload,
+            "menus of kind Submenu are not supported");
+  EXPECT_EQ(t.call(router, "plugin:menu|new",
+                   {{"kind", "Menu"}, {"options", {{"items", {{{"item", "About"}}}}}}})
+                .payload,
             "the predefined menu item \"About\" is not supported");
-  EXPECT_EQ(t.call(router, "plugin:tray|set_menu", {{"rid", 999}}).payload, "resource id 999 is invalid");
+  EXPECT_EQ(t.call(router, "plugin:tray|set_menu", {{"rid", 999}}).payload,
+            "resource id 999 is invalid");
   EXPECT_EQ(t.call(router, "plugin:tray|get_by_id", {{"id", "none"}}).payload, "null");
 }
 

@@ -38,8 +38,8 @@ void write_file(const fs::path& path, const std::string& text) {
 
 std::string base64(const std::string& bytes) {
   std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
   out.resize(out.size() - 1);
   return out;
 }
@@ -47,9 +47,9 @@ std::string base64(const std::string& bytes) {
 void run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
 TEST(semver, orders_by_precedence) {
-  const char* ascending[] = {"0.2.1",       "0.2.2-alpha", "0.2.2-alpha.1", "0.2.2-alpha.beta", "0.2.2-beta",
-                             "0.2.2-beta.2", "0.2.2-beta.11", "0.2.2-rc.1",  "0.2.2",            "0.2.10",
-                             "0.10.0",      "1.0.0"};
+  const char* ascending[] = {"0.2.1",      "0.2.2-alpha",  "0.2.2-alpha.1", "0.2.2-alpha.beta",
+                             "0.2.2-beta", "0.2.2-beta.2", "0.2.2-beta.11", "0.2.2-rc.1",
+                             "0.2.2",      "0.2.10",       "0.10.0",        "1.0.0"};
   for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
     auto a = parse_semver(ascending[i]), b = parse_semver(ascending[i + 1]);
     ASSERT_TRUE(a && b) << ascending[i] << " " << ascending[i + 1];
@@ -57,8 +57,8 @@ TEST(semver, orders_by_precedence) {
     EXPECT_TRUE(compare(*b, *a) > 0);
   }
   EXPECT_TRUE(compare(*parse_semver("v0.2.2+build.7"), *parse_semver("0.2.2")) == 0);
-  for (const char* bad : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3-01", "1.2.3+", "1..3",
-                          "1.2.3-a..b", " 1.2.3"}) {
+  for (const char* bad : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3-01",
+                          "1.2.3+", "1..3", "1.2.3-a..b", " 1.2.3"}) {
     EXPECT_FALSE(parse_semver(bad)) << bad;
   }
 }
@@ -80,9 +80,11 @@ TEST(update_manifest, reads_the_platform_entry) {
       {R"({"version":"1.0.0","size":1e999})", "The update manifest is not valid JSON: "},
       {"[1]", "The update manifest is not a JSON object"},
       {R"({"platforms":{}})", "The update manifest lacks the text \"version\""},
-      {R"({"version":"next","platforms":{}})", "The update manifest's version next is not a semantic version"},
+      {R"({"version":"next","platforms":{}})",
+       "The update manifest's version next is not a semantic version"},
       {R"({"version":"1.0.0"})", "The update manifest lacks \"platforms\""},
-      {R"({"version":"1.0.0","platforms":{"windows-x86_64":{}}})", "The update manifest has no entry for linux-x86_64"},
+      {R"({"version":"1.0.0","platforms":{"windows-x86_64":{}}})",
+       "The update manifest has no entry for linux-x86_64"},
       {R"({"version":"1.0.0","platforms":{"linux-x86_64":{"url":"u"}}})",
        "The update manifest lacks the text \"platforms.linux-x86_64.signature\""},
   };
@@ -106,19 +108,23 @@ struct update_service : ::testing::Test {
     ASSERT_EQ(sodium_init() >= 0, true);
     fs::create_directories(www);
     run(std::string(ZEVA_TEST_DIR "/test_ca.sh ") + root.string());
-    run("minisign -G -W -p " + (root / "key.pub").string() + " -s " + (root / "key.sec").string() + " >/dev/null");
-    run("minisign -G -W -p " + (root / "other.pub").string() + " -s " + (root / "other.sec").string() + " >/dev/null");
+    run("minisign -G -W -p " + (root / "key.pub").string() + " -s " + (root / "key.sec").string() +
+        " >/dev/null");
+    run("minisign -G -W -p " + (root / "other.pub").string() + " -s " +
+        (root / "other.sec").string() + " >/dev/null");
     public_key = base64(read_file(root / "key.pub"));
     other_public_key = base64(read_file(root / "other.pub"));
 
     server = fork();
     if (server == 0) {
       setpgid(0, 0);  // its own group, so that whatever the launcher starts ends with it
-      execl(ZEVA_PYTHON, ZEVA_PYTHON, ZEVA_TEST_DIR "/update_server.py", www.c_str(), (root / "server.pem").c_str(),
-             (root / "server.key").c_str(), (root / "port").c_str(), nullptr);
+      execl(ZEVA_PYTHON, ZEVA_PYTHON, ZEVA_TEST_DIR "/update_server.py", www.c_str(),
+            (root / "server.pem").c_str(), (root / "server.key").c_str(), (root / "port").c_str(),
+            nullptr);
       _exit(127);
     }
-    for (int i = 0; i < 400 && !fs::exists(root / "port"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 400 && !fs::exists(root / "port"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(fs::exists(root / "port")) << "the test server did not start";
     port = std::stoi(read_file(root / "port"));
   }
@@ -137,15 +143,16 @@ struct update_service : ::testing::Test {
   // pre-hashed) form.
   std::string signature_of(const fs::path& file, bool legacy, const char* key = "key.sec") {
     const fs::path sig = file.string() + ".minisig";
-    run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + (root / key).string() + " -m " + file.string() +
-        " -x " + sig.string() + " -t 'zeva test' >/dev/null");
+    run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + (root / key).string() + " -m " +
+        file.string() + " -x " + sig.string() + " -t 'zeva test' >/dev/null");
     return base64(read_file(sig));
   }
   void publish(const std::string& version, const std::string& url, const std::string& signature) {
-    nlohmann::json manifest = {{"version", version},
-                               {"notes", "Faster jobs"},
-                               {"pub_date", "2026-12-01T00:00:00Z"},
-                               {"platforms", {{update_platform(), {{"url", url}, {"signature", signature}}}}}};
+    nlohmann::json manifest = {
+        {"version", version},
+        {"notes", "Faster jobs"},
+        {"pub_date", "2026-12-01T00:00:00Z"},
+        {"platforms", {{update_platform(), {{"url", url}, {"signature", signature}}}}}};
     write_file(www / "version.json", manifest.dump());
   }
 };
@@ -187,8 +194,9 @@ TEST_F(update_service, signatures_of_both_forms_verify_and_others_do_not) {
     auto wrong_key = verify_minisign(bytes, sig, other_public_key);
     EXPECT_EQ(wrong_key.error(), "the signature was made with another key");
     const std::string changed = "package bytez";
-    auto tampered = verify_minisign(std::span(reinterpret_cast<const unsigned char*>(changed.data()), changed.size()),
-                                    sig, public_key);
+    auto tampered = verify_minisign(
+        std::span(reinterpret_cast<const unsigned char*>(changed.data()), changed.size()), sig,
+        public_key);
     EXPECT_EQ(tampered.error(), "the signature does not match the package");
   }
   // The trusted comment is signed too.
@@ -220,7 +228,8 @@ struct updater_commands : update_service {
     new_program = read_file(www / "ZEVA_AI-0.2.3");
     test_support::install_plugin(router, t.app, resources_plugin());
     sections = {{"updater", {{"endpoints", {base() + "/version.json"}}, {"pubkey", public_key}}}};
-    test_support::install_plugin(router, t.app, updater_plugin(sections, "0.2.2", installed, ca_file()));
+    test_support::install_plugin(router, t.app,
+                                 updater_plugin(sections, "0.2.2", installed, ca_file()));
     t.app.events().listen("update-progress", "main");
   }
   long check_rid() {
@@ -233,7 +242,9 @@ struct updater_commands : update_service {
     std::vector<nlohmann::json> messages;
     const std::string prefix = "window.__zeva_ipc && window.__zeva_ipc.emit(\"update-progress\",";
     for (const auto& s : t.main_window->scripts()) {
-      if (s.rfind(prefix, 0) == 0) messages.push_back(nlohmann::json::parse(s.substr(prefix.size(), s.size() - prefix.size() - 1)));
+      if (s.rfind(prefix, 0) == 0)
+        messages.push_back(
+            nlohmann::json::parse(s.substr(prefix.size(), s.size() - prefix.size() - 1)));
     }
     return messages;
   }
@@ -263,10 +274,12 @@ TEST_F(updater_commands, a_check_fails_with_a_clear_error) {
   write_file(www / "version.json", "<html>not json</html>");
   auto not_json = t.call(router, "plugin:updater|check");
   EXPECT_FALSE(not_json.ok);
-  EXPECT_EQ(not_json.payload.rfind("The update manifest is not valid JSON: ", 0), 0u) << not_json.payload;
+  EXPECT_EQ(not_json.payload.rfind("The update manifest is not valid JSON: ", 0), 0u)
+      << not_json.payload;
 
   fs::remove(www / "version.json");
-  EXPECT_EQ(t.call(router, "plugin:updater|check").payload, "Failed to check for updates: the server answered 404");
+  EXPECT_EQ(t.call(router, "plugin:updater|check").payload,
+            "Failed to check for updates: the server answered 404");
 
   // An updater given no extra CA trusts the system's store alone, whatever
   // the environment names.
@@ -275,7 +288,8 @@ TEST_F(updater_commands, a_check_fails_with_a_clear_error) {
   test_support::test_app plain;
   shell::command_router plain_router;
   test_support::install_plugin(plain_router, plain.app, resources_plugin());
-  test_support::install_plugin(plain_router, plain.app, updater_plugin(sections, "0.2.2", installed, ""));
+  test_support::install_plugin(plain_router, plain.app,
+                               updater_plugin(sections, "0.2.2", installed, ""));
   auto untrusted = plain.call(plain_router, "plugin:updater|check");
   unsetenv("EXTRA_CA_FILE");
   EXPECT_FALSE(untrusted.ok);
@@ -290,13 +304,15 @@ TEST_F(updater_commands, a_well_signed_package_downloads_with_progress_and_insta
     t.main_window->clear();
     publish("0.2.3", base() + "/ZEVA_AI-0.2.3", signature_of(www / "ZEVA_AI-0.2.3", legacy));
     const long rid = check_rid();
-    auto downloaded = t.call(router, "plugin:updater|download", {{"rid", rid}, {"onEvent", "update-progress"}});
+    auto downloaded =
+        t.call(router, "plugin:updater|download", {{"rid", rid}, {"onEvent", "update-progress"}});
     ASSERT_TRUE(downloaded.ok) << downloaded.payload;
 
     auto messages = progress();
     ASSERT_GE(messages.size(), 3u);
-    EXPECT_EQ(messages.front(), nlohmann::json::parse(R"({"event":"Started","data":{"contentLength":)" +
-                                                      std::to_string(new_program.size()) + "}}"));
+    EXPECT_EQ(messages.front(),
+              nlohmann::json::parse(R"({"event":"Started","data":{"contentLength":)" +
+                                    std::to_string(new_program.size()) + "}}"));
     std::size_t received = 0;
     for (std::size_t i = 1; i + 1 < messages.size(); ++i) {
       EXPECT_EQ(messages[i]["event"], "Progress");
@@ -310,24 +326,30 @@ TEST_F(updater_commands, a_well_signed_package_downloads_with_progress_and_insta
     ASSERT_TRUE(installed_answer.ok) << installed_answer.payload;
     EXPECT_EQ(read_file(installed), new_program);
     EXPECT_EQ(fs::status(installed).permissions() & fs::perms::all, fs::perms(0755));
-    EXPECT_EQ(std::distance(fs::directory_iterator(installed.parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(installed.parent_path()), fs::directory_iterator()),
+        1);
   }
 }
 
 TEST_F(updater_commands, a_badly_signed_or_unsigned_package_is_refused_and_nothing_changes) {
   write_file(www / "other", "something else");
-  const std::string cases[] = {signature_of(www / "other", false), signature_of(www / "ZEVA_AI-0.2.3", false, "other.sec"), ""};
+  const std::string cases[] = {signature_of(www / "other", false),
+                               signature_of(www / "ZEVA_AI-0.2.3", false, "other.sec"), ""};
   for (const auto& signature : cases) {
     t.main_window->clear();
     publish("0.2.3", base() + "/ZEVA_AI-0.2.3", signature);
     const long rid = check_rid();
-    auto downloaded = t.call(router, "plugin:updater|download", {{"rid", rid}, {"onEvent", "update-progress"}});
+    auto downloaded =
+        t.call(router, "plugin:updater|download", {{"rid", rid}, {"onEvent", "update-progress"}});
     EXPECT_FALSE(downloaded.ok);
-    EXPECT_EQ(downloaded.payload.rfind("The update's signature is invalid: ", 0), 0u) << downloaded.payload;
+    EXPECT_EQ(downloaded.payload.rfind("The update's signature is invalid: ", 0), 0u)
+        << downloaded.payload;
     for (const auto& m : progress()) EXPECT_NE(m["event"], "Finished");
     auto install = t.call(router, "plugin:updater|install", {{"rid", rid}});
     EXPECT_EQ(install.payload, "Failed to install the update: it has not been downloaded");
-    auto both = t.call(router, "plugin:updater|download_and_install", {{"rid", rid}, {"onEvent", "update-progress"}});
+    auto both = t.call(router, "plugin:updater|download_and_install",
+                       {{"rid", rid}, {"onEvent", "update-progress"}});
     EXPECT_FALSE(both.ok);
     EXPECT_EQ(read_file(installed), old_program);
   }
@@ -336,9 +358,11 @@ TEST_F(updater_commands, a_badly_signed_or_unsigned_package_is_refused_and_nothi
 TEST_F(updater_commands, a_download_that_breaks_halfway_fails_and_nothing_changes) {
   publish("0.2.3", base() + "/broken/ZEVA_AI-0.2.3", signature_of(www / "ZEVA_AI-0.2.3", false));
   const long rid = check_rid();
-  auto downloaded = t.call(router, "plugin:updater|download", {{"rid", rid}, {"onEvent", "update-progress"}});
+  auto downloaded =
+      t.call(router, "plugin:updater|download", {{"rid", rid}, {"onEvent", "update-progress"}});
   EXPECT_FALSE(downloaded.ok);
-  EXPECT_EQ(downloaded.payload.rfind("Failed to download the update: ", 0), 0u) << downloaded.payload;
+  EXPECT_EQ(downloaded.payload.rfind("Failed to download the update: ", 0), 0u)
+      << downloaded.payload;
   EXPECT_EQ(t.call(router, "plugin:updater|install", {{"rid", rid}}).payload,
             "Failed to install the update: it has not been downloaded");
   EXPECT_EQ(read_file(installed), old_program);
@@ -348,20 +372,23 @@ TEST_F(updater_commands, a_signed_package_that_is_no_executable_is_not_installed
   write_file(www / "text-package", "#!/bin/sh\necho hi\n");
   publish("0.2.3", base() + "/text-package", signature_of(www / "text-package", false));
   const long rid = check_rid();
-  ASSERT_TRUE(t.call(router, "plugin:updater|download", {{"rid", rid}, {"onEvent", "update-progress"}}).ok);
+  ASSERT_TRUE(
+      t.call(router, "plugin:updater|download", {{"rid", rid}, {"onEvent", "update-progress"}}).ok);
   EXPECT_EQ(t.call(router, "plugin:updater|install", {{"rid", rid}}).payload,
             "Failed to install the update: the package is not a Linux executable");
   EXPECT_EQ(read_file(installed), old_program);
 }
 
 TEST_F(updater_commands, unknown_handles_and_missing_keys_are_rejected) {
-  EXPECT_EQ(t.call(router, "plugin:updater|install", {{"rid", 999}}).payload, "resource id 999 is invalid");
+  EXPECT_EQ(t.call(router, "plugin:updater|install", {{"rid", 999}}).payload,
+            "resource id 999 is invalid");
   EXPECT_EQ(t.call(router, "plugin:updater|download", {{"rid", 999}, {"onEvent", "e"}}).payload,
             "resource id 999 is invalid");
   publish("0.2.3", base() + "/ZEVA_AI-0.2.3", "sig");
   const long rid = check_rid();
   auto missing = t.call(router, "plugin:updater|download", {{"rid", rid}});
-  EXPECT_NE(missing.payload.find("missing required key onEvent"), std::string::npos) << missing.payload;
+  EXPECT_NE(missing.payload.find("missing required key onEvent"), std::string::npos)
+      << missing.payload;
   EXPECT_EQ(t.call(router, "plugin:resources|close", {{"rid", rid}}).payload, "null");
   EXPECT_EQ(t.call(router, "plugin:updater|install", {{"rid", rid}}).payload,
             "resource id " + std::to_string(rid) + " is invalid");

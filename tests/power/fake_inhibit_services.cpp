@@ -35,8 +35,8 @@ void on_method_call(GDBusConnection*, const char* sender, const char*, const cha
 bool own_name(GDBusConnection* connection, const char* name) {
   GVariant* reply = g_dbus_connection_call_sync(
       connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-      "RequestName", g_variant_new("(su)", name, 4u), G_VARIANT_TYPE("(u)"),
-      G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+      "RequestName", g_variant_new("(su)", name, 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+      2000, nullptr, nullptr);
   if (!reply) return false;
   guint32 answer = 0;
   g_variant_get(reply, "(u)", &answer);
@@ -144,8 +144,8 @@ void fake_inhibit_services::handle(GDBusMethodInvocation* invocation, const char
       std::lock_guard lock(m_mutex);
       m_peer = ends[0];
     }
-    g_dbus_method_invocation_return_value_with_unix_fd_list(invocation,
-                                                            g_variant_new("(h)", index), list);
+    g_dbus_method_invocation_return_value_with_unix_fd_list(invocation, g_variant_new("(h)", index),
+                                                            list);
     g_object_unref(list);
   } else {
     g_dbus_method_invocation_return_value(invocation, nullptr);

@@ -50,7 +50,8 @@ std::optional<received_request> read_request(const std::function<int(char*, int)
     const int got = read_some(chunk, sizeof chunk);
     if (got <= 0) return std::nullopt;
     data.append(chunk, static_cast<std::size_t>(got));
-    if (header_end == std::string::npos && (header_end = data.find("\r\n\r\n")) != std::string::npos) {
+    if (header_end == std::string::npos &&
+        (header_end = data.find("\r\n\r\n")) != std::string::npos) {
       const std::string head = lower_case(data.substr(0, header_end));
       const auto at = head.find("\r\ncontent-length:");
       if (at != std::string::npos) body_length = std::stoul(head.substr(at + 17));
@@ -147,16 +148,19 @@ test_certificates::test_certificates() {
   ca_file = folder + "/ca.pem";
   server_certificate = folder + "/server.pem";
   server_key = folder + "/server.key";
-  const std::string key_options = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1";
+  const std::string key_options =
+      " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1";
   const std::string commands =
       "cd '" + folder + "' && openssl req -x509" + key_options +
       " -keyout ca.key -out ca.pem -subj '/CN=Zeva Test CA'"
       " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=keyCertSign,cRLSign"
-      " && openssl req -x509" + key_options +
+      " && openssl req -x509" +
+      key_options +
       " -keyout server.key -out server.pem -subj /CN=127.0.0.1 -CA ca.pem -CAkey ca.key"
       " -addext subjectAltName=IP:127.0.0.1 -addext basicConstraints=CA:FALSE"
       " >/dev/null 2>&1";
-  if (std::system(commands.c_str()) != 0) throw std::runtime_error("openssl could not make certificates");
+  if (std::system(commands.c_str()) != 0)
+    throw std::runtime_error("openssl could not make certificates");
 }
 
 test_certificates::~test_certificates() { std::filesystem::remove_all(folder); }

@@ -15,7 +15,9 @@ namespace {
 using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
 
-std::string dsn_for(int port) { return "http://collectorkey@127.0.0.1:" + std::to_string(port) + "/42"; }
+std::string dsn_for(int port) {
+  return "http://collectorkey@127.0.0.1:" + std::to_string(port) + "/42";
+}
 
 // The event of an envelope: its third line.
 nlohmann::json event_of(const received_request& request) {
@@ -142,7 +144,8 @@ TEST(ReportClient, NoAddressTurnsReportingOffAndSaysSoOnce) {
   EXPECT_FALSE(first->enabled());
   first->capture_fatal("dropped");
   first->close();
-  const std::string line = "crash reporting is off: no report-service address is set (REPORT_DSN)\n";
+  const std::string line =
+      "crash reporting is off: no report-service address is set (REPORT_DSN)\n";
   EXPECT_EQ(said, line);
 }
 

@@ -46,7 +46,8 @@ TEST_F(environment_set, test_automation_takes_the_environments_values) {
   app_context context = build_app_context();
   apply_test_environment(context);
   EXPECT_EQ(title_of(context), "Zeva AI - Tagline from the environment");
-  EXPECT_EQ(endpoint_of(context), "https://elsewhere.example.invalid/zeva-desktop/production/windows/version.json");
+  EXPECT_EQ(endpoint_of(context),
+            "https://elsewhere.example.invalid/zeva-desktop/production/windows/version.json");
   EXPECT_EQ(pubkey_of(context), "a-key-from-the-environment");
   EXPECT_EQ(context.plugin_settings.at("updater").at("windows").at("installMode"), "passive");
 }

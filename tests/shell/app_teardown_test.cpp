@@ -27,7 +27,8 @@ using namespace std::chrono_literals;
 // A main thread that runs tasks at once and tells when it is gone.
 class watched_main_thread : public shell::main_thread {
  public:
-  explicit watched_main_thread(std::shared_ptr<std::atomic<bool>> alive) : m_alive(std::move(alive)) {}
+  explicit watched_main_thread(std::shared_ptr<std::atomic<bool>> alive)
+      : m_alive(std::move(alive)) {}
   ~watched_main_thread() override { *m_alive = false; }
   void post(shell::task work) override { work(); }
   bool is_current() const override { return true; }
@@ -51,14 +52,18 @@ shell::command_router long_commands() {
   shell::command_router router;
   // Like a job monitor: suspended on the pool far longer than the test.
   router.add(shell::async_command(
-      "wait_long", [](shell::invocation, shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
+      "wait_long",
+      [](shell::invocation,
+         shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
         boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, 1h);
         co_await timer.async_wait(boost::asio::use_awaitable);
         co_return shell::json_null();
       }));
   // Like a sign-in against a slow server: a blocking transfer on its own thread.
   router.add(shell::async_command(
-      "transfer", [](shell::invocation, shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
+      "transfer",
+      [](shell::invocation,
+         shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
         auto slow = [] {
           std::this_thread::sleep_for(300ms);
           return result<shell::json_text>(shell::json_string("late"));
@@ -67,7 +72,9 @@ shell::command_router long_commands() {
       }));
   // Like a sign-in stalled in its handshake: it waits until aborted.
   router.add(shell::async_command(
-      "stalled", [](shell::invocation, shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
+      "stalled",
+      [](shell::invocation,
+         shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
         auto stalled = [](transfer::abort_signal& abort) {
           std::mutex mutex;
           std::condition_variable woken;
@@ -90,7 +97,9 @@ shell::command_router long_commands() {
 shell::command_router deaf_command(std::shared_ptr<std::atomic<bool>> ended) {
   shell::command_router router;
   router.add(shell::async_command(
-      "deaf", [ended](shell::invocation, shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
+      "deaf",
+      [ended](shell::invocation,
+              shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
         auto deaf = [ended] {
           std::this_thread::sleep_for(1500ms);
           *ended = true;
@@ -102,8 +111,9 @@ shell::command_router deaf_command(std::shared_ptr<std::atomic<bool>> ended) {
 }
 
 std::size_t thread_count() {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                                std::filesystem::directory_iterator()));
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                    std::filesystem::directory_iterator()));
 }
 
 void call(const shell::command_router& router, shell::app_handle& app, const std::string& command,
@@ -132,7 +142,8 @@ TEST(AppTeardown, CallsRunningAtQuitSettleOnceWhileTheMainThreadLives) {
   }
   ASSERT_EQ(out.seen.size(), 2u);
   for (const auto& s : out.seen) EXPECT_TRUE(s.main_alive) << s.payload;
-  std::sort(out.seen.begin(), out.seen.end(), [](auto& a, auto& b) { return a.payload < b.payload; });
+  std::sort(out.seen.begin(), out.seen.end(),
+            [](auto& a, auto& b) { return a.payload < b.payload; });
   EXPECT_EQ(out.seen[0].payload, "command transfer ended without an answer");
   EXPECT_EQ(out.seen[1].payload, "command wait_long ended without an answer");
 }

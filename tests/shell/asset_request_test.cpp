@@ -9,7 +9,6 @@
 
 namespace {
 
-
 struct fixture_table {
   std::vector<std::string> paths, stored;
   std::vector<shell::asset_record> records;
@@ -20,7 +19,8 @@ struct fixture_table {
     std::sort(files.begin(), files.end());
     for (auto& [path, body] : files) {
       paths.push_back(path);
-      stored.push_back(body == "<damaged>" ? std::string("\x1b\x00garbage", 9) : test_support::brotli_stream(body));
+      stored.push_back(body == "<damaged>" ? std::string("\x1b\x00garbage", 9)
+                                           : test_support::brotli_stream(body));
     }
     for (std::size_t i = 0; i < paths.size(); ++i) records.push_back({paths[i], stored[i]});
     table = shell::asset_table(records, hashes);

@@ -18,8 +18,9 @@ ending run_to_its_end(boost::asio::awaitable<void> task) {
   test_support::test_app t;
   std::promise<bool> ended;
   testing::internal::CaptureStderr();
-  shell::start_background_task(t.app.workers(), "the test task", std::move(task),
-                               [&](std::exception_ptr error) { ended.set_value(error != nullptr); });
+  shell::start_background_task(
+      t.app.workers(), "the test task", std::move(task),
+      [&](std::exception_ptr error) { ended.set_value(error != nullptr); });
   auto future = ended.get_future();
   EXPECT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   t.app.join_work();

@@ -55,10 +55,12 @@ TEST(CommandArgs, OptionalValuesTakeAbsentAndNullAsNone) {
 
 TEST(CommandArgs, OptionalValuesOfTheWrongType) {
   const std::string head = "invalid args `env` for command `docker_run_container`: ";
-  auto list = shell::arg_optional_text_list(call_with("docker_run_container", {{"env", "A=1"}}), "env");
+  auto list =
+      shell::arg_optional_text_list(call_with("docker_run_container", {{"env", "A=1"}}), "env");
   ASSERT_FALSE(list);
   EXPECT_EQ(list.error(), head + "invalid type: string \"A=1\", expected a sequence");
-  auto item = shell::arg_optional_text_list(call_with("docker_run_container", {{"env", {1}}}), "env");
+  auto item =
+      shell::arg_optional_text_list(call_with("docker_run_container", {{"env", {1}}}), "env");
   ASSERT_FALSE(item);
   EXPECT_EQ(item.error(), head + "invalid type: integer `1`, expected a string");
   auto flag = shell::arg_optional_bool(call_with("docker_run_container", {{"disableGpu", "no"}}),
@@ -96,10 +98,12 @@ TEST(CommandArgs, IntegersOutsideThe32BitRangeAreRefused) {
       {2147483648LL, head + "invalid value: integer `2147483648`, expected i32"},
       {-2147483649LL, head + "invalid value: integer `-2147483649`, expected i32"},
       {4294967301ULL, head + "invalid value: integer `4294967301`, expected i32"},
-      {18446744073709551615ULL, head + "invalid value: integer `18446744073709551615`, expected i32"},
+      {18446744073709551615ULL,
+       head + "invalid value: integer `18446744073709551615`, expected i32"},
   };
   for (const auto& r : rows) {
-    auto id = shell::arg_integer(call_with("plugin:event|unlisten", {{"eventId", r.value}}), "eventId");
+    auto id =
+        shell::arg_integer(call_with("plugin:event|unlisten", {{"eventId", r.value}}), "eventId");
     if (r.error.empty()) {
       ASSERT_TRUE(id.ok()) << r.value;
       EXPECT_EQ(*id, r.value.get<long long>());

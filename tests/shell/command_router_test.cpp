@@ -14,14 +14,17 @@ namespace {
 
 shell::command_router make_router() {
   shell::command_router router;
-  router.add(shell::sync_command("echo_sync", [](const shell::invocation& call, shell::app_handle&)
-                                                  -> result<shell::json_text> {
-    auto text = shell::arg_text(call, "text");
-    if (!text) return std::move(text).take_failure();
-    return shell::json_string(*text);
-  }));
+  router.add(shell::sync_command(
+      "echo_sync",
+      [](const shell::invocation& call, shell::app_handle&) -> result<shell::json_text> {
+        auto text = shell::arg_text(call, "text");
+        if (!text) return std::move(text).take_failure();
+        return shell::json_string(*text);
+      }));
   router.add(shell::async_command(
-      "echo_async", [](shell::invocation call, shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
+      "echo_async",
+      [](shell::invocation call,
+         shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
         auto text = shell::arg_text(call, "text");
         if (!text) co_return std::move(text).take_failure();
         boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor,
@@ -29,15 +32,17 @@ shell::command_router make_router() {
         co_await timer.async_wait(boost::asio::use_awaitable);
         co_return shell::json_string(*text);
       }));
-  router.add(shell::async_command(
-      "fails", [](shell::invocation, shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
-        co_return fail("Docker is not running: gone");
-      }));
-  router.add(shell::async_command(
-      "throws", [](shell::invocation, shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
-        throw std::runtime_error("boom");
-        co_return shell::json_null();
-      }));
+  router.add(shell::async_command("fails",
+                                  [](shell::invocation, shell::app_handle&)
+                                      -> boost::asio::awaitable<result<shell::json_text>> {
+                                    co_return fail("Docker is not running: gone");
+                                  }));
+  router.add(shell::async_command("throws",
+                                  [](shell::invocation, shell::app_handle&)
+                                      -> boost::asio::awaitable<result<shell::json_text>> {
+                                    throw std::runtime_error("boom");
+                                    co_return shell::json_null();
+                                  }));
   return router;
 }
 
@@ -54,7 +59,8 @@ TEST(CommandRouter, SettlesEveryKindOfCall) {
       {"echo_sync", {{"text", "a\"b"}}, true, "\"a\\\"b\""},
       {"echo_async", {{"text", "x"}}, true, "\"x\""},
       {"echo_async", nlohmann::json::object(), false,
-       "invalid args `text` for command `echo_async`: command echo_async missing required key text"},
+       "invalid args `text` for command `echo_async`: command echo_async missing required key "
+       "text"},
       {"fails", {}, false, "Docker is not running: gone"},
       {"throws", {}, false, "command throws failed: boom"},
       {"Echo_sync", {}, false, "Command Echo_sync not found"},
@@ -73,7 +79,9 @@ TEST(CommandRouter, AsyncCallsRunAtTheSameTime) {
   auto running = std::make_shared<std::atomic<int>>(0);
   auto peak = std::make_shared<std::atomic<int>>(0);
   router.add(shell::async_command(
-      "slow", [running, peak](shell::invocation, shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
+      "slow",
+      [running, peak](shell::invocation,
+                      shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
         int now = ++*running;
         int seen = peak->load();
         while (now > seen && !peak->compare_exchange_weak(seen, now)) {
@@ -127,12 +135,14 @@ TEST(CommandRouter, APluginCommandFiledTwiceStopsAtThatName) {
   auto body = [](const shell::invocation&, shell::app_handle&) -> result<shell::json_text> {
     return shell::json_null();
   };
-  shell::plugin window{"window", {shell::sync_command("show", body), shell::sync_command("hide", body)}, {}, {}};
+  shell::plugin window{
+      "window", {shell::sync_command("show", body), shell::sync_command("hide", body)}, {}, {}};
   ASSERT_TRUE(shell::add_plugin_commands(router, window));
   EXPECT_TRUE(router.has("plugin:window|show"));
   EXPECT_TRUE(router.has("plugin:window|hide"));
 
-  shell::plugin twice{"tray", {shell::sync_command("new", body), shell::sync_command("new", body)}, {}, {}};
+  shell::plugin twice{
+      "tray", {shell::sync_command("new", body), shell::sync_command("new", body)}, {}, {}};
   auto added = shell::add_plugin_commands(router, twice);
   ASSERT_FALSE(added);
   EXPECT_EQ(added.error(), "the command plugin:tray|new is defined twice");

@@ -4,7 +4,9 @@
 
 namespace {
 
-result<shell::json_text> answers_null(const shell::invocation&, shell::app_handle&) { return shell::json_null(); }
+result<shell::json_text> answers_null(const shell::invocation&, shell::app_handle&) {
+  return shell::json_null();
+}
 
 TEST(CommandTable, EachNameIsFiledOnceAndAClashFailsTheInstall) {
   struct row {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "config/content_policy.hpp"
 #include "shell/core/inline_styles.hpp"
 
@@ -66,20 +65,25 @@ struct policy_case {
 
 TEST(content_policy, connections_only_to_the_configured_hosts_in_both_forms) {
   const policy_case cases[] = {
-      {{"https://api.example.com", "https://login.example.com", "https://jobs.example.com:8443/x", "", ""},
+      {{"https://api.example.com", "https://login.example.com", "https://jobs.example.com:8443/x",
+        "", ""},
        "connect-src 'self' https://api.example.com wss://api.example.com https://login.example.com "
        "wss://login.example.com https://jobs.example.com:8443 wss://jobs.example.com:8443",
-       "img-src 'self' data: blob: https://api.example.com https://login.example.com https://jobs.example.com:8443 "
+       "img-src 'self' data: blob: https://api.example.com https://login.example.com "
+       "https://jobs.example.com:8443 "
        "https:"},
       {{"http://127.0.0.1:4000", "ws://127.0.0.1:4001", "http://127.0.0.1:4000/jobs", "", ""},
-       "connect-src 'self' http://127.0.0.1:4000 ws://127.0.0.1:4000 http://127.0.0.1:4001 ws://127.0.0.1:4001",
+       "connect-src 'self' http://127.0.0.1:4000 ws://127.0.0.1:4000 http://127.0.0.1:4001 "
+       "ws://127.0.0.1:4001",
        "img-src 'self' data: blob: http://127.0.0.1:4000 http://127.0.0.1:4001 https:"},
       {{"https://api.example.com", "not an address", "", "https://pk@reports.example.com/7",
         "https://tags.example.com/gtag/js?id=G-1"},
-       "connect-src 'self' https://api.example.com wss://api.example.com https://reports.example.com",
+       "connect-src 'self' https://api.example.com wss://api.example.com "
+       "https://reports.example.com",
        "img-src 'self' data: blob: https://api.example.com https:"},
       {{"", "", "", "", ""}, "connect-src 'self'", "img-src 'self' data: blob: https:"},
-      {{"https://x.com; script-src *", "", "", "wss://reports.example.com/1", ""}, "connect-src 'self'",
+      {{"https://x.com; script-src *", "", "", "wss://reports.example.com/1", ""},
+       "connect-src 'self'",
        "img-src 'self' data: blob: https:"},
   };
   for (const auto& c : cases) {
@@ -92,15 +96,17 @@ TEST(content_policy, connections_only_to_the_configured_hosts_in_both_forms) {
 TEST(content_policy, the_fixed_directives) {
   const std::string hashes[] = {"'sha256-abc='"};
   const auto policy = content_security_policy({"https://api.example.com", "", "", "", ""}, hashes);
-  EXPECT_EQ(policy,
-            "default-src 'self'; script-src 'self'; style-src 'self' 'sha256-abc='; font-src 'self'; "
-            "img-src 'self' data: blob: https://api.example.com https:; media-src 'self' blob:; "
-            "connect-src 'self' https://api.example.com wss://api.example.com; object-src 'none'; "
-            "base-uri 'none'; frame-ancestors 'none'");
+  EXPECT_EQ(
+      policy,
+      "default-src 'self'; script-src 'self'; style-src 'self' 'sha256-abc='; font-src 'self'; "
+      "img-src 'self' data: blob: https://api.example.com https:; media-src 'self' blob:; "
+      "connect-src 'self' https://api.example.com wss://api.example.com; object-src 'none'; "
+      "base-uri 'none'; frame-ancestors 'none'");
 }
 
 TEST(content_policy, the_page_runs_code_from_its_own_origin_only_whatever_the_analytics_setting) {
-  for (const char* address : {"", "https://tags.example.com/gtag/js?id=G-1", "http://127.0.0.1:4000/gtag/js"}) {
+  for (const char* address :
+       {"", "https://tags.example.com/gtag/js?id=G-1", "http://127.0.0.1:4000/gtag/js"}) {
     const auto policy = content_security_policy({"https://api.example.com", "", "", "", address});
     EXPECT_EQ(directive(policy, "script-src"), "script-src 'self'") << address;
     EXPECT_EQ(policy.find("tags.example.com"), std::string::npos) << policy;
@@ -118,10 +124,12 @@ TEST(content_policy, the_analytics_frame_runs_its_own_script_and_the_tag_only) {
   };
   const frame_case cases[] = {
       {"", "app://localhost", "'none'"},
-      {"https://tags.example.com/gtag/js?id=G-1", "app://localhost https://tags.example.com/gtag/js",
+      {"https://tags.example.com/gtag/js?id=G-1",
+       "app://localhost https://tags.example.com/gtag/js", "https://tags.example.com"},
+      {"http://127.0.0.1:4000/gtag/js", "app://localhost http://127.0.0.1:4000/gtag/js",
+       "http://127.0.0.1:4000"},
+      {"https://tags.example.com", "app://localhost https://tags.example.com",
        "https://tags.example.com"},
-      {"http://127.0.0.1:4000/gtag/js", "app://localhost http://127.0.0.1:4000/gtag/js", "http://127.0.0.1:4000"},
-      {"https://tags.example.com", "app://localhost https://tags.example.com", "https://tags.example.com"},
       {"https://tags.example.com/a b;script-src *", "app://localhost", "'none'"},
       {"https://tags.example.com/x'unsafe-inline'", "app://localhost", "'none'"},
       {"wss://tags.example.com/gtag/js", "app://localhost", "'none'"},
@@ -129,9 +137,10 @@ TEST(content_policy, the_analytics_frame_runs_its_own_script_and_the_tag_only) {
   };
   for (const auto& c : cases) {
     const auto policy = config::analytics_frame_policy(
-        {"https://api.example.com", "", "", "https://k@r.example.com/1", c.address}, "app://localhost");
-    EXPECT_EQ(policy, std::string("default-src 'none'; script-src ") + c.scripts + "; connect-src " + c.collector +
-                          "; img-src " + c.collector +
+        {"https://api.example.com", "", "", "https://k@r.example.com/1", c.address},
+        "app://localhost");
+    EXPECT_EQ(policy, std::string("default-src 'none'; script-src ") + c.scripts +
+                          "; connect-src " + c.collector + "; img-src " + c.collector +
                           "; base-uri 'none'; form-action 'none'; frame-ancestors app://localhost")
         << c.address;
   }

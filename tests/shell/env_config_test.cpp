@@ -30,10 +30,12 @@ TEST(EnvConfig, JsonKeepsOrderAndEscapes) {
       << json;
   EXPECT_TRUE(json.ends_with(R"("ACCOUNT_LOGIN_BASE_URL":"https://login"})")) << json;
   EXPECT_EQ(json.find(' '), std::string::npos);
-  const char* keys[] = {"APP_SOCKET_URL", "APP_SOCKET_USERNAME", "APP_SOCKET_PASSWORD",
-                        "ACCOUNT_SERVICE_NAME", "ZEVA_AI_API_KEY", "ENV", "JOB_LOG_SOCKET_URL",
-                        "JOB_LOG_SOCKET_USERNAME", "JOB_LOG_SOCKET_PASSWORD", "ZEVA_AI_BASE_URL",
-                        "ACCOUNT_BASE_URL", "WEBSITE_BUY_NODE_URL", "ACCOUNT_LOGIN_BASE_URL"};
+  const char* keys[] = {
+      "APP_SOCKET_URL",        "APP_SOCKET_USERNAME",     "APP_SOCKET_PASSWORD",
+      "ACCOUNT_SERVICE_NAME",  "ZEVA_AI_API_KEY",         "ENV",
+      "JOB_LOG_SOCKET_URL",    "JOB_LOG_SOCKET_USERNAME", "JOB_LOG_SOCKET_PASSWORD",
+      "ZEVA_AI_BASE_URL",      "ACCOUNT_BASE_URL",        "WEBSITE_BUY_NODE_URL",
+      "ACCOUNT_LOGIN_BASE_URL"};
   std::size_t at = 0;
   for (const char* key : keys) {
     auto found = json.find(std::string("\"") + key + "\":", at);
@@ -49,14 +51,19 @@ TEST(PageSettings, ReportAndAnalyticsSettingsAndTheTestPeriodOnlyUnderAutomation
   setenv("TEST_HEARTBEAT_MS", "500", 1);
   const std::string automated = config::page_settings_script(true);
   const std::string ordinary = config::page_settings_script(false);
-  for (const char* name : {"REPORT_DSN", "ANALYTICS_MEASUREMENT_ID", "ANALYTICS_SCRIPT_URL", "TEST_HEARTBEAT_MS"}) {
+  for (const char* name :
+       {"REPORT_DSN", "ANALYTICS_MEASUREMENT_ID", "ANALYTICS_SCRIPT_URL", "TEST_HEARTBEAT_MS"}) {
     unsetenv(name);
   }
   for (const auto& script : {automated, ordinary}) {
-    EXPECT_NE(script.find(R"("REPORT_DSN":"http://0123456789abcdef0123456789abcdef@127.0.0.1:9/1")"), std::string::npos)
+    EXPECT_NE(
+        script.find(R"("REPORT_DSN":"http://0123456789abcdef0123456789abcdef@127.0.0.1:9/1")"),
+        std::string::npos)
         << script;
-    EXPECT_NE(script.find(R"("ANALYTICS_MEASUREMENT_ID":"G-TEST","ANALYTICS_SCRIPT_URL":"http://127.0.0.1:9/gtag/js")"),
-              std::string::npos)
+    EXPECT_NE(
+        script.find(
+            R"("ANALYTICS_MEASUREMENT_ID":"G-TEST","ANALYTICS_SCRIPT_URL":"http://127.0.0.1:9/gtag/js")"),
+        std::string::npos)
         << script;
   }
   EXPECT_NE(automated.find(R"("TEST_HEARTBEAT_MS":"500")"), std::string::npos) << automated;

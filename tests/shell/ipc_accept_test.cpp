@@ -7,7 +7,8 @@ namespace {
 constexpr std::string_view token = "0123456789abcdef0123456789abcdef";
 
 TEST(IpcAccept, OnlyTheOwnPagesMainFrameWithThisLaunchsTokenIsHeard) {
-  const std::string good = R"({"token":"0123456789abcdef0123456789abcdef","cmd":"docker_ping","args":{"a":1}})";
+  const std::string good =
+      R"({"token":"0123456789abcdef0123456789abcdef","cmd":"docker_ping","args":{"a":1}})";
   struct row {
     const char* what;
     std::string_view page_uri;
@@ -24,15 +25,16 @@ TEST(IpcAccept, OnlyTheOwnPagesMainFrameWithThisLaunchsTokenIsHeard) {
       {"an origin with a port", "app://localhost:8080/", good, false},
       {"another scheme of the host", "http://localhost/", good, false},
       {"a value that is no text", "app://localhost/", std::nullopt, false},
-      {"a sub-frame without the token", "app://localhost/", R"({"cmd":"docker_ping","args":{}})", false},
+      {"a sub-frame without the token", "app://localhost/", R"({"cmd":"docker_ping","args":{}})",
+       false},
       {"a sub-frame guessing the token", "app://localhost/",
        R"({"token":"00000000000000000000000000000000","cmd":"docker_ping"})", false},
       {"the token of another case", "app://localhost/",
        R"({"token":"0123456789ABCDEF0123456789ABCDEF","cmd":"docker_ping"})", false},
       {"an empty token", "app://localhost/", R"({"token":"","cmd":"docker_ping"})", false},
       {"a token that is no text", "app://localhost/", R"({"token":1,"cmd":"docker_ping"})", false},
-      {"a message without a command", "app://localhost/", R"({"token":"0123456789abcdef0123456789abcdef"})",
-       false},
+      {"a message without a command", "app://localhost/",
+       R"({"token":"0123456789abcdef0123456789abcdef"})", false},
       {"a message that is no JSON", "app://localhost/", "docker_ping", false},
       {"an empty message", "app://localhost/", "", false},
   };
@@ -45,7 +47,8 @@ TEST(IpcAccept, OnlyTheOwnPagesMainFrameWithThisLaunchsTokenIsHeard) {
 
 TEST(IpcAccept, AnAcceptedCallKeepsItsCommandAndArguments) {
   auto call = shell::accept_ipc_call(
-      "app://localhost/", R"({"token":"0123456789abcdef0123456789abcdef","cmd":"plugin:window|show","args":{"a":1}})",
+      "app://localhost/",
+      R"({"token":"0123456789abcdef0123456789abcdef","cmd":"plugin:window|show","args":{"a":1}})",
       token);
   ASSERT_TRUE(call) << call.error();
   EXPECT_EQ(call->command, "plugin:window|show");
@@ -53,7 +56,8 @@ TEST(IpcAccept, AnAcceptedCallKeepsItsCommandAndArguments) {
   EXPECT_FALSE(call->bytes_payload);
 
   auto bytes = shell::accept_ipc_call(
-      "app://localhost/", R"({"token":"0123456789abcdef0123456789abcdef","cmd":"docker_pull_image","bytes":true})",
+      "app://localhost/",
+      R"({"token":"0123456789abcdef0123456789abcdef","cmd":"docker_pull_image","bytes":true})",
       token);
   ASSERT_TRUE(bytes) << bytes.error();
   EXPECT_TRUE(bytes->bytes_payload);

@@ -5,7 +5,9 @@
 namespace {
 
 TEST(JsonText, StringLiteralEscapesLikeTheJsonWriter) {
-  struct row { std::string in, out; };
+  struct row {
+    std::string in, out;
+  };
   const row rows[] = {
       {"", "\"\""},
       {"plain", "\"plain\""},

@@ -64,8 +64,7 @@ TEST(PushDockerLog, LineCalls) {
     bool json;
     bool droppable;
   };
-  const std::string shown_message =
-      std::string(512, 'm') + "\xE2\x80\xA6 (20000 bytes)";
+  const std::string shown_message = std::string(512, 'm') + "\xE2\x80\xA6 (20000 bytes)";
   const row rows[] = {
       {"a status line", R"({"status":"running","message":"m"})", line_kind::droppable,
        R"({"status":"running","message":"m"})", true, true},
@@ -81,7 +80,8 @@ TEST(PushDockerLog, LineCalls) {
       {"a long text is cut", long_text, line_kind::droppable,
        std::string(4096, 'x') + "\xE2\x80\xA6 (20000 bytes)", false, true},
       {"a long JSON object keeps its form with its long strings cut", long_object,
-       line_kind::droppable, R"({"status":"running","message":")" + shown_message + R"("})", true, true},
+       line_kind::droppable, R"({"status":"running","message":")" + shown_message + R"("})", true,
+       true},
       {"a JSON object long in its keys is cut as text", many_keys, line_kind::droppable,
        many_keys.substr(0, 4096) + "\xE2\x80\xA6 (" + std::to_string(many_keys.size()) + " bytes)",
        false, true},

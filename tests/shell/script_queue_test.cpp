@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <chrono>
 #include <map>
 #include <thread>
 
@@ -89,8 +89,10 @@ TEST(ScriptQueue, KeepsPerThreadOrderAndLosesNothingWithinItsBounds) {
       for (int i = 0; i < lines; ++i) {
         std::string text = std::to_string(t) + ":" + std::to_string(i);
         // Scripts and calls keep one order.
-        if (i % 7 == 0) queue.push(std::move(text));
-        else queue.push(log_line(std::move(text)));
+        if (i % 7 == 0)
+          queue.push(std::move(text));
+        else
+          queue.push(log_line(std::move(text)));
       }
     });
   }
@@ -111,13 +113,12 @@ TEST(ScriptQueue, ABurstCostsOneWakeUpAndTheNextBatchWaitsForThePage) {
   manual_main_thread main;
   std::vector<std::size_t> batches;
   std::function<void()> in_page;
-  shell::script_queue queue(
-      main,
-      [&](shell::script_batch& batch, std::function<void()> finished) {
-        batches.push_back(batch.calls.size());
-        in_page = std::move(finished);
-      },
-      {.batch_items = 256});
+  shell::script_queue queue(main,
+                            [&](shell::script_batch& batch, std::function<void()> finished) {
+                              batches.push_back(batch.calls.size());
+                              in_page = std::move(finished);
+                            },
+                            {.batch_items = 256});
   for (int i = 0; i < 100; ++i) queue.push(log_line("x"));
   EXPECT_EQ(main.posted(), 1);
   main.run_all();
@@ -168,8 +169,12 @@ TEST(ScriptQueue, BoundsAndBatches) {
        {left_out_1, "handleDockerLogs:result", "handleDockerLogs:error", "handleDockerLogs:d",
         "handleDockerLogs:e"}},
       {"kept lines wait beyond the bound; a droppable line finds no room then",
-       {{"r1", push::kept_line}, {"r2", push::kept_line}, {"r3", push::kept_line},
-        {"r4", push::kept_line}, {"x"}, {"r5", push::kept_line}},
+       {{"r1", push::kept_line},
+        {"r2", push::kept_line},
+        {"r3", push::kept_line},
+        {"r4", push::kept_line},
+        {"x"},
+        {"r5", push::kept_line}},
        {left_out_1, "handleDockerLogs:r1", "handleDockerLogs:r2", "handleDockerLogs:r3",
         "handleDockerLogs:r4", "handleDockerLogs:r5"}},
       {"the byte bound drops lines too",
@@ -177,8 +182,9 @@ TEST(ScriptQueue, BoundsAndBatches) {
        {left_out_1, "handleDockerLogs:bbbbbbbb", "handleDockerLogs:cccccccc"}},
       {"each function counts its own lines",
        {{"p1", push::pull_line}, {"a"}, {"b"}, {"c"}, {"d"}, {"p2", push::pull_line}},
-       {"handleDockerPullingLogs:" + shell::left_out_text(1), "handleDockerLogs:" + shell::left_out_text(1),
-        "handleDockerLogs:b", "handleDockerLogs:c", "handleDockerLogs:d", "handleDockerPullingLogs:p2"}},
+       {"handleDockerPullingLogs:" + shell::left_out_text(1),
+        "handleDockerLogs:" + shell::left_out_text(1), "handleDockerLogs:b", "handleDockerLogs:c",
+        "handleDockerLogs:d", "handleDockerPullingLogs:p2"}},
       {"scripts are never dropped and go alone",
        {{"s1", push::script}, {"a"}, {"s2", push::script}, {"b"}},
        {"script:s1", "handleDockerLogs:a", "script:s2", "handleDockerLogs:b"}},
@@ -198,12 +204,18 @@ TEST(ScriptQueue, BoundsAndBatches) {
         limits);
     for (const auto& p : r.pushes) {
       switch (p.what) {
-        case push::line: queue.push(log_line(p.text)); break;
-        case push::kept_line: queue.push(log_line(p.text, false)); break;
+        case push::line:
+          queue.push(log_line(p.text));
+          break;
+        case push::kept_line:
+          queue.push(log_line(p.text, false));
+          break;
         case push::pull_line:
           queue.push(shell::page_call{.function = "handleDockerPullingLogs", .argument = p.text});
           break;
-        case push::script: queue.push(p.text); break;
+        case push::script:
+          queue.push(p.text);
+          break;
       }
     }
     // Nothing ran before the last push: the page was busy with nothing yet.
@@ -245,7 +257,9 @@ TEST(ScriptQueue, WorkRunsAfterWhatWasPushedBeforeIt) {
 
 TEST(ScriptQueue, BatchScriptRunsEachCallOnItsOwn) {
   shell::script_batch batch;
-  batch.calls = {{.function = "handleDockerLogs", .argument = R"({"__proto__":1,"__proto__":2})", .json = true},
+  batch.calls = {{.function = "handleDockerLogs",
+                  .argument = R"({"__proto__":1,"__proto__":2})",
+                  .json = true},
                  {.function = "handleDockerLogs", .argument = "plain \"text\"\n"},
                  {.function = "handleDockerPullingLogs", .argument = "bad \xff byte"}};
   EXPECT_EQ(shell::batch_script(batch),

@@ -16,13 +16,12 @@ inline result<std::vector<std::uint8_t>> first_member_bytes(
     std::span<const std::uint8_t> archive, std::size_t piece_size,
     std::size_t hole_limit = docker::default_hole_limit) {
   std::vector<std::uint8_t> data;
-  docker::member_sink sink{
-      .expect = [](std::uint64_t) { return ok_status(); },
-      .write =
-          [&data](std::span<const std::uint8_t> bytes) {
-            data.insert(data.end(), bytes.begin(), bytes.end());
-            return ok_status();
-          }};
+  docker::member_sink sink{.expect = [](std::uint64_t) { return ok_status(); },
+                           .write =
+                               [&data](std::span<const std::uint8_t> bytes) {
+                                 data.insert(data.end(), bytes.begin(), bytes.end());
+                                 return ok_status();
+                               }};
   docker::first_member_reader reader(std::move(sink), hole_limit);
   std::optional<status> outcome;
   for (std::size_t at = 0; !outcome && at < archive.size(); at += piece_size) {

@@ -34,8 +34,7 @@ class memory_stream {
 
   executor_type get_executor() const { return m_executor; }
 
-  template <class Buffers,
-            class Token = boost::asio::default_completion_token_t<executor_type>>
+  template <class Buffers, class Token = boost::asio::default_completion_token_t<executor_type>>
   auto async_read_some(const Buffers& buffers, Token&& token = Token()) {
     return boost::asio::async_initiate<Token, void(boost::system::error_code, std::size_t)>(
         [this](auto handler, const Buffers& buffers) {
@@ -60,8 +59,7 @@ class memory_stream {
         token, buffers);
   }
 
-  template <class Buffers,
-            class Token = boost::asio::default_completion_token_t<executor_type>>
+  template <class Buffers, class Token = boost::asio::default_completion_token_t<executor_type>>
   auto async_write_some(const Buffers& buffers, Token&& token = Token()) {
     return boost::asio::async_initiate<Token, void(boost::system::error_code, std::size_t)>(
         [this](auto handler, const Buffers& buffers) {
@@ -90,9 +88,8 @@ class memory_stream {
   template <class Handler>
   void complete(Handler handler, boost::system::error_code ec, std::size_t n) {
     auto executor = boost::asio::get_associated_executor(handler, m_executor);
-    boost::asio::post(executor, [handler = std::move(handler), ec, n]() mutable {
-      std::move(handler)(ec, n);
-    });
+    boost::asio::post(
+        executor, [handler = std::move(handler), ec, n]() mutable { std::move(handler)(ec, n); });
   }
 
   executor_type m_executor;

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-
 #include "shell/core/app_handle.hpp"
 #include "shell/core/command_router.hpp"
 
@@ -26,8 +25,14 @@ class recording_window : public shell::window {
   }
   // Recorded as the script of the call alone.
   void call(shell::page_call call) override { eval(shell::call_script(call)); }
-  status show() override { m_visible = true; return ok_status(); }
-  status hide() override { m_visible = false; return ok_status(); }
+  status show() override {
+    m_visible = true;
+    return ok_status();
+  }
+  status hide() override {
+    m_visible = false;
+    return ok_status();
+  }
   status set_focus() override { return ok_status(); }
   status close() override { return ok_status(); }
   bool is_visible() const override { return m_visible; }

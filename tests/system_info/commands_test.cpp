@@ -94,7 +94,8 @@ TEST(GetSystemOverview, ManyCallsAtOnceTakeTurns) {
   routed r;
   std::vector<std::future<test_support::answer>> answers;
   for (int i = 0; i < 8; ++i) {
-    answers.push_back(std::async(std::launch::async, [&] { return r.t.call(r.router, "get_system_overview"); }));
+    answers.push_back(
+        std::async(std::launch::async, [&] { return r.t.call(r.router, "get_system_overview"); }));
   }
   for (auto& a : answers) {
     auto answer = a.get();

@@ -26,9 +26,10 @@ TEST(MergeGpuFacts, IntegratedFirstNvidiaSecondPairsByBusId) {
   const std::vector<nvml_device> devices = {
       device("NVIDIA GeForce RTX 4090", "00000000:01:00.0", 24 * gib, 2 * gib, 37)};
   auto facts = merge_gpu_facts(adapters, devices);
-  EXPECT_EQ(text_of(facts.gpus),
-            R"([{"name":"Intel Corporation Device 4680","total_memory":0,"used_memory":0,"usage":0.0,"is_nvidia":false},)"
-            R"({"name":"NVIDIA GeForce RTX 4090","total_memory":24576,"used_memory":2048,"usage":37.0,"is_nvidia":true}])");
+  EXPECT_EQ(
+      text_of(facts.gpus),
+      R"([{"name":"Intel Corporation Device 4680","total_memory":0,"used_memory":0,"usage":0.0,"is_nvidia":false},)"
+      R"({"name":"NVIDIA GeForce RTX 4090","total_memory":24576,"used_memory":2048,"usage":37.0,"is_nvidia":true}])");
   EXPECT_EQ(facts.nvidia, true);
 }
 
@@ -165,9 +166,10 @@ TEST(ReadGpuFacts, NvidiaSecondSetsTheFlagTrue) {
   auto library = linux_nvml(NVML_STANDIN_PATH);
   ASSERT_FALSE(is_nvidia().has_value());
   auto gpus = read_gpu_facts(*adapters, *library);
-  EXPECT_EQ(text_of(gpus),
-            R"([{"name":"Intel Corporation Device 4680","total_memory":0,"used_memory":0,"usage":0.0,"is_nvidia":false},)"
-            R"({"name":"NVIDIA GeForce RTX 4090","total_memory":24564,"used_memory":1024,"usage":37.0,"is_nvidia":true}])");
+  EXPECT_EQ(
+      text_of(gpus),
+      R"([{"name":"Intel Corporation Device 4680","total_memory":0,"used_memory":0,"usage":0.0,"is_nvidia":false},)"
+      R"({"name":"NVIDIA GeForce RTX 4090","total_memory":24564,"used_memory":1024,"usage":37.0,"is_nvidia":true}])");
   EXPECT_EQ(is_nvidia(), true);
 }
 

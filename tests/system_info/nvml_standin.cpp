@@ -26,7 +26,8 @@ struct fixed_device {
 };
 
 const fixed_device devices[] = {
-    {"NVIDIA GeForce RTX 4090", "00000000:01:00.0", 25757220864ull, 1073741824ull + 1048575, true, 37},
+    {"NVIDIA GeForce RTX 4090", "00000000:01:00.0", 25757220864ull, 1073741824ull + 1048575, true,
+     37},
     {"NVIDIA RTX A4000", "00000000:41:00.0", 17171480576ull, 0, false, 5},
 };
 constexpr unsigned int device_count = 2;

@@ -47,7 +47,8 @@ TEST(Cpuinfo, BlocksWithBrandAndClock) {
 
 TEST(Cpuinfo, WithoutModelNameOrClock) {
   // An ARM table: processors without "model name" or "cpu MHz".
-  auto entries = parse_cpuinfo("processor\t: 0\nBogoMIPS\t: 50.00\n\nprocessor\t: 1\n\nHardware : x\n");
+  auto entries =
+      parse_cpuinfo("processor\t: 0\nBogoMIPS\t: 50.00\n\nprocessor\t: 1\n\nHardware : x\n");
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[1].model_name, "");
   EXPECT_FALSE(entries[1].mhz.has_value());
@@ -128,8 +129,8 @@ TEST(WslDistroDrive, SettingsCases) {
 TEST(DockerDisk, ChoiceTable) {
   const std::vector<disk> windows = {{"C:\\", 100}, {"D:\\", 200}, {"E:\\Mount\\Cdata\\", 300}};
   const std::vector<disk> roots = {{"C:\\", 100}, {"D:\\", 200}};
-  const std::vector<disk> linux_disks = {{"/", 10}, {"/var", 20}, {"/var/lib/docker", 30},
-                                         {"/srv", 40}};
+  const std::vector<disk> linux_disks = {
+      {"/", 10}, {"/var", 20}, {"/var/lib/docker", 30}, {"/srv", 40}};
   struct row {
     const char* what;
     const std::vector<disk>* disks;
@@ -141,8 +142,14 @@ TEST(DockerDisk, ChoiceTable) {
       {"no settings file: first disk", &windows, {std::nullopt, std::nullopt}, 100},
       {"settings without member: C", &windows, {std::nullopt, "{}"}, 100},
       {"member on D", &windows, {std::nullopt, R"({"CustomWslDistroDir":"D:\\x"})"}, 200},
-      {"lower-case d matches no drive root", &roots, {std::nullopt, R"({"CustomWslDistroDir":"d:\\x"})"}, 0},
-      {"but any mount point holding the letter", &windows, {std::nullopt, R"({"CustomWslDistroDir":"d:\\x"})"}, 300},
+      {"lower-case d matches no drive root",
+       &roots,
+       {std::nullopt, R"({"CustomWslDistroDir":"d:\\x"})"},
+       0},
+      {"but any mount point holding the letter",
+       &windows,
+       {std::nullopt, R"({"CustomWslDistroDir":"d:\\x"})"},
+       300},
       {"empty member matches none", &windows, {std::nullopt, R"({"CustomWslDistroDir":""})"}, 0},
       {"member not a string: first", &windows, {std::nullopt, R"({"CustomWslDistroDir":1})"}, 100},
       {"unreadable JSON: first", &windows, {std::nullopt, "{"}, 100},

@@ -102,11 +102,11 @@ TEST(NetworkReader, LinkFactsFromSysClassNet) {
 TEST(NetworkReader, ConnectedHardwareLinks) {
   const std::vector<link_facts> links = {
       {"eth0", true, true, false, "02:fc:00:00:00:01", true},
-      {"wlan0", true, false, false, "02:fc:00:00:00:02", true},   // no carrier
-      {"eth1", false, false, false, "02:fc:00:00:00:03", true},   // down
+      {"wlan0", true, false, false, "02:fc:00:00:00:02", true},  // no carrier
+      {"eth1", false, false, false, "02:fc:00:00:00:03", true},  // down
       {"lo", true, true, true, "00:00:00:00:00:00", false},
       {"docker0", true, true, false, "7e:cf:6f:00:73:35", false},  // virtual bridge
-      {"wwan0", true, true, false, "", true},                     // no hardware address
+      {"wwan0", true, true, false, "", true},                      // no hardware address
       {"usb0", true, true, false, "00:00:00:00:00:00", true},
       {"enp3s0", true, true, false, "a0:36:9f:01:02:03", true},
   };
@@ -141,7 +141,7 @@ TEST(DisplayAdaptersReader, DrmCardsInOrderWithoutConnectors) {
 
 TEST(DeviceIdentity, BothOneOrNoFile) {
   struct row {
-    const char* etc;     // nullptr: no file
+    const char* etc;  // nullptr: no file
     const char* dbus;
     const char* answer;  // nullptr: a failure
   };

@@ -15,7 +15,9 @@ docker::engine_request list_with(const std::string& filters) {
                     docker::query({{"all", "true"}, {"size", "false"}, {"filters", filters}})};
 }
 
-std::string container_path(const std::string& id) { return "/containers/" + docker::path_segment(id); }
+std::string container_path(const std::string& id) {
+  return "/containers/" + docker::path_segment(id);
+}
 
 }  // namespace
 

@@ -89,16 +89,18 @@ net::awaitable<result<std::string>> engine_client::ask_api_version() const {
   boost::beast::flat_buffer buffer;
   http::response_parser<http::empty_body> parser;
   parser.skip(true);
-  boost::system::error_code read_ec = std::get<0>(co_await http::async_read_header(stream, buffer, parser));
+  boost::system::error_code read_ec =
+      std::get<0>(co_await http::async_read_header(stream, buffer, parser));
   if (read_ec) co_return fail(transport_error_text(read_ec));
   auto header = parser.get().find("API-Version");
   std::string_view named;
-  if (header != parser.get().end()) named = std::string_view(header->value().data(), header->value().size());
+  if (header != parser.get().end())
+    named = std::string_view(header->value().data(), header->value().size());
   co_return agreed_version(named);
 }
 
-net::awaitable<std::optional<engine_result<std::unique_ptr<engine_body>>>> engine_client::exchange_head(
-    const engine_request& request, bool upgrade) const {
+net::awaitable<std::optional<engine_result<std::unique_ptr<engine_body>>>>
+engine_client::exchange_head(const engine_request& request, bool upgrade) const {
   using outcome = engine_result<std::unique_ptr<engine_body>>;
   auto version = co_await api_version();
   if (!version) co_return outcome(std::move(version).take_failure());
@@ -115,7 +117,8 @@ net::awaitable<std::optional<engine_result<std::unique_ptr<engine_body>>>> engin
   co_return outcome(std::move(answer));
 }
 
-net::awaitable<engine_result<std::string>> engine_client::call(const engine_request& request) const {
+net::awaitable<engine_result<std::string>> engine_client::call(
+    const engine_request& request) const {
   auto answer = co_await exchange(request, false);
   if (!answer) co_return std::move(answer).take_engine_failure();
   co_return co_await (*answer)->read_all();
@@ -126,7 +129,8 @@ net::awaitable<engine_result<std::unique_ptr<engine_body>>> engine_client::open(
   co_return co_await exchange(request, false);
 }
 
-net::awaitable<engine_result<raw_engine_stream>> engine_client::upgrade(const engine_request& request) const {
+net::awaitable<engine_result<raw_engine_stream>> engine_client::upgrade(
+    const engine_request& request) const {
   auto answer = co_await exchange(request, true);
   if (!answer) co_return std::move(answer).take_engine_failure();
   engine_body& body = **answer;

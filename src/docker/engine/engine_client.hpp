@@ -66,10 +66,13 @@ class basic_engine_body {
   Stream& stream() { return m_stream; }
   // What has arrived and is not yet parsed.
   boost::beast::flat_buffer& buffered() { return m_buffer; }
-  boost::beast::http::response_parser<boost::beast::http::buffer_body>& parser() { return m_parser; }
+  boost::beast::http::response_parser<boost::beast::http::buffer_body>& parser() {
+    return m_parser;
+  }
 
  private:
-  boost::asio::awaitable<std::optional<result<std::size_t>>> read_some_on_strand(std::span<char> room);
+  boost::asio::awaitable<std::optional<result<std::size_t>>> read_some_on_strand(
+      std::span<char> room);
 
   Stream m_stream;
   std::chrono::nanoseconds m_idle_limit;
@@ -115,7 +118,8 @@ class engine_client {
       const engine_request& request) const;
   // Asks the engine to take the connection over ("Upgrade: tcp") and answers
   // the raw stream that follows its head.
-  boost::asio::awaitable<engine_result<raw_engine_stream>> upgrade(const engine_request& request) const;
+  boost::asio::awaitable<engine_result<raw_engine_stream>> upgrade(
+      const engine_request& request) const;
 
  private:
   boost::asio::awaitable<engine_result<std::unique_ptr<engine_body>>> exchange(

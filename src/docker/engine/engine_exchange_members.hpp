@@ -49,8 +49,8 @@ boost::asio::awaitable<result<std::size_t>> basic_engine_body<Stream>::read_some
 }
 
 template <class Stream>
-boost::asio::awaitable<std::optional<result<std::size_t>>> basic_engine_body<Stream>::read_some_on_strand(
-    std::span<char> room) {
+boost::asio::awaitable<std::optional<result<std::size_t>>>
+basic_engine_body<Stream>::read_some_on_strand(std::span<char> room) {
   namespace http = boost::beast::http;
   while (!m_parser.is_done()) {
     auto& body = m_parser.get().body();
@@ -109,7 +109,8 @@ boost::asio::awaitable<engine_status> exchange_on(basic_engine_body<Stream>& ans
   }
   head.prepare_payload();
 
-  boost::system::error_code write_ec = std::get<0>(co_await http::async_write(answer.stream(), head));
+  boost::system::error_code write_ec =
+      std::get<0>(co_await http::async_write(answer.stream(), head));
   if (write_ec) co_return fail(transport_error_text(write_ec));
   boost::system::error_code read_ec = std::get<0>(
       co_await http::async_read_header(answer.stream(), answer.buffered(), answer.parser()));

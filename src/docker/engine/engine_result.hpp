@@ -24,7 +24,8 @@ class engine_result : public result<T> {
  public:
   engine_result(T value) : result<T>(std::move(value)) {}
   engine_result(failure f) : result<T>(std::move(f)) {}
-  engine_result(engine_failure f) : result<T>(failure{std::move(f.text)}), m_http_status(f.http_status) {}
+  engine_result(engine_failure f)
+      : result<T>(failure{std::move(f.text)}), m_http_status(f.http_status) {}
   engine_result(result<T> other) : result<T>(std::move(other)) {}
 
   // The engine's HTTP status when the answer failed with one, else 0.

@@ -22,7 +22,8 @@ boost::system::error_code connect_at_once(engine_stream::socket_type& socket,
   socket.open(endpoint.protocol(), ec);
   if (!ec) socket.non_blocking(true, ec);
   if (ec) return ec;
-  if (::connect(socket.native_handle(), endpoint.data(), static_cast<socklen_t>(endpoint.size())) != 0) {
+  if (::connect(socket.native_handle(), endpoint.data(), static_cast<socklen_t>(endpoint.size())) !=
+      0) {
     return {errno, boost::system::system_category()};
   }
   socket.non_blocking(false, ec);

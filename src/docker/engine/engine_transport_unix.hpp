@@ -9,9 +9,9 @@
 
 namespace docker {
 
-using engine_executor =
-    boost::asio::as_tuple_t<boost::asio::use_awaitable_t<>>::executor_with_default<
-        boost::asio::any_io_executor>;
-using engine_stream = boost::beast::basic_stream<boost::asio::local::stream_protocol, engine_executor>;
+using engine_executor = boost::asio::as_tuple_t<
+    boost::asio::use_awaitable_t<>>::executor_with_default<boost::asio::any_io_executor>;
+using engine_stream =
+    boost::beast::basic_stream<boost::asio::local::stream_protocol, engine_executor>;
 
 }  // namespace docker

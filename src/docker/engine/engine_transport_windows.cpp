@@ -44,8 +44,8 @@ net::awaitable<result<engine_stream>> open_engine_stream(std::string host,
   auto executor = co_await net::this_coro::executor;
   auto give_up = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    HANDLE pipe = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    HANDLE pipe = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
     if (pipe != INVALID_HANDLE_VALUE) {
       engine_stream stream(net::windows::stream_handle(executor, pipe));
       limit_time(stream, give_up - std::chrono::steady_clock::now());
@@ -54,7 +54,8 @@ net::awaitable<result<engine_stream>> open_engine_stream(std::string host,
     DWORD error = GetLastError();
     if (error != ERROR_PIPE_BUSY || std::chrono::steady_clock::now() >= give_up) {
       co_return fail(connection_error_text(
-          host, boost::system::error_code(static_cast<int>(error), boost::system::system_category())));
+          host,
+          boost::system::error_code(static_cast<int>(error), boost::system::system_category())));
     }
     net::steady_timer pause(executor, std::chrono::milliseconds(10));
     co_await pause.async_wait(net::use_awaitable);

@@ -19,9 +19,8 @@
 
 namespace docker {
 
-using engine_executor =
-    boost::asio::as_tuple_t<boost::asio::use_awaitable_t<>>::executor_with_default<
-        boost::asio::any_io_executor>;
+using engine_executor = boost::asio::as_tuple_t<
+    boost::asio::use_awaitable_t<>>::executor_with_default<boost::asio::any_io_executor>;
 
 // A pipe whose reads and writes end with beast::error::timeout once the
 // limit set by limit_time() has passed.

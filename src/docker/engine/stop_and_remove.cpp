@@ -18,7 +18,8 @@ net::awaitable<status> stop_container(const engine_client& client, const std::st
                                       std::optional<std::chrono::seconds> grace) {
   const engine_request stop = container_requests::stop_container(id, grace);
   auto stopped = co_await client.call(stop);
-  if (!stopped && stopped.http_status() != not_modified) co_return std::move(stopped).take_failure();
+  if (!stopped && stopped.http_status() != not_modified)
+    co_return std::move(stopped).take_failure();
   co_return ok_status();
 }
 

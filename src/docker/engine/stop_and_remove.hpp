@@ -20,8 +20,9 @@ namespace docker {
 // Stops the container with the engine's own grace period, or with `grace`
 // before the engine kills it. A container that was not running (the engine
 // answers 304, not modified) is stopped, as asked.
-boost::asio::awaitable<status> stop_container(const engine_client& client, const std::string& id,
-                                              std::optional<std::chrono::seconds> grace = std::nullopt);
+boost::asio::awaitable<status> stop_container(
+    const engine_client& client, const std::string& id,
+    std::optional<std::chrono::seconds> grace = std::nullopt);
 
 // Removes the container; `force` removes it even when it runs.
 boost::asio::awaitable<status> remove_container(const engine_client& client, const std::string& id,
@@ -30,7 +31,8 @@ boost::asio::awaitable<status> remove_container(const engine_client& client, con
 // Stops the container (`grace` as above; the outcome is ignored: one that is
 // gone or stopped is still removed), then removes it; answers the removal's
 // outcome.
-boost::asio::awaitable<status> stop_and_remove(const engine_client& client, const std::string& id,
-                                               std::optional<std::chrono::seconds> grace = std::nullopt);
+boost::asio::awaitable<status> stop_and_remove(
+    const engine_client& client, const std::string& id,
+    std::optional<std::chrono::seconds> grace = std::nullopt);
 
 }  // namespace docker

@@ -9,7 +9,9 @@
 namespace shell {
 
 app_handle::app_handle(std::shared_ptr<main_thread> main, std::size_t worker_threads)
-    : m_main(std::move(main)), m_pool(std::in_place, worker_threads), m_workers(m_pool->get_executor()) {}
+    : m_main(std::move(main)),
+      m_pool(std::in_place, worker_threads),
+      m_workers(m_pool->get_executor()) {}
 
 app_handle::~app_handle() { finish_work(); }
 
@@ -22,7 +24,8 @@ std::size_t app_handle::finish_work(std::chrono::milliseconds abort_wait) {
   // No more work runs: what the aborted calls answer is queued and destroyed
   // with the rest.
   m_pool->stop();
-  const std::size_t loose = boost::asio::use_service<transfer::blocking_calls>(*m_pool).end_all(abort_wait);
+  const std::size_t loose =
+      boost::asio::use_service<transfer::blocking_calls>(*m_pool).end_all(abort_wait);
   // The pool's destructor stops, joins and shuts its services down, the
   // blocking calls among them (all ended or cut loose by now), before its
   // scheduler.

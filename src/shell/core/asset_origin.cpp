@@ -3,7 +3,8 @@
 namespace shell {
 
 bool on_asset_origin(std::string_view uri) {
-  return uri.starts_with(asset_origin) && (uri.size() == asset_origin.size() || uri[asset_origin.size()] == '/');
+  return uri.starts_with(asset_origin) &&
+         (uri.size() == asset_origin.size() || uri[asset_origin.size()] == '/');
 }
 
 }  // namespace shell

@@ -62,22 +62,33 @@ std::string percent_decode(std::string_view text) {
 
 std::string_view mime_type(std::string_view path, std::string_view bytes) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 20> by_extension{{
-      {".html", "text/html"},        {".htm", "text/html"},
-      {".js", "text/javascript"},    {".mjs", "text/javascript"},
-      {".css", "text/css"},          {".json", "application/json"},
-      {".svg", "image/svg+xml"},     {".png", "image/png"},
-      {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"},
-      {".gif", "image/gif"},         {".webp", "image/webp"},
-      {".ico", "image/vnd.microsoft.icon"}, {".ttf", "font/ttf"},
-      {".otf", "font/otf"},          {".woff", "font/woff"},
-      {".woff2", "font/woff2"},      {".mp4", "video/mp4"},
-      {".wasm", "application/wasm"}, {".txt", "text/plain"},
+      {".html", "text/html"},
+      {".htm", "text/html"},
+      {".js", "text/javascript"},
+      {".mjs", "text/javascript"},
+      {".css", "text/css"},
+      {".json", "application/json"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".gif", "image/gif"},
+      {".webp", "image/webp"},
+      {".ico", "image/vnd.microsoft.icon"},
+      {".ttf", "font/ttf"},
+      {".otf", "font/otf"},
+      {".woff", "font/woff"},
+      {".woff2", "font/woff2"},
+      {".mp4", "video/mp4"},
+      {".wasm", "application/wasm"},
+      {".txt", "text/plain"},
   }};
   for (const auto& [extension, mime] : by_extension) {
     if (ends_with_ci(path, extension)) return mime;
   }
   if (bytes.starts_with("\x89PNG")) return "image/png";
-  if (bytes.starts_with("<!DOCTYPE") || bytes.starts_with("<!doctype") || bytes.starts_with("<html")) {
+  if (bytes.starts_with("<!DOCTYPE") || bytes.starts_with("<!doctype") ||
+      bytes.starts_with("<html")) {
     return "text/html";
   }
   return "application/octet-stream";

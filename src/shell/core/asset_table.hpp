@@ -20,7 +20,8 @@ class asset_table {
  public:
   // `records` sorted by path; `script_hashes` are the CSP sources
   // "'sha256-...'" offered for every HTML page. Both outlive the table.
-  asset_table(std::span<const asset_record> records, std::span<const std::string_view> script_hashes);
+  asset_table(std::span<const asset_record> records,
+              std::span<const std::string_view> script_hashes);
 
   // The decoded bytes of the asset at exactly this path, or nothing; a stream
   // that does not decode counts as not found.

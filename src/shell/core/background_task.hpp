@@ -18,20 +18,23 @@ std::string exception_text(std::exception_ptr error);
 // Any thread. Starts `task` on `executor`; `ended` gets the exception that
 // ended it, or none.
 template <class Executor>
-void start_background_task(const Executor& executor, std::string what, boost::asio::awaitable<void> task,
+void start_background_task(const Executor& executor, std::string what,
+                           boost::asio::awaitable<void> task,
                            std::function<void(std::exception_ptr)> ended = {});
 
 // Writes "{what} failed: {exception}" to standard error.
 void log_task_failure(const std::string& what, std::exception_ptr error);
 
 template <class Executor>
-void start_background_task(const Executor& executor, std::string what, boost::asio::awaitable<void> task,
+void start_background_task(const Executor& executor, std::string what,
+                           boost::asio::awaitable<void> task,
                            std::function<void(std::exception_ptr)> ended) {
-  boost::asio::co_spawn(executor, std::move(task),
-                        [what = std::move(what), ended = std::move(ended)](std::exception_ptr error) {
-                          if (error) log_task_failure(what, error);
-                          if (ended) ended(error);
-                        });
+  boost::asio::co_spawn(
+      executor, std::move(task),
+      [what = std::move(what), ended = std::move(ended)](std::exception_ptr error) {
+        if (error) log_task_failure(what, error);
+        if (ended) ended(error);
+      });
 }
 
 }  // namespace shell

@@ -20,15 +20,15 @@ std::string invalid_args(const invocation& call, std::string_view key, std::stri
 
 failure wrong_type(const invocation& call, std::string_view key, const nlohmann::json& found,
                    std::string_view expected) {
-  return fail(invalid_args(call, key,
-                           "invalid type: " + describe_unexpected(found) + ", expected " +
-                               std::string(expected)));
+  return fail(invalid_args(
+      call, key,
+      "invalid type: " + describe_unexpected(found) + ", expected " + std::string(expected)));
 }
 
 // An integer outside the 32-bit range the argument holds.
 failure out_of_range(const invocation& call, std::string_view key, const nlohmann::json& found) {
-  return fail(invalid_args(call, key,
-                           "invalid value: " + describe_unexpected(found) + ", expected i32"));
+  return fail(
+      invalid_args(call, key, "invalid value: " + describe_unexpected(found) + ", expected i32"));
 }
 
 bool fits_i32(const nlohmann::json& value) {
@@ -53,16 +53,16 @@ result<const nlohmann::json*> lookup(const invocation& call, std::string_view ke
 }
 
 failure missing(const invocation& call, std::string_view key) {
-  return fail(invalid_args(call, key,
-                           "command " + call.command + " missing required key " +
-                               std::string(key)));
+  return fail(invalid_args(
+      call, key, "command " + call.command + " missing required key " + std::string(key)));
 }
 
 }  // namespace
 
 std::string describe_unexpected(const nlohmann::json& value) {
   switch (value.type()) {
-    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::null:
+      return "null";
     case nlohmann::json::value_t::boolean:
       return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
     case nlohmann::json::value_t::number_integer:
@@ -80,9 +80,12 @@ std::string describe_unexpected(const nlohmann::json& value) {
     }
     case nlohmann::json::value_t::string:
       return "string " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    case nlohmann::json::value_t::array: return "sequence";
-    case nlohmann::json::value_t::object: return "map";
-    default: return "value";
+    case nlohmann::json::value_t::array:
+      return "sequence";
+    case nlohmann::json::value_t::object:
+      return "map";
+    default:
+      return "value";
   }
 }
 
@@ -94,8 +97,7 @@ result<std::string> arg_text(const invocation& call, std::string_view key) {
   return (*found)->get<std::string>();
 }
 
-result<std::optional<std::string>> arg_optional_text(const invocation& call,
-                                                     std::string_view key) {
+result<std::optional<std::string>> arg_optional_text(const invocation& call, std::string_view key) {
   auto found = lookup(call, key);
   if (!found) return std::move(found).take_failure();
   if (!*found || (*found)->is_null()) return std::optional<std::string>{};
@@ -104,7 +106,7 @@ result<std::optional<std::string>> arg_optional_text(const invocation& call,
 }
 
 result<std::optional<std::vector<std::string>>> arg_optional_text_list(const invocation& call,
-                                                                        std::string_view key) {
+                                                                       std::string_view key) {
   auto found = lookup(call, key);
   if (!found) return std::move(found).take_failure();
   if (!*found || (*found)->is_null()) return std::optional<std::vector<std::string>>{};

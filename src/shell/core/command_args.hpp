@@ -17,10 +17,9 @@ namespace shell {
 result<std::string> arg_text(const invocation& call, std::string_view key);
 result<std::optional<std::string>> arg_optional_text(const invocation& call, std::string_view key);
 result<std::optional<std::vector<std::string>>> arg_optional_text_list(const invocation& call,
-                                                                        std::string_view key);
+                                                                       std::string_view key);
 result<std::optional<bool>> arg_optional_bool(const invocation& call, std::string_view key);
-result<std::optional<long long>> arg_optional_integer(const invocation& call,
-                                                      std::string_view key);
+result<std::optional<long long>> arg_optional_integer(const invocation& call, std::string_view key);
 result<long long> arg_integer(const invocation& call, std::string_view key);
 
 // How the JSON reader names a value it did not expect: "null",

@@ -46,7 +46,8 @@ command_row deferred_command(std::string name, deferred_body body) {
 
 status command_router::add(command_row row) {
   std::string name = row.name;
-  if (!m_rows.try_emplace(name, std::move(row)).second) return fail("the command " + name + " is defined twice");
+  if (!m_rows.try_emplace(name, std::move(row)).second)
+    return fail("the command " + name + " is defined twice");
   return ok_status();
 }
 

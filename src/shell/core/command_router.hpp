@@ -19,7 +19,8 @@
 namespace shell {
 
 using sync_body = std::function<result<json_text>(const invocation&, app_handle&)>;
-using async_body = std::function<boost::asio::awaitable<result<json_text>>(invocation, app_handle&)>;
+using async_body =
+    std::function<boost::asio::awaitable<result<json_text>>(invocation, app_handle&)>;
 // Main thread. Starts the work and returns without waiting for it; the call's
 // responder settles it later (a dialog that waits for the user).
 using deferred_body = std::function<void(invocation, app_handle&)>;

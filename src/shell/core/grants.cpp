@@ -16,10 +16,9 @@ bool grant_matches(const grant& g, const caller& from) {
 }
 
 bool any_grant_matches(std::span<const grant_row> rows, std::string_view id, const caller& from) {
-  auto range = std::equal_range(rows.begin(), rows.end(), grant_row{id, {}},
-                                [](const grant_row& a, const grant_row& b) {
-                                  return a.identifier < b.identifier;
-                                });
+  auto range = std::equal_range(
+      rows.begin(), rows.end(), grant_row{id, {}},
+      [](const grant_row& a, const grant_row& b) { return a.identifier < b.identifier; });
   return std::any_of(range.first, range.second,
                      [&](const grant_row& row) { return grant_matches(row.rule, from); });
 }

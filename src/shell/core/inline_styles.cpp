@@ -12,8 +12,9 @@ namespace {
 // Where `needle` (lower-case) first occurs in `text` from `from` on, in any
 // letter case.
 std::size_t find_nocase(std::string_view text, std::string_view needle, std::size_t from) {
-  auto it = std::search(text.begin() + std::min(from, text.size()), text.end(), needle.begin(), needle.end(),
-                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  auto it = std::search(
+      text.begin() + std::min(from, text.size()), text.end(), needle.begin(), needle.end(),
+      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
   return it == text.end() ? std::string_view::npos : std::size_t(it - text.begin());
 }
 

@@ -6,7 +6,8 @@
 
 namespace shell {
 
-result<ipc_request> accept_ipc_call(std::string_view page_uri, std::optional<std::string_view> message,
+result<ipc_request> accept_ipc_call(std::string_view page_uri,
+                                    std::optional<std::string_view> message,
                                     std::string_view token) {
   if (!on_asset_origin(page_uri) || !message) return fail(std::string(ipc_refusal));
   auto request = parse_ipc_message(*message);

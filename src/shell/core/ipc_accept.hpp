@@ -10,7 +10,8 @@
 namespace shell {
 
 // The one answer to a message that is not taken.
-inline constexpr std::string_view ipc_refusal = "IPC calls are accepted only from the application's own page";
+inline constexpr std::string_view ipc_refusal =
+    "IPC calls are accepted only from the application's own page";
 
 // The call in `message`, when it comes from the application's own page: the
 // view's top document is on the asset origin, the message is text (unset:
@@ -20,7 +21,8 @@ inline constexpr std::string_view ipc_refusal = "IPC calls are accepted only fro
 // asset origin, is what proves the sender to be that main frame: a
 // sub-frame (the sandboxed analytics frame) never gets the bridge or the
 // token. Anything else fails with `ipc_refusal`.
-result<ipc_request> accept_ipc_call(std::string_view page_uri, std::optional<std::string_view> message,
+result<ipc_request> accept_ipc_call(std::string_view page_uri,
+                                    std::optional<std::string_view> message,
                                     std::string_view token);
 
 }  // namespace shell

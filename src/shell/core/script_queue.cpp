@@ -51,10 +51,13 @@ void script_queue::add(item entry) {
       make_room(bytes);
       if (m_pending.size() + 1 > m_limits.max_items || m_bytes + bytes > m_limits.max_bytes) {
         // Only what may not be dropped waits: this line is the one left out.
-        auto found = std::find_if(m_left_out.begin(), m_left_out.end(),
-                                  [&](const left_out& l) { return l.function == entry.call.function; });
-        if (found == m_left_out.end()) m_left_out.push_back({entry.call.function, 1});
-        else ++found->count;
+        auto found = std::find_if(m_left_out.begin(), m_left_out.end(), [&](const left_out& l) {
+          return l.function == entry.call.function;
+        });
+        if (found == m_left_out.end())
+          m_left_out.push_back({entry.call.function, 1});
+        else
+          ++found->count;
         return;
       }
       ++m_droppable;
@@ -78,8 +81,10 @@ void script_queue::make_room(std::size_t bytes) {
     while (!at->droppable()) ++at;
     auto found = std::find_if(m_left_out.begin(), m_left_out.end(),
                               [&](const left_out& l) { return l.function == at->call.function; });
-    if (found == m_left_out.end()) m_left_out.push_back({at->call.function, 1});
-    else ++found->count;
+    if (found == m_left_out.end())
+      m_left_out.push_back({at->call.function, 1});
+    else
+      ++found->count;
     m_bytes -= at->bytes();
     --m_droppable;
     at = m_pending.erase(at);
@@ -90,8 +95,10 @@ script_batch script_queue::take() {
   script_batch batch;
   std::size_t bytes = 0;
   for (auto& l : m_left_out) {
-    batch.calls.push_back(
-        {.function = l.function, .argument = left_out_text(l.count), .json = false, .droppable = false});
+    batch.calls.push_back({.function = l.function,
+                           .argument = left_out_text(l.count),
+                           .json = false,
+                           .droppable = false});
   }
   m_left_out.clear();
   while (!m_pending.empty()) {

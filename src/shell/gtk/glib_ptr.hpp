@@ -42,7 +42,9 @@ class glib_error {
   GError** out() { return &m_error; }
   explicit operator bool() const { return m_error != nullptr; }
   // The error's message, or `otherwise` when no error was set.
-  const char* message_or(const char* otherwise) const { return m_error ? m_error->message : otherwise; }
+  const char* message_or(const char* otherwise) const {
+    return m_error ? m_error->message : otherwise;
+  }
 
  private:
   GError* m_error = nullptr;

@@ -108,13 +108,15 @@ status backend::open_windows() {
 
 status backend::open_window(const window_config& config) {
   const bool automated = m_config.automation && config.label == "main";
-  auto widgets = make_window_widgets(
-      m_context.get(), config, {m_token, m_config.page_scripts, m_config.developer_tools, automated});
+  auto widgets =
+      make_window_widgets(m_context.get(), config,
+                          {m_token, m_config.page_scripts, m_config.developer_tools, automated});
   if (!widgets) return std::move(widgets).take_failure();
   auto [toplevel, view] = *widgets;
 
   auto window = std::make_shared<gtk_window>(config.label, m_app.main(), toplevel, view);
-  auto binding = std::make_unique<window_binding>(window_binding{this, {m_app, m_router, m_token, window}});
+  auto binding =
+      std::make_unique<window_binding>(window_binding{this, {m_app, m_router, m_token, window}});
   connect_ipc_handler(webkit_web_view_get_user_content_manager(view), binding->ipc);
   enforce_navigation_policy(view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), binding.get());

@@ -60,7 +60,8 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   auto served = serve_asset(*source.assets, path ? path : "");
   if (!served) return refuse(request, served.error().c_str());
   std::string policy;
-  if (served->mime.starts_with("text/html") && source.document_policy) policy = source.document_policy(served->path, served->body);
+  if (served->mime.starts_with("text/html") && source.document_policy)
+    policy = source.document_policy(served->path, served->body);
   auto response = response_of(std::move(served->body));
   const std::string mime(served->mime);
   webkit_uri_scheme_response_set_content_type(response.get(), mime.c_str());
@@ -71,7 +72,8 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   const bool shared_code = served->mime == "text/javascript";
   if (!policy.empty() || shared_code) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    if (!policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+    if (!policy.empty())
+      soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
     if (shared_code) soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
     soup_message_headers_append(headers, "Content-Type", mime.c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
@@ -82,7 +84,8 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void register_asset_scheme(WebKitWebContext* context, const asset_source& source) {
-  webkit_web_context_register_uri_scheme(context, "app", answer, const_cast<asset_source*>(&source), nullptr);
+  webkit_web_context_register_uri_scheme(context, "app", answer, const_cast<asset_source*>(&source),
+                                         nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "app");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");

@@ -20,7 +20,8 @@ struct pending_reply {
   ~pending_reply() { expect_ui_thread("a page reply's release"); }
 };
 
-void return_envelope(WebKitScriptMessageReply* reply, JSCContext* context, bool ok, std::string_view payload) {
+void return_envelope(WebKitScriptMessageReply* reply, JSCContext* context, bool ok,
+                     std::string_view payload) {
   const std::string envelope = ipc_reply(ok, payload);
   gobject_ptr<JSCValue> value(jsc_value_new_string(context, envelope.c_str()));
   webkit_script_message_reply_return_value(reply, value.get());
@@ -29,10 +30,12 @@ void return_envelope(WebKitScriptMessageReply* reply, JSCContext* context, bool 
 // The answer goes to the window's page on the main thread, after the lines
 // pushed to that page before it; an answer that comes after the window is
 // gone is dropped.
-responder::settle_fn settle_reply(const std::shared_ptr<main_thread>& main, const std::shared_ptr<gtk_window>& window,
+responder::settle_fn settle_reply(const std::shared_ptr<main_thread>& main,
+                                  const std::shared_ptr<gtk_window>& window,
                                   WebKitScriptMessageReply* reply, JSCValue* message) {
-  auto* held = new pending_reply{reply_ptr(webkit_script_message_reply_ref(reply)),
-                                 gobject_ptr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))))};
+  auto* held = new pending_reply{
+      reply_ptr(webkit_script_message_reply_ref(reply)),
+      gobject_ptr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))))};
   std::shared_ptr<pending_reply> holder(held, [main](pending_reply* p) {
     if (main->is_current()) {
       delete p;
@@ -51,8 +54,8 @@ responder::settle_fn settle_reply(const std::shared_ptr<main_thread>& main, cons
   };
 }
 
-gboolean on_ipc_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                        gpointer data) {
+gboolean on_ipc_message(WebKitUserContentManager*, JSCValue* message,
+                        WebKitScriptMessageReply* reply, gpointer data) {
   expect_ui_thread("a page call");
   auto& endpoint = *static_cast<ipc_endpoint*>(data);
   WebKitWebView* view = endpoint.window->view();
@@ -73,7 +76,8 @@ gboolean on_ipc_message(WebKitUserContentManager*, JSCValue* message, WebKitScri
   call.args = std::move(request->args);
   call.bytes_payload = request->bytes_payload;
   call.window_label = endpoint.window->label();
-  call.reply = responder(call.command, settle_reply(endpoint.app.main_handle(), endpoint.window, reply, message));
+  call.reply = responder(call.command,
+                         settle_reply(endpoint.app.main_handle(), endpoint.window, reply, message));
   endpoint.router.dispatch(std::move(call), endpoint.app);
   return TRUE;
 }
@@ -89,7 +93,8 @@ std::string new_ipc_token() {
 }
 
 status register_ipc_handler(WebKitUserContentManager* content) {
-  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, ipc_handler_name, nullptr)) {
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+          content, ipc_handler_name, nullptr)) {
     return fail("the IPC message handler cannot be registered");
   }
   return ok_status();

@@ -37,8 +37,8 @@ void gtk_main_thread::post(task work) {
   m_scheduled = true;
   // Attaching a source to the default context is safe from any thread and
   // wakes the loop; the source never runs in here.
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_queued, new std::weak_ptr<gtk_main_thread>(weak_from_this()),
-                  free_owner);
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_queued,
+                  new std::weak_ptr<gtk_main_thread>(weak_from_this()), free_owner);
 }
 
 bool gtk_main_thread::is_current() const { return std::this_thread::get_id() == m_id; }

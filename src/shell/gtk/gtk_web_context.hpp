@@ -13,7 +13,8 @@ namespace shell::gtk {
 
 // Main thread, before the first view. The views keep local storage and
 // caches in the two folders; `assets` outlives the context.
-gobject_ptr<WebKitWebContext> make_web_context(const std::string& data_directory, const std::string& cache_directory,
+gobject_ptr<WebKitWebContext> make_web_context(const std::string& data_directory,
+                                               const std::string& cache_directory,
                                                const asset_source& assets);
 
 }  // namespace shell::gtk

@@ -51,7 +51,8 @@ void batch_evaluated(GObject* view, GAsyncResult* outcome, gpointer data) {
   expect_ui_thread("gtk_window::batch_evaluated");
   // A failure inside the page is the page's; only the turn to the next batch
   // matters here: the value, if any, is released unread.
-  gobject_ptr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), outcome, nullptr));
+  gobject_ptr<JSCValue> value(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), outcome, nullptr));
   const gint64 rest = batch->started + frame_us - g_get_monotonic_time();
   if (rest > 1000) {
     g_timeout_add(static_cast<guint>(rest / 1000), next_batch, batch);
@@ -69,9 +70,9 @@ void gtk_window::evaluate_batch(script_batch& batch, std::function<void()> finis
     return;
   }
   const std::string script = batch_script(batch);
-  webkit_web_view_evaluate_javascript(m_view, script.data(), static_cast<gssize>(script.size()),
-                                      nullptr, nullptr, nullptr, batch_evaluated,
-                                      new batch_in_page{g_get_monotonic_time(), std::move(finished)});
+  webkit_web_view_evaluate_javascript(
+      m_view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      batch_evaluated, new batch_in_page{g_get_monotonic_time(), std::move(finished)});
 }
 
 void gtk_window::eval(std::string script) {

@@ -35,7 +35,8 @@ shell::plugin autostart_plugin(autostart_target target) {
   shell::plugin p;
   p.name = "autostart";
   p.commands.push_back(shell::sync_command(
-      "is_enabled", [target](const shell::invocation&, shell::app_handle&) -> result<shell::json_text> {
+      "is_enabled",
+      [target](const shell::invocation&, shell::app_handle&) -> result<shell::json_text> {
         auto enabled = autostart_is_enabled(target);
         if (!enabled) return std::move(enabled).take_failure();
         return shell::json_bool(*enabled);
@@ -47,7 +48,8 @@ shell::plugin autostart_plugin(autostart_target target) {
         return shell::json_null();
       }));
   p.commands.push_back(shell::sync_command(
-      "disable", [target](const shell::invocation&, shell::app_handle&) -> result<shell::json_text> {
+      "disable",
+      [target](const shell::invocation&, shell::app_handle&) -> result<shell::json_text> {
         auto done = autostart_disable(target);
         if (!done) return std::move(done).take_failure();
         return shell::json_null();

@@ -26,7 +26,8 @@ std::filesystem::path default_autostart_directory() {
 result<bool> autostart_is_enabled(const autostart_target& target) {
   std::error_code error;
   bool exists = std::filesystem::is_regular_file(entry_path(target), error);
-  if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+  if (error && error != std::errc::no_such_file_or_directory &&
+      error != std::errc::not_a_directory) {
     return fail("Failed to read the autostart entry: " + error.message());
   }
   return exists;

@@ -32,13 +32,20 @@ enum class encode_set { c0_control, fragment, query, path, userinfo };
 
 bool in_set(encode_set set, unsigned char c) {
   if (c < 0x20 || c > 0x7E) return true;
-  auto one_of = [c](std::string_view chars) { return chars.find(static_cast<char>(c)) != std::string_view::npos; };
+  auto one_of = [c](std::string_view chars) {
+    return chars.find(static_cast<char>(c)) != std::string_view::npos;
+  };
   switch (set) {
-    case encode_set::c0_control: return false;
-    case encode_set::fragment: return one_of(" \"<>`");
-    case encode_set::query: return one_of(" \"#<>");
-    case encode_set::path: return one_of(" \"#<>?^`{}");
-    case encode_set::userinfo: return one_of(" \"#<>?^`{}/:;=@[\\]|");
+    case encode_set::c0_control:
+      return false;
+    case encode_set::fragment:
+      return one_of(" \"<>`");
+    case encode_set::query:
+      return one_of(" \"#<>");
+    case encode_set::path:
+      return one_of(" \"#<>?^`{}");
+    case encode_set::userinfo:
+      return one_of(" \"#<>?^`{}/:;=@[\\]|");
   }
   return false;
 }
@@ -55,7 +62,10 @@ void append_encoded(std::string& out, std::string_view text, encode_set set) {
   for (std::size_t i = 0; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
-      if (in_set(set, c)) encode_byte(c); else out += static_cast<char>(c);
+      if (in_set(set, c))
+        encode_byte(c);
+      else
+        out += static_cast<char>(c);
       ++i;
       continue;
     }
@@ -66,9 +76,9 @@ void append_encoded(std::string& out, std::string_view text, encode_set set) {
     }
     if (valid && length >= 3) {
       unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
-      if (c == 0xE0 && c1 < 0xA0) valid = false;  // overlong
+      if (c == 0xE0 && c1 < 0xA0) valid = false;   // overlong
       if (c == 0xED && c1 >= 0xA0) valid = false;  // surrogate
-      if (c == 0xF0 && c1 < 0x90) valid = false;  // overlong
+      if (c == 0xF0 && c1 < 0x90) valid = false;   // overlong
       if (c == 0xF4 && c1 >= 0x90) valid = false;  // above U+10FFFF
     }
     if (!valid) {
@@ -121,14 +131,20 @@ std::optional<std::string> parse_ipv6(std::string_view in) {
       while (i < in.size()) {
         int ipv4_piece = -1;
         if (numbers_seen > 0) {
-          if (in[i] == '.' && numbers_seen < 4) ++i; else return std::nullopt;
+          if (in[i] == '.' && numbers_seen < 4)
+            ++i;
+          else
+            return std::nullopt;
         }
         if (i >= in.size() || !is_digit(in[i])) return std::nullopt;
         while (i < in.size() && is_digit(in[i])) {
           int number = in[i] - '0';
-          if (ipv4_piece == -1) ipv4_piece = number;
-          else if (ipv4_piece == 0) return std::nullopt;
-          else ipv4_piece = ipv4_piece * 10 + number;
+          if (ipv4_piece == -1)
+            ipv4_piece = number;
+          else if (ipv4_piece == 0)
+            return std::nullopt;
+          else
+            ipv4_piece = ipv4_piece * 10 + number;
           if (ipv4_piece > 255) return std::nullopt;
           ++i;
         }

@@ -31,7 +31,8 @@ struct file_dialog {
 // show the dialog and return at once, without a loop of their own, and call
 // `done` once from the event loop when the user has answered.
 void show_message_dialog(const message_dialog& d, std::function<void(bool accepted)> done);
-void show_file_dialog(const file_dialog& d, std::function<void(std::vector<std::string> chosen)> done);
+void show_file_dialog(const file_dialog& d,
+                      std::function<void(std::vector<std::string> chosen)> done);
 
 // "message", "ask", "confirm" and "open", "save" {options}.
 shell::plugin dialog_plugin();

@@ -55,27 +55,32 @@ void on_file_response(GtkNativeDialog* chooser, gint response, gpointer data) {
 
 void show_message_dialog(const message_dialog& d, std::function<void(bool accepted)> done) {
   expect_ui_thread("a message dialog");
-  const GtkMessageType type = d.kind == "error"     ? GTK_MESSAGE_ERROR
-                              : d.kind == "warning" ? GTK_MESSAGE_WARNING
+  const GtkMessageType type = d.kind == "error"        ? GTK_MESSAGE_ERROR
+                              : d.kind == "warning"    ? GTK_MESSAGE_WARNING
                               : d.reject_label.empty() ? GTK_MESSAGE_INFO
                                                        : GTK_MESSAGE_QUESTION;
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", d.message.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE,
+                                             "%s", d.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), d.title.c_str());
-  if (!d.reject_label.empty()) gtk_dialog_add_button(GTK_DIALOG(dialog), d.reject_label.c_str(), GTK_RESPONSE_REJECT);
+  if (!d.reject_label.empty())
+    gtk_dialog_add_button(GTK_DIALOG(dialog), d.reject_label.c_str(), GTK_RESPONSE_REJECT);
   gtk_dialog_add_button(GTK_DIALOG(dialog), d.accept_label.c_str(), GTK_RESPONSE_ACCEPT);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   // Closing the window answers too (GTK_RESPONSE_DELETE_EVENT).
   g_signal_connect_data(dialog, "response", G_CALLBACK(on_message_response),
-                        new pending_answer<bool>{std::move(done)}, free_pending<bool>, GConnectFlags{});
+                        new pending_answer<bool>{std::move(done)}, free_pending<bool>,
+                        GConnectFlags{});
   gtk_widget_show(dialog);
 }
 
-void show_file_dialog(const file_dialog& d, std::function<void(std::vector<std::string> chosen)> done) {
+void show_file_dialog(const file_dialog& d,
+                      std::function<void(std::vector<std::string> chosen)> done) {
   expect_ui_thread("a file dialog");
   const GtkFileChooserAction action = d.save        ? GTK_FILE_CHOOSER_ACTION_SAVE
                                       : d.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                     : GTK_FILE_CHOOSER_ACTION_OPEN;
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(d.title.c_str(), nullptr, action, nullptr, nullptr);
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new(d.title.c_str(), nullptr, action, nullptr, nullptr);
   GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_select_multiple(files, d.multiple);
   gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
@@ -89,8 +94,8 @@ void show_file_dialog(const file_dialog& d, std::function<void(std::vector<std::
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   using chosen_files = std::vector<std::string>;
   g_signal_connect_data(chooser, "response", G_CALLBACK(on_file_response),
-                        new pending_answer<chosen_files>{std::move(done)}, free_pending<chosen_files>,
-                        GConnectFlags{});
+                        new pending_answer<chosen_files>{std::move(done)},
+                        free_pending<chosen_files>, GConnectFlags{});
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 

@@ -17,13 +17,16 @@ std::wstring wide(const std::string& text) {
 
 // MessageBoxW runs its own modal loop; the answer is handed on when it returns.
 void show_message_dialog(const message_dialog& d, std::function<void(bool accepted)> done) {
-  UINT flags = d.kind == "error" ? MB_ICONERROR : d.kind == "warning" ? MB_ICONWARNING : MB_ICONINFORMATION;
+  UINT flags = d.kind == "error"     ? MB_ICONERROR
+               : d.kind == "warning" ? MB_ICONWARNING
+                                     : MB_ICONINFORMATION;
   flags |= d.reject_label.empty() ? MB_OK : MB_OKCANCEL;
   int answer = MessageBoxW(nullptr, wide(d.message).c_str(), wide(d.title).c_str(), flags);
   done(answer == IDOK);
 }
 
-void show_file_dialog(const file_dialog&, std::function<void(std::vector<std::string> chosen)> done) {
+void show_file_dialog(const file_dialog&,
+                      std::function<void(std::vector<std::string> chosen)> done) {
   // File choosers are not used by the page; none is offered here.
   done({});
 }

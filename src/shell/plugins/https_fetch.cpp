@@ -41,8 +41,9 @@ std::size_t take_data(transfer* t, char* data, std::size_t n) {
     curl_off_t length = -1;
     curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (t->options->on_start) {
-      t->options->on_start(length >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(length))
-                                       : std::nullopt);
+      t->options->on_start(length >= 0
+                               ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(length))
+                               : std::nullopt);
     }
   }
   t->body.append(data, n);
@@ -92,9 +93,12 @@ result<std::string> https_get(const std::string& url, const fetch_options& optio
   ::transfer::abort_signal never;
   CURLcode code = ::transfer::perform_abortable(curl.get(), options.abort ? *options.abort : never);
   if (!t.report_failure.empty()) return fail(std::move(t.report_failure));
-  if (t.started && !success(t.status)) return fail("the server answered " + std::to_string(t.status));
-  if (t.too_large) return fail("the answer is larger than " + std::to_string(options.max_bytes) + " bytes");
-  if (code != CURLE_OK) return fail(*error ? std::string(error) : std::string(curl_easy_strerror(code)));
+  if (t.started && !success(t.status))
+    return fail("the server answered " + std::to_string(t.status));
+  if (t.too_large)
+    return fail("the answer is larger than " + std::to_string(options.max_bytes) + " bytes");
+  if (code != CURLE_OK)
+    return fail(*error ? std::string(error) : std::string(curl_easy_strerror(code)));
   long status = 0;
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
   if (!success(status)) return fail("the server answered " + std::to_string(status));

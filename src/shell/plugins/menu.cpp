@@ -59,7 +59,8 @@ shell::plugin menu_plugin() {
         menu->entries = std::move(*entries);
         menu->handler_event = handler->value_or("");
         const std::string id = menu->id;
-        return shell::json_value(nlohmann::ordered_json::array({resources_of(app).add(std::move(menu)), id}));
+        return shell::json_value(
+            nlohmann::ordered_json::array({resources_of(app).add(std::move(menu)), id}));
       }));
   return p;
 }

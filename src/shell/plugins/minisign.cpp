@@ -34,11 +34,13 @@ result<public_key> read_public_key(std::string_view setting) {
   if (!file) return fail("the public key is not Base64");
   std::string_view key_line = trim(*file);
   // The Base64 of a whole key file holds a comment line and the key line.
-  if (auto lines = lines_of(*file); lines.size() >= 2 && lines[0].starts_with("untrusted comment:")) {
+  if (auto lines = lines_of(*file);
+      lines.size() >= 2 && lines[0].starts_with("untrusted comment:")) {
     key_line = trim(lines[1]);
   }
   auto bytes = base64_decode(key_line);
-  if (!bytes || bytes->size() != 2 + 8 + crypto_sign_PUBLICKEYBYTES || bytes->substr(0, 2) != "Ed") {
+  if (!bytes || bytes->size() != 2 + 8 + crypto_sign_PUBLICKEYBYTES ||
+      bytes->substr(0, 2) != "Ed") {
     return fail("the public key is not a minisign Ed25519 key");
   }
   public_key k;
@@ -52,8 +54,9 @@ result<public_key> read_public_key(std::string_view setting) {
 std::optional<std::string> base64_decode(std::string_view text) {
   std::string out(text.size() / 4 * 3 + 3, '\0');
   std::size_t length = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(),
-                        nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
+                        text.size(), nullptr, &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0) {
     return std::nullopt;
   }
   out.resize(length);
@@ -70,11 +73,13 @@ status verify_minisign(std::span<const unsigned char> data, std::string_view sig
   if (!file) return fail("the signature is not Base64");
   auto lines = lines_of(*file);
   constexpr std::string_view trusted_prefix = "trusted comment: ";
-  if (lines.size() < 4 || !lines[0].starts_with("untrusted comment:") || !lines[2].starts_with(trusted_prefix)) {
+  if (lines.size() < 4 || !lines[0].starts_with("untrusted comment:") ||
+      !lines[2].starts_with(trusted_prefix)) {
     return fail("the signature is not a minisign signature file");
   }
   auto sig = base64_decode(trim(lines[1]));
-  if (!sig || sig->size() != 2 + 8 + crypto_sign_BYTES) return fail("the signature line is malformed");
+  if (!sig || sig->size() != 2 + 8 + crypto_sign_BYTES)
+    return fail("the signature line is malformed");
   const std::string_view algorithm = std::string_view(*sig).substr(0, 2);
   if (algorithm != "Ed" && algorithm != "ED") return fail("the signature algorithm is unknown");
   if (std::memcmp(sig->data() + 2, key->key_id, sizeof key->key_id) != 0) {
@@ -93,7 +98,8 @@ status verify_minisign(std::span<const unsigned char> data, std::string_view sig
   if (!valid) return fail("the signature does not match the package");
 
   auto global = base64_decode(trim(lines[3]));
-  if (!global || global->size() != crypto_sign_BYTES) return fail("the trusted comment's signature is malformed");
+  if (!global || global->size() != crypto_sign_BYTES)
+    return fail("the trusted comment's signature is malformed");
   std::string signed_comment(reinterpret_cast<const char*>(signature_bytes), crypto_sign_BYTES);
   signed_comment += lines[2].substr(trusted_prefix.size());
   if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),

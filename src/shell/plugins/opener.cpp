@@ -9,7 +9,8 @@ shell::plugin opener_plugin(shell::url_scope scope) {
   p.name = "opener";
   p.commands.push_back(shell::async_command(
       "open_url",
-      [scope](shell::invocation call, shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
+      [scope](shell::invocation call,
+              shell::app_handle&) -> boost::asio::awaitable<result<shell::json_text>> {
         auto url = shell::arg_text(call, "url");
         if (!url) co_return std::move(url).take_failure();
         if (!shell::url_allowed(scope, *url)) co_return fail("Not allowed to open url " + *url);

@@ -6,18 +6,23 @@ namespace shell::plugins {
 namespace {
 
 shell::command_row fact_row(std::string name, std::string value) {
-  return shell::sync_command(std::move(name),
-                             [value](const shell::invocation&, shell::app_handle&) -> result<shell::json_text> {
-                               return shell::json_string(value);
-                             });
+  return shell::sync_command(
+      std::move(name),
+      [value](const shell::invocation&, shell::app_handle&) -> result<shell::json_text> {
+        return shell::json_string(value);
+      });
 }
 
 }  // namespace
 
 std::string os_facts_script(const os_facts& facts) {
   nlohmann::ordered_json values = {
-      {"eol", facts.eol},           {"os_type", facts.os_type}, {"platform", facts.platform},
-      {"family", facts.family},     {"version", facts.version}, {"arch", facts.arch},
+      {"eol", facts.eol},
+      {"os_type", facts.os_type},
+      {"platform", facts.platform},
+      {"family", facts.family},
+      {"version", facts.version},
+      {"arch", facts.arch},
       {"exe_extension", facts.exe_extension},
   };
   return "Object.defineProperty(window, \"__zeva_os\", {value: Object.freeze(" + values.dump() +

@@ -9,8 +9,8 @@ os_facts read_os_facts() {
   OSVERSIONINFOEXW info{sizeof info};
   using rtl_get_version = LONG(WINAPI*)(OSVERSIONINFOEXW*);
   // Through void*: a FARPROC names no signature of its own.
-  auto get = reinterpret_cast<rtl_get_version>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  auto get = reinterpret_cast<rtl_get_version>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
   std::string version = "Unknown";
   if (get && get(&info) == 0) {
     version = std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion) +
@@ -18,9 +18,9 @@ os_facts read_os_facts() {
   }
   SYSTEM_INFO system{};
   GetNativeSystemInfo(&system);
-  std::string arch = system.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_ARM64 ? "aarch64"
+  std::string arch = system.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_ARM64   ? "aarch64"
                      : system.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_INTEL ? "x86"
-                                                                                      : "x86_64";
+                                                                                     : "x86_64";
   return os_facts{"\r\n", "windows", "windows", "windows", version, arch, "exe"};
 }
 

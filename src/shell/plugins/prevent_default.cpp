@@ -4,14 +4,14 @@ namespace shell::plugins {
 
 std::span<const blocked_key> blocked_keys() {
   static constexpr blocked_key table[] = {
-      {0x001, "F3", false, false, false},  {0x001, "f", true, false, false},
-      {0x001, "g", true, false, false},    {0x001, "g", true, true, false},
-      {0x002, "F7", false, false, false},  {0x004, "i", true, true, false},
-      {0x008, "j", true, false, false},    {0x010, "Tab", false, true, false},
-      {0x020, "F5", false, false, false},  {0x020, "F5", true, false, false},
-      {0x020, "F5", false, true, false},   {0x020, "r", true, false, false},
-      {0x020, "r", true, true, false},     {0x040, "u", true, false, false},
-      {0x080, "o", true, false, false},    {0x100, "p", true, false, false},
+      {0x001, "F3", false, false, false}, {0x001, "f", true, false, false},
+      {0x001, "g", true, false, false},   {0x001, "g", true, true, false},
+      {0x002, "F7", false, false, false}, {0x004, "i", true, true, false},
+      {0x008, "j", true, false, false},   {0x010, "Tab", false, true, false},
+      {0x020, "F5", false, false, false}, {0x020, "F5", true, false, false},
+      {0x020, "F5", false, true, false},  {0x020, "r", true, false, false},
+      {0x020, "r", true, true, false},    {0x040, "u", true, false, false},
+      {0x080, "o", true, false, false},   {0x100, "p", true, false, false},
       {0x100, "p", true, true, false},
   };
   return table;

@@ -8,9 +8,7 @@
 
 namespace shell::plugins {
 
-std::vector<std::string> own_arguments() {
-  return {};
-}
+std::vector<std::string> own_arguments() { return {}; }
 
 status restart_process(const std::string& executable, const std::vector<std::string>&) {
   STARTUPINFOA startup{sizeof startup};

@@ -38,7 +38,8 @@ shell::plugin resources_plugin() {
     return ok_status();
   };
   p.commands.push_back(shell::sync_command(
-      "close", [](const shell::invocation& call, shell::app_handle& app) -> result<shell::json_text> {
+      "close",
+      [](const shell::invocation& call, shell::app_handle& app) -> result<shell::json_text> {
         auto rid = shell::arg_integer(call, "rid");
         if (!rid) return std::move(rid).take_failure();
         if (*rid < 0 || !resources_of(app).close(static_cast<std::uint32_t>(*rid))) {

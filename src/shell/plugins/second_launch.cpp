@@ -4,7 +4,8 @@
 
 namespace shell::plugins {
 
-void on_second_instance(shell::app_handle& app, const std::vector<std::string>&, const std::string&) {
+void on_second_instance(shell::app_handle& app, const std::vector<std::string>&,
+                        const std::string&) {
   auto window = app.get_window("main");
   if (!window) {
     std::fprintf(stderr, "no main window\n");

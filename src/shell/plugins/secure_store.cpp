@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "transfer/blocking_call.hpp"
 #include "shell/core/command_args.hpp"
+#include "transfer/blocking_call.hpp"
 
 namespace shell::plugins {
 namespace {
@@ -88,45 +88,51 @@ shell::plugin secure_store_plugin(vault_opener open) {
     app.state().manage(std::make_shared<secure_store>(open));
     return ok_status();
   };
-  p.commands.push_back(shell::async_command("init", [](shell::invocation, shell::app_handle& app) -> answer {
-    auto work = [&store = app.state<secure_store>()]() -> result<shell::json_text> {
-      return shell::json_value(nlohmann::ordered_json{{"persistent", store.init()}});
-    };
-    co_return co_await off_thread(std::move(work));
-  }));
-  p.commands.push_back(shell::async_command("get", [](shell::invocation call, shell::app_handle& app) -> answer {
-    auto key = shell::arg_text(call, "key");
-    if (!key) co_return std::move(key).take_failure();
-    auto work = [&store = app.state<secure_store>(), key = std::move(*key)]() -> result<shell::json_text> {
-      auto value = store.get(key);
-      if (!value) return std::move(value).take_failure();
-      return *value ? shell::json_string(**value) : shell::json_null();
-    };
-    co_return co_await off_thread(std::move(work));
-  }));
-  p.commands.push_back(shell::async_command("insert", [](shell::invocation call, shell::app_handle& app) -> answer {
-    auto key = shell::arg_text(call, "key");
-    if (!key) co_return std::move(key).take_failure();
-    auto value = shell::arg_text(call, "value");
-    if (!value) co_return std::move(value).take_failure();
-    auto work = [&store = app.state<secure_store>(), key = std::move(*key),
-                 value = std::move(*value)]() -> result<shell::json_text> {
-      auto written = store.insert(key, value);
-      if (!written) return std::move(written).take_failure();
-      return shell::json_null();
-    };
-    co_return co_await off_thread(std::move(work));
-  }));
-  p.commands.push_back(shell::async_command("delete", [](shell::invocation call, shell::app_handle& app) -> answer {
-    auto key = shell::arg_text(call, "key");
-    if (!key) co_return std::move(key).take_failure();
-    auto work = [&store = app.state<secure_store>(), key = std::move(*key)]() -> result<shell::json_text> {
-      auto erased = store.remove(key);
-      if (!erased) return std::move(erased).take_failure();
-      return shell::json_null();
-    };
-    co_return co_await off_thread(std::move(work));
-  }));
+  p.commands.push_back(
+      shell::async_command("init", [](shell::invocation, shell::app_handle& app) -> answer {
+        auto work = [&store = app.state<secure_store>()]() -> result<shell::json_text> {
+          return shell::json_value(nlohmann::ordered_json{{"persistent", store.init()}});
+        };
+        co_return co_await off_thread(std::move(work));
+      }));
+  p.commands.push_back(
+      shell::async_command("get", [](shell::invocation call, shell::app_handle& app) -> answer {
+        auto key = shell::arg_text(call, "key");
+        if (!key) co_return std::move(key).take_failure();
+        auto work = [&store = app.state<secure_store>(),
+                     key = std::move(*key)]() -> result<shell::json_text> {
+          auto value = store.get(key);
+          if (!value) return std::move(value).take_failure();
+          return *value ? shell::json_string(**value) : shell::json_null();
+        };
+        co_return co_await off_thread(std::move(work));
+      }));
+  p.commands.push_back(
+      shell::async_command("insert", [](shell::invocation call, shell::app_handle& app) -> answer {
+        auto key = shell::arg_text(call, "key");
+        if (!key) co_return std::move(key).take_failure();
+        auto value = shell::arg_text(call, "value");
+        if (!value) co_return std::move(value).take_failure();
+        auto work = [&store = app.state<secure_store>(), key = std::move(*key),
+                     value = std::move(*value)]() -> result<shell::json_text> {
+          auto written = store.insert(key, value);
+          if (!written) return std::move(written).take_failure();
+          return shell::json_null();
+        };
+        co_return co_await off_thread(std::move(work));
+      }));
+  p.commands.push_back(
+      shell::async_command("delete", [](shell::invocation call, shell::app_handle& app) -> answer {
+        auto key = shell::arg_text(call, "key");
+        if (!key) co_return std::move(key).take_failure();
+        auto work = [&store = app.state<secure_store>(),
+                     key = std::move(*key)]() -> result<shell::json_text> {
+          auto erased = store.remove(key);
+          if (!erased) return std::move(erased).take_failure();
+          return shell::json_null();
+        };
+        co_return co_await off_thread(std::move(work));
+      }));
   return p;
 }
 

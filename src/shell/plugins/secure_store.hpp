@@ -56,8 +56,8 @@ class secure_store {
   std::mutex m_mutex;
   vault_opener m_open;
   bool m_opened = false;
-  std::unique_ptr<record_vault> m_vault;           // null: memory only
-  std::map<std::string, std::string> m_memory;     // when there is no vault
+  std::unique_ptr<record_vault> m_vault;        // null: memory only
+  std::map<std::string, std::string> m_memory;  // when there is no vault
 };
 
 // "init" -> {"persistent": bool}; "get" {key} -> text or null;

@@ -20,11 +20,19 @@ void free_objects(GList* objects) { g_list_free_full(objects, g_object_unref); }
 using object_list = glib_ptr<GList, free_objects>;
 
 const SecretSchema* record_schema() {
-  static const SecretSchema schema = {
-      "com.mervane.zevai.desktop.Record",
-      SECRET_SCHEMA_NONE,
-      {{"application", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = {"com.mervane.zevai.desktop.Record",
+                                      SECRET_SCHEMA_NONE,
+                                      {{"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {"key", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {nullptr, {}}},
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &schema;
 }
 
@@ -35,7 +43,8 @@ class secret_service_vault : public record_vault {
 
   result<std::optional<std::string>> read(const std::string& key) override {
     glib_error error;
-    secret_text value(secret_password_lookupv_sync(record_schema(), attributes_of(key).get(), nullptr, error.out()));
+    secret_text value(secret_password_lookupv_sync(record_schema(), attributes_of(key).get(),
+                                                   nullptr, error.out()));
     if (error) return fail(error.message_or(""));
     if (!value) return std::optional<std::string>();
     return std::optional<std::string>(value.get());
@@ -45,8 +54,8 @@ class secret_service_vault : public record_vault {
     const std::string label = std::string(app_identity::product_name) + ": " + key;
     glib_error error;
     const gboolean stored = secret_password_storev_sync(record_schema(), attributes_of(key).get(),
-                                                        SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
-                                                        nullptr, error.out());
+                                                        SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                                        value.c_str(), nullptr, error.out());
     if (!stored) return fail(error.message_or("the item was not stored"));
     return ok_status();
   }
@@ -62,7 +71,8 @@ class secret_service_vault : public record_vault {
   // The hash table borrows the texts, which outlive each call.
   attributes_ptr attributes_of(const std::string& key) const {
     attributes_ptr attributes(g_hash_table_new(g_str_hash, g_str_equal));
-    g_hash_table_insert(attributes.get(), const_cast<char*>("application"), const_cast<char*>(m_application.c_str()));
+    g_hash_table_insert(attributes.get(), const_cast<char*>("application"),
+                        const_cast<char*>(m_application.c_str()));
     g_hash_table_insert(attributes.get(), const_cast<char*>("key"), const_cast<char*>(key.c_str()));
     return attributes;
   }
@@ -75,8 +85,10 @@ class secret_service_vault : public record_vault {
 
 result<std::unique_ptr<record_vault>> open_system_vault(const std::string& application_id) {
   glib_error error;
-  gobject_ptr<SecretService> service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error.out()));
-  if (!service) return fail("no Secret Service: " + std::string(error.message_or("unknown reason")));
+  gobject_ptr<SecretService> service(
+      secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error.out()));
+  if (!service)
+    return fail("no Secret Service: " + std::string(error.message_or("unknown reason")));
   // The records go to the default collection; without one, storing would
   // have nowhere to go.
   gobject_ptr<SecretCollection> collection(secret_collection_for_alias_sync(
@@ -93,7 +105,8 @@ result<std::unique_ptr<record_vault>> open_system_vault(const std::string& appli
                   std::string(error.message_or("the unlock was dismissed")));
     }
   }
-  return std::unique_ptr<record_vault>(std::make_unique<secret_service_vault>(std::move(service), application_id));
+  return std::unique_ptr<record_vault>(
+      std::make_unique<secret_service_vault>(std::move(service), application_id));
 }
 
 }  // namespace shell::plugins

@@ -27,7 +27,8 @@ std::string file_name_of(const std::string& key) {
 }
 
 DATA_BLOB blob_of(const std::string& bytes) {
-  return DATA_BLOB{static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()))};
+  return DATA_BLOB{static_cast<DWORD>(bytes.size()),
+                   reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()))};
 }
 
 class dpapi_vault : public record_vault {
@@ -47,7 +48,8 @@ class dpapi_vault : public record_vault {
     char buffer[4096];
     DWORD n = 0;
     BOOL ok = TRUE;
-    while ((ok = ReadFile(file, buffer, sizeof buffer, &n, nullptr)) && n > 0) sealed.append(buffer, n);
+    while ((ok = ReadFile(file, buffer, sizeof buffer, &n, nullptr)) && n > 0)
+      sealed.append(buffer, n);
     CloseHandle(file);
     if (!ok) return system_failure("cannot read the record");
 
@@ -55,7 +57,8 @@ class dpapi_vault : public record_vault {
     const std::string extra = entropy(key);
     DATA_BLOB salt = blob_of(extra);
     DATA_BLOB out{};
-    if (!CryptUnprotectData(&in, nullptr, &salt, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+    if (!CryptUnprotectData(&in, nullptr, &salt, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
+                            &out)) {
       return system_failure("cannot unseal the record");
     }
     std::string value(reinterpret_cast<char*>(out.pbData), out.cbData);
@@ -70,7 +73,8 @@ class dpapi_vault : public record_vault {
     DATA_BLOB salt = blob_of(extra);
     DATA_BLOB out{};
     const std::wstring description = L"Zeva AI record";
-    if (!CryptProtectData(&in, description.c_str(), &salt, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+    if (!CryptProtectData(&in, description.c_str(), &salt, nullptr, nullptr,
+                          CRYPTPROTECT_UI_FORBIDDEN, &out)) {
       return system_failure("cannot seal the record");
     }
     const std::string sealed(reinterpret_cast<char*>(out.pbData), out.cbData);
@@ -80,18 +84,20 @@ class dpapi_vault : public record_vault {
     // the old record whole.
     const std::wstring target = path_of(key);
     const std::wstring temporary = target + L".tmp";
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return system_failure("cannot create the record");
     DWORD written = 0;
-    const bool ok = WriteFile(file, sealed.data(), static_cast<DWORD>(sealed.size()), &written, nullptr) &&
-                    written == sealed.size() && FlushFileBuffers(file);
+    const bool ok =
+        WriteFile(file, sealed.data(), static_cast<DWORD>(sealed.size()), &written, nullptr) &&
+        written == sealed.size() && FlushFileBuffers(file);
     CloseHandle(file);
     if (!ok) {
       DeleteFileW(temporary.c_str());
       return system_failure("cannot write the record");
     }
-    if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(temporary.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       DeleteFileW(temporary.c_str());
       return system_failure("cannot replace the record");
     }
@@ -133,7 +139,8 @@ result<std::unique_ptr<record_vault>> open_system_vault(const std::string& appli
   if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
     return system_failure("cannot create the records folder");
   }
-  return std::unique_ptr<record_vault>(std::make_unique<dpapi_vault>(std::move(folder), application_id));
+  return std::unique_ptr<record_vault>(
+      std::make_unique<dpapi_vault>(std::move(folder), application_id));
 }
 
 }  // namespace shell::plugins

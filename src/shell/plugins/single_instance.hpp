@@ -47,15 +47,16 @@ inline constexpr std::chrono::milliseconds default_handover_deadline{5000};
 // this user's own directory) that only peers of this user may use.
 // Windows: a named mutex and a named pipe of this user and session, named
 // after the last part of `folder` (the identifier).
-result<instance_claim> claim_instance(const std::filesystem::path& folder, const std::string& text,
-                                      std::function<void(std::string)> on_text,
-                                      std::chrono::milliseconds handover_deadline = default_handover_deadline);
+result<instance_claim> claim_instance(
+    const std::filesystem::path& folder, const std::string& text,
+    std::function<void(std::string)> on_text,
+    std::chrono::milliseconds handover_deadline = default_handover_deadline);
 
 // Linux: $XDG_RUNTIME_DIR/{identifier}. Windows: the identifier alone.
 std::filesystem::path instance_folder(std::string_view identifier);
 
-using second_instance_fn =
-    std::function<void(shell::app_handle&, const std::vector<std::string>& args, const std::string& cwd)>;
+using second_instance_fn = std::function<void(
+    shell::app_handle&, const std::vector<std::string>& args, const std::string& cwd)>;
 
 struct single_instance_options {
   std::filesystem::path folder;
@@ -71,6 +72,7 @@ struct single_instance_options {
 shell::plugin single_instance_plugin(second_instance_fn callback, single_instance_options options);
 
 // Main thread: the running copy's handling of one hand-over.
-void receive_handover(shell::app_handle& app, std::string_view text, const second_instance_fn& callback);
+void receive_handover(shell::app_handle& app, std::string_view text,
+                      const second_instance_fn& callback);
 
 }  // namespace shell::plugins

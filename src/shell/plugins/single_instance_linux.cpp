@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -44,7 +44,8 @@ status prepare_folder(const std::filesystem::path& folder) {
     return fail("Failed to create " + folder.string() + ": " + errno_text());
   }
   struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0) return fail("Failed to inspect " + folder.string() + ": " + errno_text());
+  if (lstat(folder.c_str(), &info) != 0)
+    return fail("Failed to inspect " + folder.string() + ": " + errno_text());
   if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
     return fail(folder.string() + " is not a directory of this user");
   }
@@ -58,7 +59,8 @@ result<sockaddr_un> socket_address(const std::filesystem::path& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   const std::string text = path.string();
-  if (text.size() >= sizeof address.sun_path) return fail("the socket path " + text + " is too long");
+  if (text.size() >= sizeof address.sun_path)
+    return fail("the socket path " + text + " is too long");
   std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
   return address;
 }
@@ -66,9 +68,13 @@ result<sockaddr_un> socket_address(const std::filesystem::path& path) {
 class socket_listener : public instance_listener {
  public:
   // Takes over the listening socket and the stop signal (an eventfd).
-  socket_listener(int fd, int stop, std::filesystem::path path, std::function<void(std::string)> on_text,
-                  std::chrono::milliseconds deadline)
-      : m_fd(fd), m_stop(stop), m_path(std::move(path)), m_on_text(std::move(on_text)), m_deadline(deadline) {
+  socket_listener(int fd, int stop, std::filesystem::path path,
+                  std::function<void(std::string)> on_text, std::chrono::milliseconds deadline)
+      : m_fd(fd),
+        m_stop(stop),
+        m_path(std::move(path)),
+        m_on_text(std::move(on_text)),
+        m_deadline(deadline) {
     m_thread = std::thread([this] { serve(); });
   }
   ~socket_listener() override {
@@ -108,14 +114,16 @@ class socket_listener : public instance_listener {
     std::string text;
     char buffer[4096];
     while (text.size() <= max_handover) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(ends - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(ends - std::chrono::steady_clock::now());
       if (left <= std::chrono::milliseconds::zero()) {
         std::fprintf(stderr, "single instance: dropped a hand-over that took longer than %lld ms\n",
                      static_cast<long long>(m_deadline.count()));
         return;
       }
       pollfd waits[2] = {{peer, POLLIN, 0}, {m_stop, POLLIN, 0}};
-      int ready = poll(waits, 2, static_cast<int>(std::min<long long>(left.count(), io_timeout_ms)));
+      int ready =
+          poll(waits, 2, static_cast<int>(std::min<long long>(left.count(), io_timeout_ms)));
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0) {
         std::fprintf(stderr, "single instance: a hand-over broke off: %s\n", std::strerror(errno));
@@ -124,7 +132,8 @@ class socket_listener : public instance_listener {
       if (waits[1].revents) return;
       if (ready == 0) {
         if (std::chrono::steady_clock::now() < ends) {
-          std::fprintf(stderr, "single instance: a hand-over broke off: no data for %d ms\n", io_timeout_ms);
+          std::fprintf(stderr, "single instance: a hand-over broke off: no data for %d ms\n",
+                       io_timeout_ms);
           return;
         }
         continue;
@@ -141,7 +150,8 @@ class socket_listener : public instance_listener {
       }
       text.append(buffer, static_cast<std::size_t>(n));
     }
-    std::fprintf(stderr, "single instance: refused a hand-over of more than %zu bytes\n", max_handover);
+    std::fprintf(stderr, "single instance: refused a hand-over of more than %zu bytes\n",
+                 max_handover);
   }
 
   int m_fd;
@@ -222,7 +232,8 @@ std::filesystem::path instance_folder(std::string_view identifier) {
   if (runtime && *runtime == '/') return std::filesystem::path(runtime) / identifier;
   // Without a runtime folder: a folder of this user's own in /tmp, checked
   // like the other.
-  return std::filesystem::path("/tmp") / (std::string(identifier) + "-" + std::to_string(geteuid()));
+  return std::filesystem::path("/tmp") /
+         (std::string(identifier) + "-" + std::to_string(geteuid()));
 }
 
 result<instance_claim> claim_instance(const std::filesystem::path& folder, const std::string& text,
@@ -256,8 +267,8 @@ result<instance_claim> claim_instance(const std::filesystem::path& folder, const
         unlink(path.c_str());
         return fail("Failed to claim the single instance: " + error);
       }
-      return instance_claim{std::make_unique<socket_listener>(fd, stop, path, std::move(on_text),
-                                                                     handover_deadline)};
+      return instance_claim{
+          std::make_unique<socket_listener>(fd, stop, path, std::move(on_text), handover_deadline)};
     }
     error = errno_text();
     bool in_use = errno == EADDRINUSE;

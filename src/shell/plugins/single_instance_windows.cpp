@@ -82,7 +82,8 @@ struct owner_only_security {
 
   status make(const std::wstring& user) {
     const std::wstring sddl = L"D:P(A;;GA;;;" + user + L")";
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr)) {
       return fail(error_text(GetLastError()));
     }
     attributes.lpSecurityDescriptor = descriptor;
@@ -91,17 +92,18 @@ struct owner_only_security {
 };
 
 HANDLE create_pipe_instance(const std::wstring& name, SECURITY_ATTRIBUTES* security, bool first) {
-  return CreateNamedPipeW(name.c_str(),
-                          PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
-                          PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                          PIPE_UNLIMITED_INSTANCES, pipe_buffer, pipe_buffer, 0, security);
+  return CreateNamedPipeW(
+      name.c_str(),
+      PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+      PIPE_UNLIMITED_INSTANCES, pipe_buffer, pipe_buffer, 0, security);
 }
 
 class pipe_listener : public instance_listener {
  public:
-  pipe_listener(std::wstring name, std::unique_ptr<owner_only_security> security, unique_handle mutex,
-                unique_handle first, unique_handle stop, unique_handle io_event,
-                std::function<void(std::string)> on_text, DWORD deadline_ms)
+  pipe_listener(std::wstring name, std::unique_ptr<owner_only_security> security,
+                unique_handle mutex, unique_handle first, unique_handle stop,
+                unique_handle io_event, std::function<void(std::string)> on_text, DWORD deadline_ms)
       : m_name(std::move(name)),
         m_security(std::move(security)),
         m_mutex(std::move(mutex)),
@@ -121,7 +123,8 @@ class pipe_listener : public instance_listener {
 
   // Waits for the overlapped operation on `pipe`; a stop or the time limit
   // cancels it.
-  wait_result wait_for_io(HANDLE pipe, OVERLAPPED& o, DWORD limit_ms, DWORD& transferred, DWORD& error) {
+  wait_result wait_for_io(HANDLE pipe, OVERLAPPED& o, DWORD limit_ms, DWORD& transferred,
+                          DWORD& error) {
     HANDLE waits[2] = {o.hEvent, m_stop.get()};
     const DWORD which = WaitForMultipleObjects(2, waits, FALSE, limit_ms);
     if (which != WAIT_OBJECT_0) {
@@ -198,12 +201,14 @@ class pipe_listener : public instance_listener {
         return true;
       }
       if (error != ERROR_SUCCESS && error != ERROR_MORE_DATA) {
-        std::fprintf(stderr, "single instance: a hand-over broke off: %s\n", error_text(error).c_str());
+        std::fprintf(stderr, "single instance: a hand-over broke off: %s\n",
+                     error_text(error).c_str());
         return true;
       }
       text.append(buffer, n);
     }
-    std::fprintf(stderr, "single instance: refused a hand-over of more than %zu bytes\n", max_handover);
+    std::fprintf(stderr, "single instance: refused a hand-over of more than %zu bytes\n",
+                 max_handover);
     return true;
   }
 
@@ -222,8 +227,8 @@ enum class send_outcome { sent, nobody_listens, failed };
 
 // Hands the text to the copy that listens on the pipe, once the pipe is
 // known to belong to this user.
-send_outcome send_text(const std::wstring& pipe_name, const std::wstring& user, const std::string& text,
-                       std::string& error) {
+send_outcome send_text(const std::wstring& pipe_name, const std::wstring& user,
+                       const std::string& text, std::string& error) {
   HANDLE pipe = CreateFileW(pipe_name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
   if (pipe == INVALID_HANDLE_VALUE) {
@@ -243,7 +248,8 @@ send_outcome send_text(const std::wstring& pipe_name, const std::wstring& user, 
     return send_outcome::failed;
   }
   unique_handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, server));
-  auto owner = process ? process_user(process.get()) : result<std::wstring>(fail(error_text(GetLastError())));
+  auto owner = process ? process_user(process.get())
+                       : result<std::wstring>(fail(error_text(GetLastError())));
   if (!owner || *owner != user) {
     error = "the hand-over pipe belongs to another user";
     return send_outcome::failed;
@@ -251,7 +257,8 @@ send_outcome send_text(const std::wstring& pipe_name, const std::wstring& user, 
   std::size_t written = 0;
   while (written < text.size()) {
     DWORD n = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - written, pipe_buffer));
+    const DWORD chunk =
+        static_cast<DWORD>(std::min<std::size_t>(text.size() - written, pipe_buffer));
     if (!WriteFile(pipe, text.data() + written, chunk, &n, nullptr) || n == 0) {
       error = error_text(GetLastError());
       return send_outcome::failed;
@@ -266,7 +273,9 @@ send_outcome send_text(const std::wstring& pipe_name, const std::wstring& user, 
 }  // namespace
 
 // The objects are named after the identifier; there is no folder.
-std::filesystem::path instance_folder(std::string_view identifier) { return std::filesystem::path(identifier); }
+std::filesystem::path instance_folder(std::string_view identifier) {
+  return std::filesystem::path(identifier);
+}
 
 result<instance_claim> claim_instance(const std::filesystem::path& folder, const std::string& text,
                                       std::function<void(std::string)> on_text,
@@ -282,7 +291,8 @@ result<instance_claim> claim_instance(const std::filesystem::path& folder, const
     unique_handle mutex(created);
     if (code != ERROR_ALREADY_EXISTS) {
       auto security = std::make_unique<owner_only_security>();
-      if (auto made = security->make(*user); !made) return fail("Failed to claim the single instance: " + made.error());
+      if (auto made = security->make(*user); !made)
+        return fail("Failed to claim the single instance: " + made.error());
       unique_handle first(create_pipe_instance(names.pipe, &security->attributes, true));
       if (first.get() == INVALID_HANDLE_VALUE) {
         return fail("Failed to claim the single instance: the hand-over pipe cannot be made: " +
@@ -290,11 +300,11 @@ result<instance_claim> claim_instance(const std::filesystem::path& folder, const
       }
       unique_handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
       unique_handle io_event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-      if (!stop || !io_event) return fail("Failed to claim the single instance: " + error_text(GetLastError()));
-      return instance_claim{std::make_unique<pipe_listener>(names.pipe, std::move(security), std::move(mutex),
-                                                            std::move(first), std::move(stop), std::move(io_event),
-                                                            std::move(on_text),
-                                                            static_cast<DWORD>(handover_deadline.count()))};
+      if (!stop || !io_event)
+        return fail("Failed to claim the single instance: " + error_text(GetLastError()));
+      return instance_claim{std::make_unique<pipe_listener>(
+          names.pipe, std::move(security), std::move(mutex), std::move(first), std::move(stop),
+          std::move(io_event), std::move(on_text), static_cast<DWORD>(handover_deadline.count()))};
     }
     switch (send_text(names.pipe, *user, text, error)) {
       case send_outcome::sent:

@@ -17,7 +17,8 @@ struct tray_registry {
   std::map<std::string, std::uint32_t> handles;
 };
 
-result<std::shared_ptr<menu_resource>> menu_argument(const nlohmann::json& value, shell::app_handle& app) {
+result<std::shared_ptr<menu_resource>> menu_argument(const nlohmann::json& value,
+                                                     shell::app_handle& app) {
   if (value.is_null()) return std::shared_ptr<menu_resource>();
   if (!value.is_array() || value.empty() || !is_rid(value[0])) {
     return fail("a menu is given as [rid, kind]");
@@ -45,7 +46,8 @@ result<shell::json_text> new_tray(const shell::invocation& call, shell::app_hand
   o.menu = *menu;
   o.title = options.value("title", "");
   o.tooltip = options.value("tooltip", "");
-  o.menu_on_left_click = options.value("menuOnLeftClick", options.value("showMenuOnLeftClick", false));
+  o.menu_on_left_click =
+      options.value("menuOnLeftClick", options.value("showMenuOnLeftClick", false));
   o.handler_event = handler->value_or("");
   const std::string id = o.id;
   auto icon = create_tray_icon(app, std::move(o));
@@ -74,7 +76,8 @@ result<shell::json_text> get_by_id(const shell::invocation& call, shell::app_han
 result<shell::json_text> set_menu(const shell::invocation& call, shell::app_handle& app) {
   auto rid = shell::arg_integer(call, "rid");
   if (!rid) return std::move(rid).take_failure();
-  auto icon = *rid < 0 ? nullptr : resources_of(app).get<tray_icon>(static_cast<std::uint32_t>(*rid));
+  auto icon =
+      *rid < 0 ? nullptr : resources_of(app).get<tray_icon>(static_cast<std::uint32_t>(*rid));
   if (!icon) return fail("resource id " + std::to_string(*rid) + " is invalid");
   auto menu = menu_argument(call.args.value("menu", nlohmann::json()), app);
   if (!menu) return std::move(menu).take_failure();
@@ -85,8 +88,11 @@ result<shell::json_text> set_menu(const shell::invocation& call, shell::app_hand
 }  // namespace
 
 std::string tray_click_event(const std::string& id, int x, int y, const char* button) {
-  nlohmann::ordered_json event = {{"type", "Click"}, {"id", id}, {"position", {{"x", x}, {"y", y}}},
-                                  {"button", button}, {"buttonState", "Up"}};
+  nlohmann::ordered_json event = {{"type", "Click"},
+                                  {"id", id},
+                                  {"position", {{"x", x}, {"y", y}}},
+                                  {"button", button},
+                                  {"buttonState", "Up"}};
   return event.dump();
 }
 

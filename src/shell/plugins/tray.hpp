@@ -22,7 +22,8 @@ struct tray_options {
   std::string tooltip;
   bool menu_on_left_click = false;
   // The app event that receives the icon's clicks as
-  // {"type": "Click", "id", "position": {x, y}, "button": "Left"|"Right"|"Middle", "buttonState": "Up"}.
+  // {"type": "Click", "id", "position": {x, y}, "button": "Left"|"Right"|"Middle", "buttonState":
+  // "Up"}.
   std::string handler_event;
 };
 

@@ -96,27 +96,31 @@ class sni_icon : public tray_icon {
     static const GDBusInterfaceVTable item_table{on_item_call, on_item_property, nullptr, {}};
     static const GDBusInterfaceVTable menu_table{on_menu_call, on_menu_property, nullptr, {}};
     glib_error error;
-    m_item_id = g_dbus_connection_register_object(m_connection.get(), item_path, node_info()->interfaces[0],
-                                                  &item_table, this, nullptr, error.out());
+    m_item_id =
+        g_dbus_connection_register_object(m_connection.get(), item_path, node_info()->interfaces[0],
+                                          &item_table, this, nullptr, error.out());
     if (m_item_id) {
-      m_menu_id = g_dbus_connection_register_object(m_connection.get(), menu_path, node_info()->interfaces[1],
-                                                    &menu_table, this, nullptr, error.out());
+      m_menu_id = g_dbus_connection_register_object(m_connection.get(), menu_path,
+                                                    node_info()->interfaces[1], &menu_table, this,
+                                                    nullptr, error.out());
     }
     if (!m_item_id || !m_menu_id) {
       return fail("Failed to create the tray icon: " + std::string(error.message_or("unknown")));
     }
     static std::atomic<unsigned> counter{0};
-    m_name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    m_name_id = g_bus_own_name_on_connection(m_connection.get(), m_name.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
-                                             on_name_acquired, nullptr, this, nullptr);
+    m_name =
+        "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    m_name_id = g_bus_own_name_on_connection(m_connection.get(), m_name.c_str(),
+                                             G_BUS_NAME_OWNER_FLAGS_NONE, on_name_acquired, nullptr,
+                                             this, nullptr);
     return ok_status();
   }
 
   void set_menu(std::shared_ptr<menu_resource> menu) override {
     m_options.menu = std::move(menu);
     ++m_revision;
-    g_dbus_connection_emit_signal(m_connection.get(), nullptr, menu_path, "com.canonical.dbusmenu", "LayoutUpdated",
-                                  g_variant_new("(ui)", m_revision, 0), nullptr);
+    g_dbus_connection_emit_signal(m_connection.get(), nullptr, menu_path, "com.canonical.dbusmenu",
+                                  "LayoutUpdated", g_variant_new("(ui)", m_revision, 0), nullptr);
   }
 
  private:
@@ -124,8 +128,9 @@ class sni_icon : public tray_icon {
     // A host that starts later finds the item through the watcher's own
     // bookkeeping; without a watcher there is nobody to show it.
     g_dbus_connection_call(connection, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                           "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem", g_variant_new("(s)", name),
-                           nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr, nullptr);
+                           "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem",
+                           g_variant_new("(s)", name), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
+                           nullptr, nullptr, nullptr);
   }
 
   GVariant* pixmaps() const {
@@ -141,14 +146,14 @@ class sni_icon : public tray_icon {
         argb[i + 3] = icon->rgba[i + 2];
       }
       GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
-      g_variant_builder_add(&list, "(ii@ay)", static_cast<gint32>(icon->width), static_cast<gint32>(icon->height),
-                            bytes);
+      g_variant_builder_add(&list, "(ii@ay)", static_cast<gint32>(icon->width),
+                            static_cast<gint32>(icon->height), bytes);
     }
     return g_variant_builder_end(&list);
   }
 
-  static GVariant* on_item_property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
-                                    GError**, gpointer data) {
+  static GVariant* on_item_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                    const gchar* name, GError**, gpointer data) {
     auto* self = static_cast<sni_icon*>(data);
     const std::string_view p(name);
     if (p == "Category") return g_variant_new_string("ApplicationStatus");
@@ -159,7 +164,8 @@ class sni_icon : public tray_icon {
     if (p == "IconName") return g_variant_new_string("");
     if (p == "IconPixmap") return self->pixmaps();
     if (p == "ToolTip") {
-      return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0),
+      return g_variant_new("(s@a(iiay)ss)", "",
+                           g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0),
                            self->m_options.tooltip.c_str(), "");
     }
     if (p == "ItemIsMenu") return g_variant_new_boolean(self->m_options.menu_on_left_click);
@@ -167,8 +173,9 @@ class sni_icon : public tray_icon {
     return nullptr;
   }
 
-  static void on_item_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                           GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+  static void on_item_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                           const gchar* method, GVariant* parameters,
+                           GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<sni_icon*>(data);
     const std::string_view m(method);
     if (m == "Activate" || m == "SecondaryActivate" || m == "ContextMenu") {
@@ -176,7 +183,8 @@ class sni_icon : public tray_icon {
       g_variant_get(parameters, "(ii)", &x, &y);
       const char* button = m == "Activate" ? "Left" : m == "SecondaryActivate" ? "Middle" : "Right";
       if (!self->m_options.handler_event.empty()) {
-        self->m_app.emit(self->m_options.handler_event, tray_click_event(self->m_options.id, x, y, button));
+        self->m_app.emit(self->m_options.handler_event,
+                         tray_click_event(self->m_options.id, x, y, button));
       }
     }
     g_dbus_method_invocation_return_value(invocation, nullptr);
@@ -201,8 +209,9 @@ class sni_icon : public tray_icon {
     g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
     const std::size_t count = m_options.menu ? m_options.menu->entries.size() : 0;
     for (std::size_t i = 0; i < count; ++i) {
-      GVariant* child = g_variant_new("(i@a{sv}@av)", static_cast<gint32>(i + 1), entry_properties(i),
-                                      g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0));
+      GVariant* child =
+          g_variant_new("(i@a{sv}@av)", static_cast<gint32>(i + 1), entry_properties(i),
+                        g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0));
       g_variant_builder_add(&children, "v", child);
     }
     GVariantBuilder root;
@@ -219,8 +228,9 @@ class sni_icon : public tray_icon {
     choose_menu_entry(m_app, *menu, static_cast<std::size_t>(id - 1));
   }
 
-  static void on_menu_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                           GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+  static void on_menu_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                           const gchar* method, GVariant* parameters,
+                           GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<sni_icon*>(data);
     const std::string_view m(method);
     if (m == "GetLayout") {
@@ -235,12 +245,15 @@ class sni_icon : public tray_icon {
       const std::size_t count = self->m_options.menu ? self->m_options.menu->entries.size() : 0;
       while (g_variant_iter_next(ids.get(), "i", &id)) {
         if (id >= 1 && static_cast<std::size_t>(id) <= count) {
-          g_variant_builder_add(&out, "(i@a{sv})", id, self->entry_properties(static_cast<std::size_t>(id - 1)));
+          g_variant_builder_add(&out, "(i@a{sv})", id,
+                                self->entry_properties(static_cast<std::size_t>(id - 1)));
         }
       }
-      g_dbus_method_invocation_return_value(invocation, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&out)));
+      g_dbus_method_invocation_return_value(
+          invocation, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&out)));
     } else if (m == "GetProperty") {
-      g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", g_variant_new_string("")));
+      g_dbus_method_invocation_return_value(invocation,
+                                            g_variant_new("(v)", g_variant_new_string("")));
     } else if (m == "Event") {
       gint32 id = 0;
       const gchar* kind = nullptr;
@@ -255,24 +268,28 @@ class sni_icon : public tray_icon {
       gint32 id;
       const gchar* kind;
       std::vector<std::pair<gint32, std::string>> chosen;
-      while (g_variant_iter_next(events.get(), "(i&svu)", &id, &kind, nullptr, nullptr)) chosen.emplace_back(id, kind);
-      g_dbus_method_invocation_return_value(invocation,
-                                            g_variant_new("(@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
+      while (g_variant_iter_next(events.get(), "(i&svu)", &id, &kind, nullptr, nullptr))
+        chosen.emplace_back(id, kind);
+      g_dbus_method_invocation_return_value(
+          invocation,
+          g_variant_new("(@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
       for (const auto& [i, k] : chosen) self->event(i, k);
       return;
     } else if (m == "AboutToShow") {
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
     } else if (m == "AboutToShowGroup") {
       g_dbus_method_invocation_return_value(
-          invocation, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
-                                    g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
+          invocation,
+          g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
+                        g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
     } else {
-      g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
+      g_dbus_method_invocation_return_dbus_error(
+          invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
     }
   }
 
-  static GVariant* on_menu_property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
-                                    GError**, gpointer) {
+  static GVariant* on_menu_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                    const gchar* name, GError**, gpointer) {
     const std::string_view p(name);
     if (p == "Version") return g_variant_new_uint32(3);
     if (p == "TextDirection") return g_variant_new_string("ltr");
@@ -299,12 +316,14 @@ result<std::shared_ptr<tray_icon>> create_tray_icon(shell::app_handle& app, tray
   gobject_ptr<GDBusConnection> connection;
   if (address) {
     connection.reset(g_dbus_connection_new_for_address_sync(
-        address.get(), static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        address.get(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, error.out()));
   }
   if (!connection) {
-    return fail("Failed to create the tray icon: " + std::string(error.message_or("no session bus")));
+    return fail("Failed to create the tray icon: " +
+                std::string(error.message_or("no session bus")));
   }
   auto icon = std::make_shared<sni_icon>(app, std::move(options), std::move(connection));
   if (auto started = icon->start(); !started) return std::move(started).take_failure();

@@ -1,9 +1,9 @@
 // Windows body of the tray icon (not part of the Linux build): an icon in
 // the notification area, owned by a hidden window of its own that receives
 // its mouse messages (not a message-only window: that one can neither take
-// the foreground for the pop-up menu nor hear Explorer's broadcast). A left click reaches the page (and opens the
-// menu when asked to), a right click opens the menu as a pop-up menu.
-// Everything here runs on the main thread, which runs the message loop.
+// the foreground for the pop-up menu nor hear Explorer's broadcast). A left click reaches the page
+// (and opens the menu when asked to), a right click opens the menu as a pop-up menu. Everything
+// here runs on the main thread, which runs the message loop.
 #include "shell/plugins/tray.hpp"
 
 #include <windows.h>
@@ -20,7 +20,8 @@ constexpr const wchar_t* window_class = L"ZevaTrayIconWindow";
 
 std::wstring wide(const std::string& text) {
   if (text.empty()) return {};
-  int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+  int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), length);
   return out;
@@ -44,8 +45,8 @@ HICON icon_from_rgba(const image_resource& image) {
   header.bV5AlphaMask = 0xFF000000;
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
-  HBITMAP color = CreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
-                                   nullptr, 0);
+  HBITMAP color = CreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(&header),
+                                   DIB_RGB_COLORS, &bits, nullptr, 0);
   ReleaseDC(nullptr, screen);
   if (!color) return nullptr;
   auto* out = static_cast<std::uint8_t*>(bits);
@@ -56,7 +57,8 @@ HICON icon_from_rgba(const image_resource& image) {
     out[i + 3] = image.rgba[i + 3];
   }
   std::vector<std::uint8_t> zeros(((image.width + 15) / 16) * 2 * image.height, 0);
-  HBITMAP mask = CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height), 1, 1, zeros.data());
+  HBITMAP mask = CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height), 1, 1,
+                              zeros.data());
   ICONINFO info{};
   info.fIcon = TRUE;
   info.hbmColor = color;
@@ -69,7 +71,8 @@ HICON icon_from_rgba(const image_resource& image) {
 
 class notification_icon : public tray_icon {
  public:
-  notification_icon(shell::app_handle& app, tray_options options) : m_app(app), m_options(std::move(options)) {}
+  notification_icon(shell::app_handle& app, tray_options options)
+      : m_app(app), m_options(std::move(options)) {}
 
   ~notification_icon() override {
     if (m_window) {
@@ -90,8 +93,8 @@ class notification_icon : public tray_icon {
       return RegisterClassExW(&c);
     }();
     if (!registered) return fail("Failed to create the tray icon: " + last_error_text());
-    m_window = CreateWindowExW(WS_EX_TOOLWINDOW, window_class, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), this);
+    m_window = CreateWindowExW(WS_EX_TOOLWINDOW, window_class, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), this);
     if (!m_window) return fail("Failed to create the tray icon: " + last_error_text());
     if (m_options.icon) m_icon = icon_from_rgba(*m_options.icon);
     if (!add()) return fail("Failed to create the tray icon: the notification area refused it");
@@ -147,8 +150,8 @@ class notification_icon : public tray_icon {
     // The window must be in the foreground, or the menu does not close when
     // the user clicks elsewhere.
     SetForegroundWindow(m_window);
-    const UINT chosen = static_cast<UINT>(
-        TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, m_window, nullptr));
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(
+        popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, m_window, nullptr));
     PostMessageW(m_window, WM_NULL, 0, 0);
     DestroyMenu(popup);
     if (chosen > 0) choose_menu_entry(m_app, *menu, chosen - 1);

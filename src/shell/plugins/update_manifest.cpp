@@ -5,7 +5,8 @@
 namespace shell::plugins {
 namespace {
 
-result<std::string> text_member(const nlohmann::json& object, const char* key, std::string_view where) {
+result<std::string> text_member(const nlohmann::json& object, const char* key,
+                                std::string_view where) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_string()) {
     return fail("The update manifest lacks the text \"" + std::string(where) + key + "\"");
@@ -33,14 +34,16 @@ result<update_manifest> parse_update_manifest(std::string_view text, std::string
   auto version = text_member(doc, "version", "");
   if (!version) return std::move(version).take_failure();
   auto parsed = parse_semver(*version);
-  if (!parsed) return fail("The update manifest's version " + *version + " is not a semantic version");
+  if (!parsed)
+    return fail("The update manifest's version " + *version + " is not a semantic version");
   m.version = *version;
   m.parsed_version = *parsed;
   m.notes = optional_text(doc, "notes");
   m.pub_date = optional_text(doc, "pub_date");
 
   auto platforms = doc.find("platforms");
-  if (platforms == doc.end() || !platforms->is_object()) return fail("The update manifest lacks \"platforms\"");
+  if (platforms == doc.end() || !platforms->is_object())
+    return fail("The update manifest lacks \"platforms\"");
   auto entry = platforms->find(std::string(platform));
   if (entry == platforms->end() || !entry->is_object()) {
     return fail("The update manifest has no entry for " + std::string(platform));

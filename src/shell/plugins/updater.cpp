@@ -24,10 +24,12 @@ struct pending_update : resource {
   std::optional<std::string> package;  // guarded by `mutex`
 };
 
-result<std::shared_ptr<pending_update>> find_update(const shell::invocation& call, shell::app_handle& app) {
+result<std::shared_ptr<pending_update>> find_update(const shell::invocation& call,
+                                                    shell::app_handle& app) {
   auto rid = shell::arg_integer(call, "rid");
   if (!rid) return std::move(rid).take_failure();
-  auto update = *rid < 0 ? nullptr : resources_of(app).get<pending_update>(static_cast<std::uint32_t>(*rid));
+  auto update =
+      *rid < 0 ? nullptr : resources_of(app).get<pending_update>(static_cast<std::uint32_t>(*rid));
   if (!update) return fail("resource id " + std::to_string(*rid) + " is invalid");
   return update;
 }
@@ -60,14 +62,16 @@ result<shell::json_text> check(const updater_config& config, shell::app_handle& 
 
 status download(const updater_config& config, pending_update& update, const std::string& on_event,
                 shell::app_handle& app, ::transfer::abort_signal& abort) {
-  if (config.public_key.empty()) return fail("Failed to download the update: no update public key is configured");
+  if (config.public_key.empty())
+    return fail("Failed to download the update: no update public key is configured");
   fetch_options options;
   options.max_bytes = config.max_package_bytes;
   options.extra_ca_file = config.extra_ca_file;
   options.abort = &abort;
   options.on_start = [&](std::optional<std::uint64_t> length) {
-    nlohmann::ordered_json message = {{"event", "Started"},
-                                      {"data", {{"contentLength", length ? nlohmann::ordered_json(*length) : nullptr}}}};
+    nlohmann::ordered_json message = {
+        {"event", "Started"},
+        {"data", {{"contentLength", length ? nlohmann::ordered_json(*length) : nullptr}}}};
     app.emit(on_event, message.dump());
   };
   options.on_chunk = [&](std::size_t n) {
@@ -105,7 +109,8 @@ answer update_steps(shell::invocation call, shell::app_handle& app, bool fetch, 
     // The transfer blocks, so it runs on a thread of its own, not on the pool.
     // A named object, never a temporary inside the co_await expression,
     // which GCC 12 may destroy twice.
-    auto transfer = [&config, pending = *update, event = *on_event, &app](::transfer::abort_signal& abort) {
+    auto transfer = [&config, pending = *update, event = *on_event,
+                     &app](::transfer::abort_signal& abort) {
       return download(config, *pending, event, app, abort);
     };
     auto done = co_await transfer::on_own_thread<status>(std::move(transfer));
@@ -119,7 +124,8 @@ answer update_steps(shell::invocation call, shell::app_handle& app, bool fetch, 
 
 }  // namespace
 
-result<updater_config> updater_config_from_section(const nlohmann::json& section, std::string current_version,
+result<updater_config> updater_config_from_section(const nlohmann::json& section,
+                                                   std::string current_version,
                                                    std::filesystem::path executable) {
   auto endpoints = section.find("endpoints");
   auto pubkey = section.find("pubkey");
@@ -127,7 +133,8 @@ result<updater_config> updater_config_from_section(const nlohmann::json& section
       !endpoints->front().is_string()) {
     return fail("the updater settings lack \"endpoints\"");
   }
-  if (pubkey == section.end() || !pubkey->is_string()) return fail("the updater settings lack \"pubkey\"");
+  if (pubkey == section.end() || !pubkey->is_string())
+    return fail("the updater settings lack \"pubkey\"");
   updater_config config;
   config.endpoint = endpoints->front().get<std::string>();
   config.public_key = pubkey->get<std::string>();
@@ -141,7 +148,8 @@ shell::plugin updater_plugin(const nlohmann::json& sections, std::string current
                              std::filesystem::path executable, std::string extra_ca_file) {
   shell::plugin p;
   p.name = "updater";
-  p.setup = [&sections, current_version, executable, extra_ca_file](shell::app_handle& app) -> status {
+  p.setup = [&sections, current_version, executable,
+             extra_ca_file](shell::app_handle& app) -> status {
     auto section = sections.find("updater");
     if (section == sections.end()) return fail("the updater settings are missing");
     auto config = updater_config_from_section(*section, current_version, executable);
@@ -150,19 +158,25 @@ shell::plugin updater_plugin(const nlohmann::json& sections, std::string current
     app.state().manage(std::make_shared<updater_config>(std::move(*config)));
     return ok_status();
   };
-  p.commands.push_back(shell::async_command("check", [](shell::invocation, shell::app_handle& app) -> answer {
-    auto fetch = [&app](::transfer::abort_signal& abort) { return check(app.state<updater_config>(), app, abort); };
-    co_return co_await transfer::on_own_thread<result<shell::json_text>>(std::move(fetch));
-  }));
-  p.commands.push_back(shell::async_command("download", [](shell::invocation call, shell::app_handle& app) {
-    return update_steps(std::move(call), app, true, false);
-  }));
-  p.commands.push_back(shell::async_command("install", [](shell::invocation call, shell::app_handle& app) {
-    return update_steps(std::move(call), app, false, true);
-  }));
-  p.commands.push_back(shell::async_command(
-      "download_and_install",
-      [](shell::invocation call, shell::app_handle& app) { return update_steps(std::move(call), app, true, true); }));
+  p.commands.push_back(
+      shell::async_command("check", [](shell::invocation, shell::app_handle& app) -> answer {
+        auto fetch = [&app](::transfer::abort_signal& abort) {
+          return check(app.state<updater_config>(), app, abort);
+        };
+        co_return co_await transfer::on_own_thread<result<shell::json_text>>(std::move(fetch));
+      }));
+  p.commands.push_back(
+      shell::async_command("download", [](shell::invocation call, shell::app_handle& app) {
+        return update_steps(std::move(call), app, true, false);
+      }));
+  p.commands.push_back(
+      shell::async_command("install", [](shell::invocation call, shell::app_handle& app) {
+        return update_steps(std::move(call), app, false, true);
+      }));
+  p.commands.push_back(shell::async_command("download_and_install",
+                                            [](shell::invocation call, shell::app_handle& app) {
+                                              return update_steps(std::move(call), app, true, true);
+                                            }));
   return p;
 }
 

@@ -18,8 +18,8 @@ struct updater_config {
   std::string endpoint;    // the manifest's https address
   std::string public_key;  // Base64 of the minisign public key file
   std::string current_version;
-  std::string platform;               // "linux-x86_64"
-  std::filesystem::path executable;   // what an install replaces
+  std::string platform;              // "linux-x86_64"
+  std::filesystem::path executable;  // what an install replaces
   // A CA file trusted besides the system's store for the manifest and the
   // package (test automation only); empty: the store alone.
   std::string extra_ca_file;
@@ -29,7 +29,8 @@ struct updater_config {
 
 // From the plug-in's section of the application context:
 // {"endpoints": ["https://..."], "pubkey": "...", "windows": {...}}.
-result<updater_config> updater_config_from_section(const nlohmann::json& section, std::string current_version,
+result<updater_config> updater_config_from_section(const nlohmann::json& section,
+                                                   std::string current_version,
                                                    std::filesystem::path executable);
 
 // The OS body (updater_install_linux.cpp, updater_install_windows.cpp).

@@ -15,14 +15,18 @@ status failed(const std::string& cause) { return fail("Failed to install the upd
 }  // namespace
 
 status install_update(const std::string& package, const updater_config& config) {
-  if (package.size() < 4 || package.compare(0, 4, "\x7f" "ELF") != 0) {
+  if (package.size() < 4 || package.compare(0, 4,
+                                            "\x7f"
+                                            "ELF") != 0) {
     return failed("the package is not a Linux executable");
   }
   const auto& target = config.executable;
   struct stat current {};
-  if (stat(target.c_str(), &current) != 0) return failed(target.string() + ": " + std::strerror(errno));
+  if (stat(target.c_str(), &current) != 0)
+    return failed(target.string() + ": " + std::strerror(errno));
 
-  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".update-XXXXXX")).string();
+  std::string temporary =
+      (target.parent_path() / ("." + target.filename().string() + ".update-XXXXXX")).string();
   int fd = mkstemp(temporary.data());
   if (fd < 0) return failed("cannot write beside " + target.string() + ": " + std::strerror(errno));
   auto abandon = [&](const std::string& cause) {
@@ -33,7 +37,8 @@ status install_update(const std::string& package, const updater_config& config) 
   for (std::size_t written = 0; written < package.size();) {
     ssize_t n = write(fd, package.data() + written, package.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return abandon(std::string("cannot write the new executable: ") + std::strerror(errno));
+    if (n <= 0)
+      return abandon(std::string("cannot write the new executable: ") + std::strerror(errno));
     written += static_cast<std::size_t>(n);
   }
   if (fchmod(fd, current.st_mode & 07777) != 0 || fsync(fd) != 0) {

@@ -13,7 +13,8 @@ namespace shell::plugins {
 
 status install_update(const std::string& package, const updater_config&) {
   char folder[MAX_PATH + 1] = {};
-  if (!GetTempPathA(sizeof folder, folder)) return fail("Failed to install the update: no temporary folder");
+  if (!GetTempPathA(sizeof folder, folder))
+    return fail("Failed to install the update: no temporary folder");
   std::string path = std::string(folder) + "zeva-ai-update.exe";
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -23,8 +24,8 @@ status install_update(const std::string& package, const updater_config&) {
   std::string command = "\"" + path + "\" /P /R";
   STARTUPINFOA startup{sizeof startup};
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info)) {
+  if (!CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &info)) {
     return fail("Failed to install the update: error " + std::to_string(GetLastError()));
   }
   CloseHandle(info.hThread);

@@ -37,12 +37,12 @@ plugin window_plugin() {
   p.commands.push_back(action_row("hide", &window::hide));
   p.commands.push_back(action_row("set_focus", &window::set_focus));
   p.commands.push_back(action_row("close", &window::close));
-  p.commands.push_back(sync_command("is_visible", [](const invocation& call, app_handle& app)
-                                                      -> result<json_text> {
-    auto w = target(call, app);
-    if (!w) return std::move(w).take_failure();
-    return json_bool((*w)->is_visible());
-  }));
+  p.commands.push_back(
+      sync_command("is_visible", [](const invocation& call, app_handle& app) -> result<json_text> {
+        auto w = target(call, app);
+        if (!w) return std::move(w).take_failure();
+        return json_bool((*w)->is_visible());
+      }));
   return p;
 }
 
