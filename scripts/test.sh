@@ -36,9 +36,10 @@ trap stop_sanitizer_builds EXIT
 style_checks=0
 ZEVA_CHECK_STYLE=$style_checks "$here/scripts/check.sh"
 
-(cd "$here/ui" && npx tsc --noEmit -p tsconfig.node.json && npx vitest run && npx vitest run --config vitest.integration.config.ts)
+# The check ran the type checks and both unit suites; what is left runs here.
+(cd "$here/ui" && npx vitest run --config vitest.integration.config.ts)
 (cd "$here/localnet" && npm test)
-ctest --test-dir "${ZEVA_BUILD_DIR:-$here/build}" --output-on-failure -j "$ZEVA_JOBS" "$@"
+ctest --test-dir "${ZEVA_BUILD_DIR:-$here/build}" --output-on-failure -j "$ZEVA_JOBS" -LE '^unit$' "$@"
 "$here/scripts/check-windows.sh"
 
 if ! wait "$sanitizer_builds"; then
