@@ -11,7 +11,6 @@ import { appendEnvelope, getLanguage, requestEnvelope, withEnvelope } from "./en
 import { getErrorMessage } from "./errors";
 import { checkTransport } from "./transport";
 
-
 // Time limits of a request (ms). A hung server must never hold the job loop
 // or an update for ever.
 export const requestTimeouts = { request: 30_000, upload: 600_000 };

@@ -21,7 +21,12 @@ describe("the requirements of a listed model", () => {
     ["a GPU without its memory stays without it", { gpu: {} }, { gpu: {} }, false],
     ["no requirements at all", "none", undefined, false],
     ["a null record of requirements", null, undefined, false],
-    ["a GPU need given as text is dropped and logged", { ...full, gpu: { vram: { total: "4096" } } }, { ...full, gpu: undefined }, true],
+    [
+      "a GPU need given as text is dropped and logged",
+      { ...full, gpu: { vram: { total: "4096" } } },
+      { ...full, gpu: undefined },
+      true,
+    ],
     ["a negative memory need is dropped and logged", { ...full, ram: { total: -1 } }, { ...full, ram: undefined }, true],
     ["a disk need that is no object is dropped and logged", { ...full, disk: 5 }, { ...full, disk: undefined }, true],
     ["requirements that are no object are dropped and logged", "many", undefined, true],
@@ -33,5 +38,4 @@ describe("the requirements of a listed model", () => {
     );
     expect(errors.mock.calls.some(([text]) => String(text).includes("states unusable requirements"))).toBe(logged);
   });
-
 });

@@ -50,7 +50,9 @@ const networkModel = z.looseObject({
   topics: text,
   updatedAt: text,
   totalDownload: z.number().catch(0),
-  estimate: z.looseObject({ secondPerJob: range.optional().catch(undefined), zevaPerJob: range.optional().catch(undefined) }).catch({}),
+  estimate: z
+    .looseObject({ secondPerJob: range.optional().catch(undefined), zevaPerJob: range.optional().catch(undefined) })
+    .catch({}),
   config: z.unknown().optional(),
 });
 

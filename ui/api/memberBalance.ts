@@ -24,7 +24,6 @@ async function fetchMemberBalance(): Promise<MemberBalance> {
   return data;
 }
 
-export const memberBalanceQueryOptions = () =>
-  queryOptions({ queryKey: networkKeys.memberBalance, queryFn: fetchMemberBalance });
+export const memberBalanceQueryOptions = () => queryOptions({ queryKey: networkKeys.memberBalance, queryFn: fetchMemberBalance });
 
 export const useGetMemberBalance = () => useQuery(memberBalanceQueryOptions());

@@ -26,14 +26,23 @@ const chartPoint = z.looseObject({ date: z.string() }).transform((point) => poin
 const historyEntry = z.object({
   id: z.union([z.string(), z.number()]).transform(String),
   createdAt: z.string(),
-  modelType: z.string().nullish().transform((value) => value ?? ""),
+  modelType: z
+    .string()
+    .nullish()
+    .transform((value) => value ?? ""),
   type: z.string(),
   trainTime: z.number().nullish(),
-  amount: z.number().nullish().transform((value) => value ?? 0),
+  amount: z
+    .number()
+    .nullish()
+    .transform((value) => value ?? 0),
 });
 
 const trainingHistory = z.object({
-  totalAmount: z.number().nullish().transform((value) => value ?? 0),
+  totalAmount: z
+    .number()
+    .nullish()
+    .transform((value) => value ?? 0),
   types: list(historyType),
   chart: list(chartPoint),
   histories: list(historyEntry),

@@ -273,7 +273,14 @@ export function ZevaCoinIcon(props: IconProps) {
       <circle cx="12" cy="12" r="11" fill="#01cfe7" />
       <circle cx="12" cy="12" r="9.4" fill="#8d38fd" />
       <path d="M5.2 9.5a7.4 7.4 0 0 1 9-5.9" fill="none" stroke="#b88aff" strokeWidth="1.4" strokeLinecap="round" />
-      <path d="M8.2 8.2h7.6l-7.6 7.6h7.6" fill="none" stroke="#fff" strokeWidth="2" strokeLinecap="round" strokeLinejoin="round" />
+      <path
+        d="M8.2 8.2h7.6l-7.6 7.6h7.6"
+        fill="none"
+        stroke="#fff"
+        strokeWidth="2"
+        strokeLinecap="round"
+        strokeLinejoin="round"
+      />
     </svg>
   );
 }

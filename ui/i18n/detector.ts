@@ -8,10 +8,7 @@ export const languageStorageKey = "i18nextLng";
 // web view's first preferred language if it is supported; otherwise en-US.
 // A stored value that is not supported gives en-US even when the web view
 // prefers a supported language.
-function chooseStartLanguage(
-  stored: string | null,
-  preferred: readonly string[],
-): LanguageCode {
+function chooseStartLanguage(stored: string | null, preferred: readonly string[]): LanguageCode {
   if (stored !== null) return isSupportedLanguage(stored) ? stored : defaultLanguage;
   const first = preferred[0];
   return isSupportedLanguage(first) ? first : defaultLanguage;

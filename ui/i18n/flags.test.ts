@@ -12,9 +12,7 @@ const flags = import.meta.glob<string>("../public/assets/images/flags/*.svg", {
 describe("flags", () => {
   it("has one SVG per language and nothing else", () => {
     const files = Object.keys(flags).sort();
-    const expected = supportedLanguages
-      .map((language) => `../public/assets/images/flags/${language.code}.svg`)
-      .sort();
+    const expected = supportedLanguages.map((language) => `../public/assets/images/flags/${language.code}.svg`).sort();
     expect(files).toEqual(expected);
   });
 

@@ -2,12 +2,7 @@ import i18next, { type Resource } from "i18next";
 import { initReactI18next } from "react-i18next";
 
 import { customLanguageDetector } from "./detector";
-import {
-  defaultLanguage,
-  isSupportedLanguage,
-  supportedLanguages,
-  type LanguageCode,
-} from "./languages";
+import { defaultLanguage, isSupportedLanguage, supportedLanguages, type LanguageCode } from "./languages";
 
 type Table = Resource[string][string];
 
@@ -55,9 +50,7 @@ if (!isSupportedLanguage(i18n.language)) {
 // fallback table follows without holding up the first screen.
 // When the table cannot be read the page falls back to English, and if
 // that fails too it shows the keys: the page starts either way.
-export const i18nReady: Promise<void> = loadTable(
-  isSupportedLanguage(i18n.language) ? i18n.language : defaultLanguage,
-)
+export const i18nReady: Promise<void> = loadTable(isSupportedLanguage(i18n.language) ? i18n.language : defaultLanguage)
   .then(() => {
     void loadTable(defaultLanguage).catch((e) => console.error("error", e));
   })

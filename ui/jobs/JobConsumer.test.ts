@@ -29,7 +29,8 @@ const until = async (check: () => boolean) => {
 };
 
 const idle = () => until(() => !jobConsumerBusy());
-const logLines = () => (useJobStore.getState().flushLogs(), useJobStore.getState().logs).map((l) => `${l.level}: ${l.message}`).reverse();
+const logLines = () =>
+  (useJobStore.getState().flushLogs(), useJobStore.getState().logs).map((l) => `${l.level}: ${l.message}`).reverse();
 const commands = (calls: BridgeCall[]) => calls.map((c) => c.cmd).filter((c) => c !== "generate_signature");
 
 const model = (overrides: Partial<JobModel>): JobModel => ({
@@ -66,9 +67,7 @@ afterEach(async () => {
 describe("one job's failures", () => {
   // The downloaded file is read from the one-shot path the command answers.
   beforeEach(() => {
-    vi.stubGlobal("fetch", () =>
-      Promise.resolve(new Response(new Uint8Array([1]), { headers: { "Content-Length": "1" } })),
-    );
+    vi.stubGlobal("fetch", () => Promise.resolve(new Response(new Uint8Array([1]), { headers: { "Content-Length": "1" } })));
   });
   afterEach(() => vi.unstubAllGlobals());
 
@@ -93,7 +92,10 @@ describe("one job's failures", () => {
     ],
     [
       "an output path ending in a slash, after the download",
-      { docker_run_container: () => '{"status":"success","output_path":"/app/out/"}', docker_download_from_container: () => "/.once/0123" },
+      {
+        docker_run_container: () => '{"status":"success","output_path":"/app/out/"}',
+        docker_download_from_container: () => "/.once/0123",
+      },
       ["docker_run_container", "docker_download_from_container", "docker_remove_container"],
       "error: Invalid output path (Code: INVALID_OUTPUT_PATH)",
     ],
@@ -137,7 +139,9 @@ describe("one job's failures", () => {
     ];
     for (const [models, disableGpu] of cases) {
       setJobModelSource(() => models);
-      useJobStore.getState().addPendingJob(sampleJob("a", { dockerConfig: { image: "127.0.0.1:5000/jobs/echo:1", env: ["A=1"] } }));
+      useJobStore
+        .getState()
+        .addPendingJob(sampleJob("a", { dockerConfig: { image: "127.0.0.1:5000/jobs/echo:1", env: ["A=1"] } }));
       await idle();
       expect(bridge.calls.filter((c) => c.cmd === "docker_run_container").pop()?.args).toEqual({
         image: "127.0.0.1:5000/jobs/echo:1",
@@ -227,7 +231,11 @@ describe("the queue run", () => {
     run.reject("stop");
     await idle();
     await until(() => bridge.calls.some((c) => c.cmd === "docker_remove_all_mervane_containers"));
-    expect(commands(bridge.calls)).toEqual(["docker_run_container", "docker_remove_container", "docker_remove_all_mervane_containers"]);
+    expect(commands(bridge.calls)).toEqual([
+      "docker_run_container",
+      "docker_remove_container",
+      "docker_remove_all_mervane_containers",
+    ]);
   });
 
   it("a removal of job containers while idle runs at once", async () => {

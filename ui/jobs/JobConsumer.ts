@@ -30,8 +30,7 @@ import { jobTimings, limitWords, sleep, withinTime } from "./jobTimings";
 const log = (message: string, level: "info" | "success" | "warning" | "error") =>
   useJobStore.getState().addLog({ message, level });
 
-const updateStatus = (status: string, percentage: number) =>
-  useJobStore.getState().updateCurrentJob({ status, percentage });
+const updateStatus = (status: string, percentage: number) => useJobStore.getState().updateCurrentJob({ status, percentage });
 
 // The queue's run for the page's life, made by startJobConsumer.
 interface JobLoop {

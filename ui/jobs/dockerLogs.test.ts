@@ -27,10 +27,18 @@ const lines = () => (state().flushLogs(), state().logs).map((l) => [l.message, l
 describe("handleDockerLogs", () => {
   it.each<[string, unknown, [string, string][]]>([
     ["a plain line", "Starting container monitoring task", [["[Docker] Starting container monitoring task", "info"]]],
-    ["a start-up line keeps its prefix twice", "[Docker] Docker is running: true", [["[Docker] [Docker] Docker is running: true", "info"]]],
+    [
+      "a start-up line keeps its prefix twice",
+      "[Docker] Docker is running: true",
+      [["[Docker] [Docker] Docker is running: true", "info"]],
+    ],
     ["a JSON null", null, [["[Docker] null", "info"]]],
     ["the text null", "null", [["[Docker] null", "info"]]],
-    ["a status line", { status: "initializing", message: "Creating container mervane-a" }, [["Creating container mervane-a", "info"]]],
+    [
+      "a status line",
+      { status: "initializing", message: "Creating container mervane-a" },
+      [["Creating container mervane-a", "info"]],
+    ],
     ["a status line as text", '{"status":"running","message":"step 1"}', [["step 1", "info"]]],
     ["an error line", { status: "error", message: "CUDA out of memory" }, [["CUDA out of memory", "error"]]],
     ["no status", { message: "x", progress: 30 }, []],

@@ -42,8 +42,6 @@ describe("a job that the start-job request answered after its timer restarted", 
     useJobStore.getState().addPendingJob(sampleJob("late"));
     takeLateJob(sampleJob("late"), true, "token-a");
     expect(useJobStore.getState().pendingJobs).toHaveLength(1);
-    expect(lines()).toEqual([
-      "warning: Job late from the start-job request was not queued: Job late is already in the queue",
-    ]);
+    expect(lines()).toEqual(["warning: Job late from the start-job request was not queued: Job late is already in the queue"]);
   });
 });

@@ -17,12 +17,26 @@ function ProgressRing({ percent }: { percent: number }) {
   const radius = 9;
   const length = 2 * Math.PI * radius;
   return (
-    <span role="progressbar" aria-valuenow={Math.round(percent)} aria-valuemin={0} aria-valuemax={100} title={`${percent.toFixed(1)}%`}
-      className="relative inline-flex h-6 w-6 items-center justify-center">
+    <span
+      role="progressbar"
+      aria-valuenow={Math.round(percent)}
+      aria-valuemin={0}
+      aria-valuemax={100}
+      title={`${percent.toFixed(1)}%`}
+      className="relative inline-flex h-6 w-6 items-center justify-center"
+    >
       <svg viewBox="0 0 24 24" width={24} height={24} className="-rotate-90">
         <circle cx="12" cy="12" r={radius} fill="none" stroke="#ffffff1f" strokeWidth={6} />
-        <circle cx="12" cy="12" r={radius} fill="none" stroke="#8D38FD" strokeWidth={6}
-          strokeDasharray={length} strokeDashoffset={length * (1 - Math.min(percent, 100) / 100)} />
+        <circle
+          cx="12"
+          cy="12"
+          r={radius}
+          fill="none"
+          stroke="#8D38FD"
+          strokeWidth={6}
+          strokeDasharray={length}
+          strokeDashoffset={length * (1 - Math.min(percent, 100) / 100)}
+        />
       </svg>
       <span className="absolute h-1.5 w-1.5 rounded-[1px] bg-primary" />
     </span>
@@ -43,8 +57,12 @@ export function InstallButton({ modelId, size = "small" }: { modelId: string; si
 
   if (state === "installing") {
     return (
-      <button type="button" disabled data-install-state="installing"
-        className={`${buttonBase} cursor-default bg-primary/10 text-primary ${large ? "h-10 w-full text-sm" : "h-7 px-3 text-xs"}`}>
+      <button
+        type="button"
+        disabled
+        data-install-state="installing"
+        className={`${buttonBase} cursor-default bg-primary/10 text-primary ${large ? "h-10 w-full text-sm" : "h-7 px-3 text-xs"}`}
+      >
         <LoadingSvg className="h-3.5 w-3.5" />
         {t("model.label.installing")}
       </button>
@@ -52,11 +70,19 @@ export function InstallButton({ modelId, size = "small" }: { modelId: string; si
   }
   if (state === "downloading") {
     const progress = downloadProgress(model);
-    if (!large) return <span data-install-state="downloading"><ProgressRing percent={progress.percent} /></span>;
+    if (!large)
+      return (
+        <span data-install-state="downloading">
+          <ProgressRing percent={progress.percent} />
+        </span>
+      );
     return (
       <div data-install-state="downloading" className="w-full rounded-xl border border-black/5 bg-white p-3 text-xs text-ink">
         <div className="h-0.5 w-full overflow-hidden rounded bg-primary/15">
-          <div className="h-0.5 bg-primary transition-[width] duration-300" style={{ width: `${Math.min(progress.percent, 100)}%` }} />
+          <div
+            className="h-0.5 bg-primary transition-[width] duration-300"
+            style={{ width: `${Math.min(progress.percent, 100)}%` }}
+          />
         </div>
         <p className="mt-2 font-medium">{`${t("model.label.downloading")} (${progress.percent.toFixed(1)}%)`}</p>
         <p className="mt-0.5 text-ink-light">
@@ -74,10 +100,15 @@ export function InstallButton({ modelId, size = "small" }: { modelId: string; si
   };
   const failure = model.downloadError ? t("model.label.model_name_installation_failed", { model_name: model.name }) : null;
   const button = (
-    <button type="button" onClick={start} disabled={disabled} data-install-state={state}
+    <button
+      type="button"
+      onClick={start}
+      disabled={disabled}
+      data-install-state={state}
       className={`${buttonBase} bg-primary text-white hover:bg-primary-dark disabled:cursor-not-allowed disabled:bg-black/10 disabled:text-ink-light ${
         large ? "h-10 w-full text-sm" : "h-7 px-4 text-xs"
-      }`}>
+      }`}
+    >
       {t(state === "update" ? "model.label.update" : "model.label.install")}
     </button>
   );

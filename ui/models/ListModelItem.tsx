@@ -62,11 +62,20 @@ export function ListModelItem({
         <ModelEstimate model={model} />
         <div className="flex shrink-0 items-center gap-2">
           {showWarning && (
-            <button type="button" onClick={(event) => void warn(event)} aria-label="warning" className="text-[#FFAB00] hover:opacity-80">
+            <button
+              type="button"
+              onClick={(event) => void warn(event)}
+              aria-label="warning"
+              className="text-[#FFAB00] hover:opacity-80"
+            >
               <WarningIcon width={16} height={16} />
             </button>
           )}
-          {isFilterInstalled && !model.isOutOfDate ? <ToggleEnableModel modelId={model.id} /> : <InstallButton modelId={model.id} />}
+          {isFilterInstalled && !model.isOutOfDate ? (
+            <ToggleEnableModel modelId={model.id} />
+          ) : (
+            <InstallButton modelId={model.id} />
+          )}
         </div>
       </div>
     </div>

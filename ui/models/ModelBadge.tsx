@@ -29,8 +29,11 @@ export function ModelBadge({ badge, hideTail = false }: { badge: string; hideTai
         {kind === "trending" ? `🔥 ${t(look.text)}` : t(look.text)}
       </span>
       {!hideTail && (
-        <span aria-hidden="true" className="absolute top-full right-0 h-0 w-0"
-          style={{ borderTop: `4px solid ${look.tail}`, borderRight: "4px solid transparent" }} />
+        <span
+          aria-hidden="true"
+          className="absolute top-full right-0 h-0 w-0"
+          style={{ borderTop: `4px solid ${look.tail}`, borderRight: "4px solid transparent" }}
+        />
       )}
     </span>
   );

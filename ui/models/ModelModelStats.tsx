@@ -14,7 +14,15 @@ const compact = (value: number, language: string) =>
   new Intl.NumberFormat(language, { notation: "compact", maximumFractionDigits: 1 }).format(Number.isFinite(value) ? value : 0);
 
 // Last update, installations and, when asked, the badge.
-export function ModelModelStats({ model, showBadge = false, size = "small" }: { model: ModelRecord; showBadge?: boolean; size?: "small" | "large" }) {
+export function ModelModelStats({
+  model,
+  showBadge = false,
+  size = "small",
+}: {
+  model: ModelRecord;
+  showBadge?: boolean;
+  size?: "small" | "large";
+}) {
   const { t, i18n } = useTranslation();
   const language = i18n.language || "en-US";
   const dot = <span aria-hidden="true" className="h-[3px] w-[3px] rounded-full bg-ink-light" />;

@@ -50,7 +50,9 @@ export function Navbar({
                 }`}
               >
                 {t(tabLabels[tab])}
-                <span className={`rounded-full px-1.5 text-[11px] leading-[18px] ${active ? "bg-primary text-white" : "bg-black/[0.06] text-ink-light"}`}>
+                <span
+                  className={`rounded-full px-1.5 text-[11px] leading-[18px] ${active ? "bg-primary text-white" : "bg-black/[0.06] text-ink-light"}`}
+                >
                   {count}
                 </span>
               </button>

@@ -25,7 +25,15 @@ function Requirement({ label, value, missing }: { label: string; value: string; 
 }
 
 // The details of the chosen model, sliding in from the right.
-export function SelectedModel({ model, isOpen, setIsOpen }: { model: ModelRecord; isOpen: boolean; setIsOpen: (open: boolean) => void }) {
+export function SelectedModel({
+  model,
+  isOpen,
+  setIsOpen,
+}: {
+  model: ModelRecord;
+  isOpen: boolean;
+  setIsOpen: (open: boolean) => void;
+}) {
   const { t } = useTranslation();
   const queryClient = useQueryClient();
   const check = useModelRequirementsCheck(model);
@@ -39,8 +47,11 @@ export function SelectedModel({ model, isOpen, setIsOpen }: { model: ModelRecord
 
   return (
     <div className="fixed inset-0 z-30">
-      <div data-testid="details-backdrop" onClick={close}
-        className={`absolute inset-0 bg-black/64 transition-opacity duration-300 ${visible ? "opacity-100" : "opacity-0"}`} />
+      <div
+        data-testid="details-backdrop"
+        onClick={close}
+        className={`absolute inset-0 bg-black/64 transition-opacity duration-300 ${visible ? "opacity-100" : "opacity-0"}`}
+      />
       <aside
         role="dialog"
         aria-modal="true"
@@ -50,8 +61,12 @@ export function SelectedModel({ model, isOpen, setIsOpen }: { model: ModelRecord
         }`}
         style={{ backgroundImage: "url(/assets/images/background/background-model-info.png)" }}
       >
-        <button type="button" aria-label="close" onClick={close}
-          className="self-end rounded-full p-1 text-ink-light hover:bg-black/5 hover:text-ink">
+        <button
+          type="button"
+          aria-label="close"
+          onClick={close}
+          className="self-end rounded-full p-1 text-ink-light hover:bg-black/5 hover:text-ink"
+        >
           <CloseIcon width={20} height={20} />
         </button>
         <div className="flex items-start gap-3">
@@ -85,10 +100,21 @@ export function SelectedModel({ model, isOpen, setIsOpen }: { model: ModelRecord
           )}
           <div className="flex flex-col gap-1.5">
             <Requirement label="Processor (CPU):" value={config?.cpu?.model ?? ""} missing={false} />
-            <Requirement label="Memory:" value={`${gbOneDecimal(config?.ram?.total)} GB RAM`} missing={needsCheck && (check.missingRam > 0 || check.requiredRam === undefined)} />
-            <Requirement label="Graphics:" value={`${gbOneDecimal(config?.gpu?.vram?.total)} GB VRAM`} missing={needsCheck && (check.missingVram > 0 || check.requiredVram === undefined)} />
-            <Requirement label="Storage:" value={`${gbOneDecimal(config?.disk?.total)} GB available storage`}
-              missing={needsCheck && (check.missingDiskSpace > 0 || check.requiredDiskSpace === undefined)} />
+            <Requirement
+              label="Memory:"
+              value={`${gbOneDecimal(config?.ram?.total)} GB RAM`}
+              missing={needsCheck && (check.missingRam > 0 || check.requiredRam === undefined)}
+            />
+            <Requirement
+              label="Graphics:"
+              value={`${gbOneDecimal(config?.gpu?.vram?.total)} GB VRAM`}
+              missing={needsCheck && (check.missingVram > 0 || check.requiredVram === undefined)}
+            />
+            <Requirement
+              label="Storage:"
+              value={`${gbOneDecimal(config?.disk?.total)} GB available storage`}
+              missing={needsCheck && (check.missingDiskSpace > 0 || check.requiredDiskSpace === undefined)}
+            />
           </div>
         </section>
       </aside>

@@ -33,8 +33,13 @@ export function SelectedModelStatus({ modelId, onUninstalled }: { modelId: strin
     <div className="rounded-xl border border-black/5 bg-white p-3">
       <div className="flex items-center justify-between gap-3">
         <ToggleEnableModel modelId={modelId} />
-        <button type="button" data-testid="uninstall" onClick={() => void uninstall()} disabled={removing}
-          className="inline-flex h-8 items-center gap-1.5 rounded-full border border-[#e5484d]/30 px-3 text-xs font-medium text-[#e5484d] hover:bg-[#e5484d]/5 disabled:opacity-60">
+        <button
+          type="button"
+          data-testid="uninstall"
+          onClick={() => void uninstall()}
+          disabled={removing}
+          className="inline-flex h-8 items-center gap-1.5 rounded-full border border-[#e5484d]/30 px-3 text-xs font-medium text-[#e5484d] hover:bg-[#e5484d]/5 disabled:opacity-60"
+        >
           {removing ? <LoadingSvg className="h-3.5 w-3.5" /> : <BinIcon width={14} height={14} />}
           {t("model.label.uninstall")}
         </button>

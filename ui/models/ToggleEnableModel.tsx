@@ -14,5 +14,11 @@ export function ToggleEnableModel({ modelId }: { modelId: string }) {
     const current = useModelStore.getState().allModels.find((m) => m.id === modelId);
     if (current && current.isEnabled !== next) useModelStore.getState().toggleModelEnabled(modelId);
   };
-  return <Switch checked={enabled} onChange={(next) => void change(next)} label={t("model.label.training_jobs_related_to_this_model")} />;
+  return (
+    <Switch
+      checked={enabled}
+      onChange={(next) => void change(next)}
+      label={t("model.label.training_jobs_related_to_this_model")}
+    />
+  );
 }

@@ -56,7 +56,12 @@ function mergeListed(model: NetworkModel, group: { image: ImageSummary; tags: Lo
 function keepWithdrawn(model: ModelRecord, byName: ReturnType<typeof imagesByName>): ModelRecord | null {
   const image = byName.get(splitReference(model.dockerName).name)?.[0]?.image;
   if (!image) return null;
-  const kept: ModelRecord = Object.assign({}, model, { localImage: image, isDiscontinued: true, isDownloading: false, downloadInfo: [] });
+  const kept: ModelRecord = Object.assign({}, model, {
+    localImage: image,
+    isDiscontinued: true,
+    isDownloading: false,
+    downloadInfo: [],
+  });
   delete kept.downloadError;
   return kept;
 }

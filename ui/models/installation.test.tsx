@@ -37,7 +37,9 @@ beforeEach(() => {
 });
 
 describe("installing", () => {
-  beforeEach(() => useModelStore.getState().setAllModels([record("m", reference, { name: "Text Runner", prevDockerName: null })]));
+  beforeEach(() =>
+    useModelStore.getState().setAllModels([record("m", reference, { name: "Text Runner", prevDockerName: null })]),
+  );
 
   it("pulls with the previous version, follows the progress and reports success", async () => {
     useModelStore.getState().setAllModels([record("m", reference, { name: "Text Runner", prevDockerName: "zeva/old:1" })]);
@@ -98,7 +100,10 @@ describe("installing", () => {
   });
 
   it.each([
-    ["requirements not met", { config: { gpu: { vram: { total: 65536 } }, ram: { total: 1024 }, disk: { total: 512 }, cpu: { model: "x" } } }],
+    [
+      "requirements not met",
+      { config: { gpu: { vram: { total: 65536 } }, ram: { total: 1024 }, disk: { total: 512 }, cpu: { model: "x" } } },
+    ],
     ["coming soon", { topics: "audio,ComingSoon" }],
   ])("is disabled when %s", async (_, extra) => {
     useModelStore.getState().setAllModels([record("m", reference, extra)]);
@@ -108,10 +113,12 @@ describe("installing", () => {
   });
 
   it("offers Update for an out-of-date model and nothing on a withdrawn model's card", () => {
-    useModelStore.getState().setAllModels([
-      record("o", "zeva/o:2", { isOutOfDate: true, localImage: image("1", "zeva/o:1") }),
-      record("d", "zeva/d:1", { isDiscontinued: true, localImage: image("2", "zeva/d:1") }),
-    ]);
+    useModelStore
+      .getState()
+      .setAllModels([
+        record("o", "zeva/o:2", { isOutOfDate: true, localImage: image("1", "zeva/o:1") }),
+        record("d", "zeva/d:1", { isDiscontinued: true, localImage: image("2", "zeva/d:1") }),
+      ]);
     installBridge(systemFacts());
     const { container } = renderModels(
       <>

@@ -37,7 +37,10 @@ afterEach(() => {
 describe("a merge overtaken by a newer one", () => {
   it.each<[string, () => void]>([
     ["a restart after an installation", () => refreshListModel(queryClient, true)],
-    ["the list marked stale by a failed job", () => void queryClient.invalidateQueries({ queryKey: listModelQueryOptions.queryKey })],
+    [
+      "the list marked stale by a failed job",
+      () => void queryClient.invalidateQueries({ queryKey: listModelQueryOptions.queryKey }),
+    ],
   ])("writes nothing when it ends last: %s", async (_, overtake) => {
     // The first merge has answered; the next one is slow.
     await until(() => answers.pending.length === 1);

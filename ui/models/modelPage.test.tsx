@@ -29,7 +29,11 @@ describe("the details dialog", () => {
     const dialog = await screen.findByRole("dialog", { name: "Only Model" });
     await waitFor(() => expect(dialog.className).toContain("translate-x-0"));
     // Installed meanwhile: the tab "all" has nothing left.
-    act(() => useModelStore.getState().setAllModels([record("m", "zeva/m:1", { name: "Only Model", localImage: image("1", "zeva/m:1") })]));
+    act(() =>
+      useModelStore
+        .getState()
+        .setAllModels([record("m", "zeva/m:1", { name: "Only Model", localImage: image("1", "zeva/m:1") })]),
+    );
     expect(screen.getByTestId("no-models")).toBeInTheDocument();
     expect(screen.getByRole("dialog", { name: "Only Model" }).className).toContain("translate-x-full");
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
@@ -82,7 +86,9 @@ describe("the install control", () => {
     useModelStore.getState().setAllModels([record("m", "zeva/m:1", { isDownloading: true })]);
     installBridge(systemFacts());
     const { container } = renderModels(<InstallButton modelId="m" />);
-    const circles = [...container.querySelectorAll("[data-install-state=downloading] circle")].map((c) => c.getAttribute("stroke"));
+    const circles = [...container.querySelectorAll("[data-install-state=downloading] circle")].map((c) =>
+      c.getAttribute("stroke"),
+    );
     expect(circles).toEqual(["#ffffff1f", "#8D38FD"]);
   });
 });

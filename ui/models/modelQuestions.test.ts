@@ -17,7 +17,11 @@ describe("missingRequirements", () => {
   it.each<[string, RequirementCheck, string[]]>([
     ["memory and disk lacking, by the requirement", check([0, 8192, 1536], [0, 4096, 100]), ["8 GB RAM", "1.5 GB Disk Space"]],
     ["nothing lacking", check([4096, 1024, 512], [0, 0, 0]), []],
-    ["requirements not stated are named", check([undefined, 1024, undefined], [0, 0, 0]), ["GPU VRAM not stated", "Disk Space not stated"]],
+    [
+      "requirements not stated are named",
+      check([undefined, 1024, undefined], [0, 0, 0]),
+      ["GPU VRAM not stated", "Disk Space not stated"],
+    ],
   ])("%s", (_, facts, items) => {
     expect(missingRequirements(facts)).toEqual(items);
   });

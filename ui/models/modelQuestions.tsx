@@ -12,7 +12,11 @@ const cancelButton = (t: TFunction) => ({
   label: t("model.label.cancel"),
   className: "rounded-full border border-black/10 bg-white text-ink",
 });
-const confirmButton = (t: TFunction) => ({ id: "confirm", label: t("model.label.confirm"), className: "rounded-full bg-primary text-white" });
+const confirmButton = (t: TFunction) => ({
+  id: "confirm",
+  label: t("model.label.confirm"),
+  className: "rounded-full bg-primary text-white",
+});
 
 const narrow = {
   largeIcon: <PopupWarningIcon width={80} height={80} />,

@@ -13,9 +13,16 @@ beforeEach(() => {
 describe("the stored form", () => {
   it("is written at once, with version 1.7, without progress and nothing downloading", () => {
     const localImage = image("sha256:1", "zeva/a:1");
-    useModelStore.getState().setAllModels([
-      record("a", "zeva/a:1", { localImage, isDownloading: true, downloadInfo: [{ imageName: "zeva/a:1", id: "x" }], downloadError: "e" }),
-    ]);
+    useModelStore
+      .getState()
+      .setAllModels([
+        record("a", "zeva/a:1", {
+          localImage,
+          isDownloading: true,
+          downloadInfo: [{ imageName: "zeva/a:1", id: "x" }],
+          downloadError: "e",
+        }),
+      ]);
     const text = stored();
     expect(Object.keys(text)).toEqual(["state", "version"]);
     expect(text.version).toBe(1.7);
@@ -29,7 +36,10 @@ describe("the stored form", () => {
   it("is read back on load, with no record downloading", async () => {
     window.localStorage.setItem(
       MODEL_STORE_KEY,
-      JSON.stringify({ state: { allModels: [record("a", "zeva/a:1", { isEnabled: false, isDownloading: true })] }, version: 1.7 }),
+      JSON.stringify({
+        state: { allModels: [record("a", "zeva/a:1", { isEnabled: false, isDownloading: true })] },
+        version: 1.7,
+      }),
     );
     await useModelStore.persist.rehydrate();
     const [model] = useModelStore.getState().allModels;
@@ -59,7 +69,12 @@ describe("operations", () => {
   beforeEach(() => useModelStore.getState().setAllModels(models));
 
   it("lists installed models whatever their other state", () => {
-    expect(useModelStore.getState().getInstalledModels().map((m) => m.id)).toEqual(["a", "c"]);
+    expect(
+      useModelStore
+        .getState()
+        .getInstalledModels()
+        .map((m) => m.id),
+    ).toEqual(["a", "c"]);
   });
 
   it("switches a model off and on and stores the switch", () => {

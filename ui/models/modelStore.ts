@@ -134,7 +134,9 @@ export const useModelStore = create<ModelState & ModelActions>()(
       storage: createJSONStorage(tolerantStorage),
       partialize: (state) => ({ allModels: storedModels(state.allModels) }),
       migrate: (_stored, version) => {
-        console.error(`The stored ${MODEL_STORE_KEY} has version ${version}, not ${MODEL_STORE_VERSION}; the catalogue starts empty`);
+        console.error(
+          `The stored ${MODEL_STORE_KEY} has version ${version}, not ${MODEL_STORE_VERSION}; the catalogue starts empty`,
+        );
         return initialModelState;
       },
       merge: (stored, current) => ({ ...current, allModels: readStoredModels(stored) ?? current.allModels }),

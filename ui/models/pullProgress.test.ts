@@ -106,13 +106,29 @@ describe("install state and sums", () => {
     ["no entries, out of date", [], { isOutOfDate: true }, "update"],
     ["no entries", [], {}, "install"],
     ["all layers finished", [item("aaaaaaaaaaaa", "Already exists"), item("bbbbbbbbbbbb", "Pull complete")], {}, "installing"],
-    ["one layer still downloading", [item("aaaaaaaaaaaa", "Download complete"), item("bbbbbbbbbbbb", "Downloading", 1, 9)],
-      { isDownloading: true }, "downloading"],
-    ["entries that are not layers do not count", [item("v1", "Pull complete"), item("short", "Extracting")], { isDownloading: true }, "downloading"],
-    ["a 12-character tag is not a layer and does not hold up the state", [item("aaaaaaaaaaaa", "Pull complete"), item("tag123456789", "Pulling from")],
-      { dockerName: "zeva/m:tag123456789" }, "installing"],
+    [
+      "one layer still downloading",
+      [item("aaaaaaaaaaaa", "Download complete"), item("bbbbbbbbbbbb", "Downloading", 1, 9)],
+      { isDownloading: true },
+      "downloading",
+    ],
+    [
+      "entries that are not layers do not count",
+      [item("v1", "Pull complete"), item("short", "Extracting")],
+      { isDownloading: true },
+      "downloading",
+    ],
+    [
+      "a 12-character tag is not a layer and does not hold up the state",
+      [item("aaaaaaaaaaaa", "Pull complete"), item("tag123456789", "Pulling from")],
+      { dockerName: "zeva/m:tag123456789" },
+      "installing",
+    ],
   ])("%s", (_, items, extra, state) => {
-    const model = after(items.map((i) => ({ ...i, imageName: (extra.dockerName as string) ?? tagged })), extra);
+    const model = after(
+      items.map((i) => ({ ...i, imageName: (extra.dockerName as string) ?? tagged })),
+      extra,
+    );
     expect(installState(model)).toBe(state);
   });
 

@@ -13,9 +13,17 @@ const overview = (ram: number, disk: number): SystemOverview => ({
   network_type: "",
   free_disk_space: disk,
 });
-const gpu = (memory: number): GpuInfo => ({ name: `GPU ${memory}`, total_memory: memory, used_memory: 0, usage: 0, is_nvidia: true });
+const gpu = (memory: number): GpuInfo => ({
+  name: `GPU ${memory}`,
+  total_memory: memory,
+  used_memory: 0,
+  usage: 0,
+  is_nvidia: true,
+});
 const needs = (vram: number, ram: number, disk: number) =>
-  networkModel("a", "a:1", { config: { gpu: { vram: { total: vram } }, ram: { total: ram }, disk: { total: disk }, cpu: { model: "x" } } });
+  networkModel("a", "a:1", {
+    config: { gpu: { vram: { total: vram } }, ram: { total: ram }, disk: { total: disk }, cpu: { model: "x" } },
+  });
 
 describe("checkRequirements", () => {
   it.each<[string, [number, number, number], SystemOverview, GpuInfo[], [number, number, number], boolean]>([
@@ -50,7 +58,15 @@ describe("checkRequirements", () => {
       checkRequirements(needs(1e9, 1e9, 1e9), overview(1, 1), undefined),
       checkRequirements(undefined, overview(1, 1), []),
     ]) {
-      expect(check).toEqual({ requiredVram: 0, requiredRam: 0, requiredDiskSpace: 0, missingVram: 0, missingRam: 0, missingDiskSpace: 0, isSatisfied: true });
+      expect(check).toEqual({
+        requiredVram: 0,
+        requiredRam: 0,
+        requiredDiskSpace: 0,
+        missingVram: 0,
+        missingRam: 0,
+        missingDiskSpace: 0,
+        isSatisfied: true,
+      });
     }
   });
 });

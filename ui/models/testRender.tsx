@@ -11,7 +11,6 @@ import { i18n } from "../i18n/i18n";
 import { testQueryClient } from "../test/testQueryClient";
 import { DockerPullingLogs } from "./DockerPullingLogs";
 
-
 export function renderModels(ui: ReactNode, path = "/main/manage-models", client = testQueryClient()) {
   return render(
     <I18nextProvider i18n={i18n}>

@@ -71,9 +71,7 @@ describe("nativeCommands", () => {
   it("passes a refused download on without reading anything", async () => {
     answer = () => Promise.reject("Docker error: gone");
     vi.stubGlobal("fetch", () => Promise.reject(new Error("no read expected")));
-    await expect(nativeCommands.docker.downloadFromContainer({ container: "c", path: "/p" })).rejects.toBe(
-      "Docker error: gone",
-    );
+    await expect(nativeCommands.docker.downloadFromContainer({ container: "c", path: "/p" })).rejects.toBe("Docker error: gone");
     vi.unstubAllGlobals();
   });
 

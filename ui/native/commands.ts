@@ -70,8 +70,7 @@ export const nativeCommands = {
       invoke<{ Descriptor: unknown; Platforms: unknown[] }>("docker_inspect_registry_image", args),
     removeAllMervaneContainers: () => invoke<null>("docker_remove_all_mervane_containers"),
   },
-  generateSignature: (args: { serviceType: string; data: string }) =>
-    invoke<string>("generate_signature", args),
+  generateSignature: (args: { serviceType: string; data: string }) => invoke<string>("generate_signature", args),
   getSystemOverview: () => invoke<SystemOverview>("get_system_overview"),
   getGpusInfo: () => invoke<GpuInfo[]>("get_all_gpu_info"),
   getDeviceIdentifier: () => invoke<string>("get_device_uuid"),

@@ -6,8 +6,7 @@ export const mainWindow = {
   hide: () => invoke<null>("plugin:window|hide", { label: "main" }),
   setFocus: () => invoke<null>("plugin:window|set_focus", { label: "main" }),
   close: () => invoke<null>("plugin:window|close", { label: "main" }),
-  onCloseRequested: (handler: () => void): Promise<UnlistenFn> =>
-    listen<null>("window://close-requested", handler),
+  onCloseRequested: (handler: () => void): Promise<UnlistenFn> => listen<null>("window://close-requested", handler),
 };
 
 export const getVersion = () => invoke<string>("plugin:app|version");
@@ -55,8 +54,7 @@ export const tray = {
       options: { ...options, menu: [options.menu, "Menu"] },
     }),
   getById: (id: string) => invoke<ResourceId | null>("plugin:tray|get_by_id", { id }),
-  setMenu: (rid: ResourceId, menuRid: ResourceId) =>
-    invoke<null>("plugin:tray|set_menu", { rid, menu: [menuRid, "Menu"] }),
+  setMenu: (rid: ResourceId, menuRid: ResourceId) => invoke<null>("plugin:tray|set_menu", { rid, menu: [menuRid, "Menu"] }),
 };
 
 export const autostart = {

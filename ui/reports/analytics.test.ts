@@ -25,9 +25,32 @@ const frames = () => Array.from(document.querySelectorAll("iframe"));
 
 describe("analytics events", () => {
   it.each([
-    ["heartbeat", heartbeatEvent, { name: "Heartbeat", params: { event_category: "User Engagement", event_label: "User Is Still Active" } }],
-    ["install", installModelEvent("llama 3 for chat"), { name: "Install Model", params: { event_category: "Model Manager", event_label: "Llama 3 for Chat", non_interaction: true, transport: "xhr" } }],
-    ["uninstall", uninstallModelEvent("ops@example.com"), { name: "Uninstall Model", params: { event_category: "Model Manager", event_label: "REDACTED (Potential Email Address)", non_interaction: true, transport: "xhr" } }],
+    [
+      "heartbeat",
+      heartbeatEvent,
+      { name: "Heartbeat", params: { event_category: "User Engagement", event_label: "User Is Still Active" } },
+    ],
+    [
+      "install",
+      installModelEvent("llama 3 for chat"),
+      {
+        name: "Install Model",
+        params: { event_category: "Model Manager", event_label: "Llama 3 for Chat", non_interaction: true, transport: "xhr" },
+      },
+    ],
+    [
+      "uninstall",
+      uninstallModelEvent("ops@example.com"),
+      {
+        name: "Uninstall Model",
+        params: {
+          event_category: "Model Manager",
+          event_label: "REDACTED (Potential Email Address)",
+          non_interaction: true,
+          transport: "xhr",
+        },
+      },
+    ],
   ])("the %s event on the wire", (_name, event, wire) => {
     expect(eventParameters(event)).toEqual(wire);
   });
@@ -68,9 +91,27 @@ describe("the page's side: everything goes to the sandboxed frame", () => {
     sendEvent(uninstallModelEvent("llama"));
     expect(frames()).toHaveLength(1);
     expect(post.mock.calls).toEqual([
-      [{ kind: "event", name: "Heartbeat", params: { event_category: "User Engagement", event_label: "User Is Still Active" } }, "*"],
-      [{ kind: "init", measurementId: "G-TEST", scriptUrl: "http://127.0.0.1:4000/gtag/js", options: { user_id: "acc-1", client_id: "dev-1", app_version: "0.2.2" } }, "*"],
-      [{ kind: "event", name: "Uninstall Model", params: { event_category: "Model Manager", event_label: "Llama", non_interaction: true, transport: "xhr" } }, "*"],
+      [
+        { kind: "event", name: "Heartbeat", params: { event_category: "User Engagement", event_label: "User Is Still Active" } },
+        "*",
+      ],
+      [
+        {
+          kind: "init",
+          measurementId: "G-TEST",
+          scriptUrl: "http://127.0.0.1:4000/gtag/js",
+          options: { user_id: "acc-1", client_id: "dev-1", app_version: "0.2.2" },
+        },
+        "*",
+      ],
+      [
+        {
+          kind: "event",
+          name: "Uninstall Model",
+          params: { event_category: "Model Manager", event_label: "Llama", non_interaction: true, transport: "xhr" },
+        },
+        "*",
+      ],
     ]);
   });
 

@@ -1,8 +1,29 @@
 // How the texts of an analytics event are written.
 
 const joiningWords = new Set([
-  "a", "an", "and", "as", "at", "but", "by", "en", "for", "if", "in", "nor",
-  "of", "on", "or", "per", "the", "to", "v", "v.", "vs", "vs.", "via",
+  "a",
+  "an",
+  "and",
+  "as",
+  "at",
+  "but",
+  "by",
+  "en",
+  "for",
+  "if",
+  "in",
+  "nor",
+  "of",
+  "on",
+  "or",
+  "per",
+  "the",
+  "to",
+  "v",
+  "v.",
+  "vs",
+  "vs.",
+  "via",
 ]);
 
 export const REDACTED_EMAIL = "REDACTED (Potential Email Address)";

@@ -65,7 +65,13 @@ describe("the page's crash reports", () => {
     expect(event.level).toBe("error");
     expect(event.exception?.values?.[0]).toMatchObject({ type: "Run 127.0.0.1:5000/zeva/text-runner:1 failed", value: text });
     expect(event.tags).toMatchObject({ name: "Text runner", dockerImage: job.dockerConfig.image, type: "job_failure" });
-    expect(event.extra).toMatchObject({ title: "Text runner", jobId: "job-9", dockerImage: job.dockerConfig.image, dockerEnv: ["PROMPT", "HF_TOKEN", "EMPTY"], error: text });
+    expect(event.extra).toMatchObject({
+      title: "Text runner",
+      jobId: "job-9",
+      dockerImage: job.dockerConfig.image,
+      dockerEnv: ["PROMPT", "HF_TOKEN", "EMPTY"],
+      error: text,
+    });
     expect(event.fingerprint).toEqual(["job_failure", job.dockerConfig.image, text]);
     const jobCrumbs = (event.breadcrumbs ?? []).filter((b) => b.category === "job");
     expect(jobCrumbs.map((b) => [b.message, b.level])).toEqual([
@@ -110,7 +116,10 @@ describe("the page's crash reports", () => {
     expect(ok.extra).toMatchObject({ model, system_info: facts.systemInfo, gpus_info: facts.gpusInfo });
 
     const fresh = { ...model, isOutOfDate: false };
-    openInstallReport(forkScope(), fresh, facts).failed(new Error("pull refused"), { systemInfo: { total_ram: 1 }, gpusInfo: [] });
+    openInstallReport(forkScope(), fresh, facts).failed(new Error("pull refused"), {
+      systemInfo: { total_ram: 1 },
+      gpusInfo: [],
+    });
     const failed = await nextEvent(before + 2);
     expect(failed.level).toBe("error");
     expect(failed.exception?.values?.[0]?.value).toBe("pull refused");

@@ -69,8 +69,12 @@ export function setReportUser(user: { id: string; email: string }): void {
 export function reportRenderFailure(error: unknown, componentStack: string): void {
   Sentry.withScope((scope) => {
     prepareRenderFailure(scope, componentStack);
-    Sentry.captureReactException(error, { componentStack }, {
-      mechanism: { handled: true, type: "auto.function.react.error_boundary" },
-    });
+    Sentry.captureReactException(
+      error,
+      { componentStack },
+      {
+        mechanism: { handled: true, type: "auto.function.react.error_boundary" },
+      },
+    );
   });
 }

@@ -8,12 +8,22 @@ const device = "dev-7b1c0e2f";
 describe("secret scrubber", () => {
   it.each<[string, unknown, unknown]>([
     ["a known token inside a text", { message: `failed with ${token} in it` }, { message: `failed with ${FILTERED} in it` }],
-    ["a bearer credential", { data: { header: "Authorization: Bearer abc.def" } }, { data: { header: `Authorization: Bearer ${FILTERED}` } }],
+    [
+      "a bearer credential",
+      { data: { header: "Authorization: Bearer abc.def" } },
+      { data: { header: `Authorization: Bearer ${FILTERED}` } },
+    ],
     ["the device token in a list", { values: ["a", `device=${device}`] }, { values: ["a", `device=${FILTERED}`] }],
-    ["secret-looking keys", { password: "hunter22", accessToken: "x", apiKey: "k", Authorization: "b", passage: "ok" },
-      { password: FILTERED, accessToken: FILTERED, apiKey: FILTERED, Authorization: FILTERED, passage: "ok" }],
-    ["nothing secret", { level: "error", tags: { type: "job_failure" }, n: 3, ok: true, none: null },
-      { level: "error", tags: { type: "job_failure" }, n: 3, ok: true, none: null }],
+    [
+      "secret-looking keys",
+      { password: "hunter22", accessToken: "x", apiKey: "k", Authorization: "b", passage: "ok" },
+      { password: FILTERED, accessToken: FILTERED, apiKey: FILTERED, Authorization: FILTERED, passage: "ok" },
+    ],
+    [
+      "nothing secret",
+      { level: "error", tags: { type: "job_failure" }, n: 3, ok: true, none: null },
+      { level: "error", tags: { type: "job_failure" }, n: 3, ok: true, none: null },
+    ],
   ])("%s", (_name, value, expected) => {
     expect(scrubSecrets(value, [token, device, ""])).toEqual(expected);
   });

@@ -15,10 +15,7 @@ export function useAnalyticsStart(isLoading: boolean): void {
   const appVersion = useAppStore((state) => state.appVersion);
   useEffect(() => {
     if (isLoading) return;
-    const timer = setTimeout(
-      () => initAnalytics(analyticsOptions(memberInfo, deviceInfo, appVersion)),
-      ANALYTICS_START_DELAY_MS,
-    );
+    const timer = setTimeout(() => initAnalytics(analyticsOptions(memberInfo, deviceInfo, appVersion)), ANALYTICS_START_DELAY_MS);
     return () => clearTimeout(timer);
   }, [isLoading, memberInfo, deviceInfo, appVersion]);
 }

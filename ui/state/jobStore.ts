@@ -163,8 +163,7 @@ export const useJobStore = create<JobState & JobActions>()((set, get) => {
     clearWaitingJobs: (runningJobId) =>
       set((state) => ({ pendingJobs: state.pendingJobs.filter((queued) => queued.id === runningJobId) })),
     initJob: (currentJob) => set({ currentJob }),
-    updateCurrentJob: (fields) =>
-      set((state) => (state.currentJob ? { currentJob: { ...state.currentJob, ...fields } } : state)),
+    updateCurrentJob: (fields) => set((state) => (state.currentJob ? { currentJob: { ...state.currentJob, ...fields } } : state)),
     setContainerProgress: (progress) =>
       set((state) =>
         state.currentJob ? { currentJob: { ...state.currentJob, containerPercentage: containerShare(progress) } } : state,

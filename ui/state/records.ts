@@ -21,7 +21,10 @@ export interface DeviceInfo {
   identifierForVendor: string;
 }
 
-const text = z.string().nullish().transform((value) => value ?? "");
+const text = z
+  .string()
+  .nullish()
+  .transform((value) => value ?? "");
 
 // The `data` of the member-info reply; absent texts read as empty.
 export const memberInfoSchema = z.object({
@@ -37,9 +40,7 @@ const link = z.string().optional();
 // the page does not read are kept as they come.
 export const remoteAppConfigSchema = z.looseObject({
   aboutUsWebviewUrl: z.looseObject({ tabAboutUs: link }).optional(),
-  information: z
-    .looseObject({ facebook: link, x: link, youtube: link, telegramGlobalChannel: link })
-    .optional(),
+  information: z.looseObject({ facebook: link, x: link, youtube: link, telegramGlobalChannel: link }).optional(),
 });
 
 export type RemoteAppConfig = z.infer<typeof remoteAppConfigSchema>;

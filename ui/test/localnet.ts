@@ -75,15 +75,32 @@ export type Localnet = {
   sendOrder: (order?: OrderRequest) => Promise<{ order: JobOrder | null; deliveredTo: string[] }>;
   queueJob: (job?: OrderRequest) => Promise<JobOrder>;
   scanQr: (member?: string, code?: string) => Promise<{ accessToken: string; deliveredTo: string[]; code: string }>;
-  issueToken: (member?: string, ttlMs?: number) => Promise<{ accessToken: string; refreshToken: string; accountId: string; expiresAt: number }>;
+  issueToken: (
+    member?: string,
+    ttlMs?: number,
+  ) => Promise<{ accessToken: string; refreshToken: string; accountId: string; expiresAt: number }>;
   expireToken: (token: string) => Promise<void>;
   balance: (member?: string) => Promise<number>;
   requests: (filter?: { path?: string; service?: string; since?: number }) => Promise<RecordedRequest[]>;
   registers: (since?: number) => Promise<SocketEvent[]>;
   socketEvents: (filter?: { socket?: "job" | "login"; event?: string; since?: number }) => Promise<SocketEvent[]>;
-  sockets: (kind?: "job" | "login") => Promise<Array<{ id: string; kind: string; deviceToken: string | null; headers: Record<string, string>; models: string[] | null }>>;
+  sockets: (
+    kind?: "job" | "login",
+  ) => Promise<
+    Array<{ id: string; kind: string; deviceToken: string | null; headers: Record<string, string>; models: string[] | null }>
+  >;
   uploads: () => Promise<Array<{ name: string; url: string; contentType: string; size: number; at: string; accountId: string }>>;
-  completions: () => Promise<Array<{ path: string; jobId: string | null; accountId: string; body: unknown; credited: number | null; status: number; message: string }>>;
+  completions: () => Promise<
+    Array<{
+      path: string;
+      jobId: string | null;
+      accountId: string;
+      body: unknown;
+      credited: number | null;
+      status: number;
+      message: string;
+    }>
+  >;
   reports: (since?: number) => Promise<unknown[]>;
   events: (since?: number) => Promise<Array<{ tid: string | null; en: string | null; params: Record<string, string> }>>;
   setModelListed: (id: string, listed: boolean) => Promise<void>;
@@ -102,7 +119,14 @@ export type RecordedRequest = {
   accountId: string | null;
 };
 
-export type SocketEvent = { seq: number; socket: "job" | "login"; socketId: string; event: string; payload: unknown; problems: string[] };
+export type SocketEvent = {
+  seq: number;
+  socket: "job" | "login";
+  socketId: string;
+  event: string;
+  payload: unknown;
+  problems: string[];
+};
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
@@ -115,7 +139,9 @@ function query(params: Record<string, string | number | undefined>): string {
 
 // args: extra command-line options of localnet (e.g. ["--no-registry"]).
 // The registry is off unless asked for: page tests do not pull images.
-export async function startLocalnet(options: { args?: string[]; registry?: boolean; timeoutMs?: number } = {}): Promise<Localnet> {
+export async function startLocalnet(
+  options: { args?: string[]; registry?: boolean; timeoutMs?: number } = {},
+): Promise<Localnet> {
   const dir = mkdtempSync(join(tmpdir(), "localnet-ui-"));
   const infoFile = join(dir, "info.json");
   const args = ["--dir", join(dir, "work"), "--info-file", infoFile, "--quiet", "--exit-with-parent", ...(options.args ?? [])];

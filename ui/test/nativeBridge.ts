@@ -21,7 +21,10 @@ export function installBridge(handlers: Record<string, Handler> = {}) {
     listen: async (event, callback) => {
       listeners.set(event, [...(listeners.get(event) ?? []), callback]);
       return async () => {
-        listeners.set(event, (listeners.get(event) ?? []).filter((c) => c !== callback));
+        listeners.set(
+          event,
+          (listeners.get(event) ?? []).filter((c) => c !== callback),
+        );
       };
     },
   };

@@ -25,7 +25,15 @@ export function renderScreen(screen: ReactElement, path = "/main/train-ai") {
     <QueryClientProvider client={client}>
       <MemoryRouter initialEntries={[path]}>
         <Routes>
-          <Route path="*" element={<>{content}<Where /></>} />
+          <Route
+            path="*"
+            element={
+              <>
+                {content}
+                <Where />
+              </>
+            }
+          />
         </Routes>
       </MemoryRouter>
     </QueryClientProvider>

@@ -16,7 +16,12 @@ export function startTestReports(settings: Partial<PageSettings> = {}) {
     ANALYTICS_SCRIPT_URL: "http://127.0.0.1:4000/gtag/js",
     ...settings,
   };
-  window.config = { ENV: "PRODUCTION", APP_SOCKET_PASSWORD: "socket-secret-1", JOB_LOG_SOCKET_PASSWORD: "socket-secret-2", ZEVA_AI_API_KEY: "api-key-secret" } as EnvConfig;
+  window.config = {
+    ENV: "PRODUCTION",
+    APP_SOCKET_PASSWORD: "socket-secret-1",
+    JOB_LOG_SOCKET_PASSWORD: "socket-secret-2",
+    ZEVA_AI_API_KEY: "api-key-secret",
+  } as EnvConfig;
   startReports();
   const events: Sentry.Event[] = [];
   const transactions: Sentry.Event[] = [];

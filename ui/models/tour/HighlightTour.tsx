@@ -13,7 +13,10 @@ function zoomFactor(layer: HTMLElement): number {
 
 function ClickHint({ size }: { size: number }) {
   return (
-    <span className="pointer-events-none absolute top-1/2 left-1/2 -translate-x-1/2 -translate-y-1/2" style={{ width: size, height: size }}>
+    <span
+      className="pointer-events-none absolute top-1/2 left-1/2 -translate-x-1/2 -translate-y-1/2"
+      style={{ width: size, height: size }}
+    >
       <LottieLight src={clickTargetAnimation} autoplay loop style={{ width: size, height: size, opacity: 0.75 }} />
     </span>
   );
@@ -117,7 +120,12 @@ export function HighlightTour({
           data-testid="tour-click-target"
           onClick={clickTarget}
           className="absolute cursor-pointer rounded-full"
-          style={{ left: placement.target.left, top: placement.target.top, width: placement.target.width, height: placement.target.height }}
+          style={{
+            left: placement.target.left,
+            top: placement.target.top,
+            width: placement.target.width,
+            height: placement.target.height,
+          }}
         >
           <ClickHint size={80} />
         </div>

@@ -12,7 +12,9 @@ export function TourIntroModal({ isOpen, handleActiveTour }: { isOpen: boolean; 
   }, [isOpen]);
   if (!isOpen) return null;
   return (
-    <div className={`fixed inset-0 z-[55] flex items-center justify-center bg-black/80 transition-opacity duration-300 ${visible ? "opacity-100" : "opacity-0"}`}>
+    <div
+      className={`fixed inset-0 z-[55] flex items-center justify-center bg-black/80 transition-opacity duration-300 ${visible ? "opacity-100" : "opacity-0"}`}
+    >
       <div
         role="dialog"
         aria-modal="true"

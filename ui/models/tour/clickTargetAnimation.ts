@@ -25,7 +25,16 @@ function layer(index: number, name: string, size: number, shape: object[], scale
         it: [
           { ty: "el", nm: "circle", d: 1, p: still([0, 0]), s: still([size, size]) },
           ...shape,
-          { ty: "tr", p: still([0, 0]), a: still([0, 0]), s: still([100, 100]), r: still(0), o: still(100), sk: still(0), sa: still(0) },
+          {
+            ty: "tr",
+            p: still([0, 0]),
+            a: still([0, 0]),
+            s: still([100, 100]),
+            r: still(0),
+            o: still(100),
+            sk: still(0),
+            sa: still(0),
+          },
         ],
       },
     ],
@@ -46,9 +55,14 @@ function ring(index: number, from: number) {
     scale.push([t, [25, 25, 100]], [Math.min(t + 110, FRAMES), [100, 100, 100]]);
     opacity.push([t, [0]], [t + 8, [90]], [Math.min(t + 110, FRAMES), [0]]);
   }
-  return layer(index, `ring ${index}`, 460, [
-    { ty: "st", nm: "line", c: still([1, 1, 1, 1]), o: still(100), w: still(14), lc: 2, lj: 2 },
-  ], keys(scale), keys(opacity));
+  return layer(
+    index,
+    `ring ${index}`,
+    460,
+    [{ ty: "st", nm: "line", c: still([1, 1, 1, 1]), o: still(100), w: still(14), lc: 2, lj: 2 }],
+    keys(scale),
+    keys(opacity),
+  );
 }
 
 const dotScale: [number, number[]][] = [

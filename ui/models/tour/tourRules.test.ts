@@ -1,7 +1,15 @@
 import { describe, expect, it } from "vitest";
 
 import { image, record } from "../testModels";
-import { currentStepIndex, highlightBox, introDecision, layerZoom, tipPosition, tourSteps, wholeElementIsTarget } from "./tourRules";
+import {
+  currentStepIndex,
+  highlightBox,
+  introDecision,
+  layerZoom,
+  tipPosition,
+  tourSteps,
+  wholeElementIsTarget,
+} from "./tourRules";
 
 const D = "mdl-default";
 const fresh = [record(D, "zeva/d:1"), record("x", "zeva/x:1")];
@@ -52,8 +60,15 @@ describe("placement", () => {
     ["a layer not laid out yet", 0, 0, 1],
   ])("zoom factor: %s", (_, screen, own, f) => expect(layerZoom(screen, own)).toBe(f));
 
-  const step = (position: "right" | "bottom", xOffset?: number, yOffset?: number) =>
-    ({ elementId: "e", title: "", message: "", position, show: true, xOffset, yOffset });
+  const step = (position: "right" | "bottom", xOffset?: number, yOffset?: number) => ({
+    elementId: "e",
+    title: "",
+    message: "",
+    position,
+    show: true,
+    xOffset,
+    yOffset,
+  });
   it.each([
     ["right of it, centred", step("right"), 200, 60, { left: 436, top: 270 }],
     ["below it, centred", step("bottom"), 200, 60, { left: 170, top: 376 }],

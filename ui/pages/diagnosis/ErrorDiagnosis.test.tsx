@@ -25,7 +25,15 @@ describe("ErrorDiagnosis", () => {
   beforeEach(() => {
     vi.useFakeTimers();
     installed = true;
-    window.__zeva_os = { platform: "linux", arch: "x86_64", eol: "\n", family: "unix", os_type: "linux", version: "6", exe_extension: "" };
+    window.__zeva_os = {
+      platform: "linux",
+      arch: "x86_64",
+      eol: "\n",
+      family: "unix",
+      os_type: "linux",
+      version: "6",
+      exe_extension: "",
+    };
     window.__zeva_settings = { DOCKER_DOCS_URL: "https://docs.docker.com" } as never;
     bridge = installBridge({ docker_is_docker_desktop_installed: () => installed, docker_config_and_start: () => null });
   });

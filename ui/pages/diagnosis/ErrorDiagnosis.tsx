@@ -14,8 +14,19 @@ function openInstallGuide() {
   if (url) void openUrl(url);
 }
 
-const passed = <CheckCircleIcon width={20} height={20} role="img" aria-hidden={false} aria-label="passed" className="shrink-0 text-[#34FDAD]" />;
-const failing = <WarningIcon width={20} height={20} role="img" aria-hidden={false} aria-label="failing" className="shrink-0 text-[#FFAB00]" />;
+const passed = (
+  <CheckCircleIcon
+    width={20}
+    height={20}
+    role="img"
+    aria-hidden={false}
+    aria-label="passed"
+    className="shrink-0 text-[#34FDAD]"
+  />
+);
+const failing = (
+  <WarningIcon width={20} height={20} role="img" aria-hidden={false} aria-label="failing" className="shrink-0 text-[#FFAB00]" />
+);
 
 const remedyButton =
   "shrink-0 rounded-lg bg-primary px-3 py-1.5 text-xs font-medium text-white hover:bg-primary-dark disabled:cursor-not-allowed disabled:opacity-40";
@@ -58,11 +69,19 @@ export function ErrorDiagnosis() {
           </button>
         </div>
         <ul className="flex flex-col gap-2 text-sm">
-          <li data-testid="check-internet" data-passed={flags.online} className="flex min-h-12 items-center justify-between gap-3 rounded-xl bg-white/5 px-4 py-2">
+          <li
+            data-testid="check-internet"
+            data-passed={flags.online}
+            className="flex min-h-12 items-center justify-between gap-3 rounded-xl bg-white/5 px-4 py-2"
+          >
             <span>{t(flags.online ? "diagnosis.label.internet_reachable" : "diagnosis.label.internet_not_reachable")}</span>
             {flags.online ? passed : failing}
           </li>
-          <li data-testid="check-installed" data-passed={flags.installed} className="flex min-h-12 items-center justify-between gap-3 rounded-xl bg-white/5 px-4 py-2">
+          <li
+            data-testid="check-installed"
+            data-passed={flags.installed}
+            className="flex min-h-12 items-center justify-between gap-3 rounded-xl bg-white/5 px-4 py-2"
+          >
             <span className="flex items-center gap-2">
               {!flags.installed && failing}
               {t(flags.installed ? "diagnosis.label.docker_installed" : "diagnosis.label.docker_not_installed")}

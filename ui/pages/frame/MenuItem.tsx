@@ -25,7 +25,9 @@ export function MenuItem({
     >
       <Icon width={24} height={24} />
       {showLabel && (
-        <span className={`w-full truncate text-center ${isActive ? "text-[11px] font-medium tracking-tight" : "text-[10px]"}`}>{item.label}</span>
+        <span className={`w-full truncate text-center ${isActive ? "text-[11px] font-medium tracking-tight" : "text-[10px]"}`}>
+          {item.label}
+        </span>
       )}
     </button>
   );

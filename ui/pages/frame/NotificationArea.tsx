@@ -11,7 +11,10 @@ export function NotificationArea() {
   const notices = useNotifications((state) => state.notices);
   const dismiss = useNotifications((state) => state.dismiss);
   return (
-    <div aria-live="polite" className="pointer-events-none fixed top-4 left-1/2 z-[60] flex w-[420px] -translate-x-1/2 flex-col gap-2">
+    <div
+      aria-live="polite"
+      className="pointer-events-none fixed top-4 left-1/2 z-[60] flex w-[420px] -translate-x-1/2 flex-col gap-2"
+    >
       {notices.map((notice) => (
         <button
           key={notice.id}

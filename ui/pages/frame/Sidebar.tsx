@@ -40,7 +40,11 @@ export function Sidebar() {
         ))}
         {member?.memberInfo && (
           <button type="button" aria-label="profile" onClick={appPopups.openProfilePopup} className="mt-2 rounded-full">
-            <Avatar src={member.memberInfo.avatar} alt={member.memberInfo.fullName} className="h-10 w-10 rounded-full object-cover" />
+            <Avatar
+              src={member.memberInfo.avatar}
+              alt={member.memberInfo.fullName}
+              className="h-10 w-10 rounded-full object-cover"
+            />
           </button>
         )}
       </div>

@@ -48,9 +48,7 @@ describe("the tray icon", () => {
     await waitFor(() => expect(open.size).toBe(1));
     for (let round = 0; round < 20; round++) {
       await act(() => changeLanguage(round % 2 === 0 ? "de-DE" : "en-US"));
-      await waitFor(() =>
-        expect(bridge.calls.filter((c) => c.cmd === "plugin:tray|set_menu")).toHaveLength(round + 2),
-      );
+      await waitFor(() => expect(bridge.calls.filter((c) => c.cmd === "plugin:tray|set_menu")).toHaveLength(round + 2));
     }
     await waitFor(() => expect(open.size).toBe(1));
     const texts = bridge.calls.filter((c) => c.cmd === "plugin:menu|new").map((c) => JSON.stringify(c.args));

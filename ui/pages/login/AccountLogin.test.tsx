@@ -75,7 +75,13 @@ describe("account sign-in form", () => {
     await act(async () => fireEvent.click(button()));
     await waitFor(() => expect(useNotifications.getState().notices.map((n) => [n.kind, n.text])).toEqual([["error", shown]]));
     const [call] = bridge.calls.filter((c) => c.cmd === "login_with_account");
-    expect(Object.keys(JSON.parse(call.args.jsonData as string))).toEqual(["password", "lang", "timeRequest", "request_id", "email"]);
+    expect(Object.keys(JSON.parse(call.args.jsonData as string))).toEqual([
+      "password",
+      "lang",
+      "timeRequest",
+      "request_id",
+      "email",
+    ]);
     expect(field("identifier").value).toBe("a@b.c");
     expect(button().disabled).toBe(false);
   });

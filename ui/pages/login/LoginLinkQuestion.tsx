@@ -50,10 +50,18 @@ function LoginLinkQuestion({ member, onAnswer }: { member: MemberInfo | null; on
         <h2 className="text-lg font-semibold text-ink">{t("login.label.link_confirm_title")}</h2>
         <p className="mt-2 text-sm leading-6 text-ink/70">{t("login.label.link_confirm_message")}</p>
         <div className="mt-4 flex w-full items-center gap-3 rounded-xl bg-surface p-3 text-left">
-          <Avatar src={details?.avatar ?? ""} alt={details?.fullName ?? ""} className="h-10 w-10 shrink-0 rounded-full object-cover" />
+          <Avatar
+            src={details?.avatar ?? ""}
+            alt={details?.fullName ?? ""}
+            className="h-10 w-10 shrink-0 rounded-full object-cover"
+          />
           <div className="min-w-0">
-            <p data-testid="login-link-name" className="truncate text-sm font-medium text-ink">{details?.fullName}</p>
-            <p data-testid="login-link-email" className="truncate text-xs text-ink-light">{details?.email || details?.phone}</p>
+            <p data-testid="login-link-name" className="truncate text-sm font-medium text-ink">
+              {details?.fullName}
+            </p>
+            <p data-testid="login-link-email" className="truncate text-xs text-ink-light">
+              {details?.email || details?.phone}
+            </p>
           </div>
         </div>
         <div className="mt-5 flex w-full gap-3">

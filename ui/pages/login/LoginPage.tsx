@@ -51,7 +51,11 @@ export function LoginPage() {
     >
       <div className="grid min-h-0 flex-1 grid-cols-2 gap-12">
         <section className="flex flex-col justify-center">
-          <img src="/assets/logo-Bh5g7Y7M.png" alt="Zeva AI" className="mb-8 h-14 w-14 drop-shadow-[0_8px_18px_rgba(141,56,253,0.35)]" />
+          <img
+            src="/assets/logo-Bh5g7Y7M.png"
+            alt="Zeva AI"
+            className="mb-8 h-14 w-14 drop-shadow-[0_8px_18px_rgba(141,56,253,0.35)]"
+          />
           <h1 className="max-w-[400px] text-[32px] leading-[1.25] font-bold text-ink">
             {t("login.label.ai_edge_computing_sharing_economy")}
           </h1>
@@ -60,7 +64,9 @@ export function LoginPage() {
               {t("login.label.train")}
               <CoinIcon size={36} />
             </span>
-            <span className="bg-gradient-to-r from-[#3B82F6] to-primary bg-clip-text text-transparent">{t("login.label.to_earn")}</span>
+            <span className="bg-gradient-to-r from-[#3B82F6] to-primary bg-clip-text text-transparent">
+              {t("login.label.to_earn")}
+            </span>
           </div>
           <p className="mt-5 max-w-[360px] text-sm leading-6 text-ink/60">
             {t("login.label.join_the_global_edge_computing_system_to_earn_more_zeva_now")}
@@ -69,7 +75,10 @@ export function LoginPage() {
         <section className="flex min-h-0 items-end justify-end">
           <div className="relative h-full max-h-[520px] w-full max-w-[320px]">
             <div className="h-full rounded-2xl bg-gradient-to-br from-white via-white/40 to-primary/30 p-px shadow-[0_24px_60px_rgba(76,29,149,0.18)]">
-              <div data-testid="login-card" className="relative h-full overflow-hidden rounded-2xl bg-white/65 px-7 py-8 backdrop-blur-xl">
+              <div
+                data-testid="login-card"
+                className="relative h-full overflow-hidden rounded-2xl bg-white/65 px-7 py-8 backdrop-blur-xl"
+              >
                 {mode === "qr" ? <QRLogin /> : <AccountLogin />}
                 <LoginTypeIcon loginType={mode} label={otherMode} onClick={() => setMode(mode === "qr" ? "account" : "qr")} />
               </div>

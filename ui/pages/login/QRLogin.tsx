@@ -14,7 +14,10 @@ export const qrLogo = "/assets/logo-with-bg-rouned-CAH6JUPP.png";
 
 function Layer({ children, label }: { children: React.ReactNode; label: string }) {
   return (
-    <div data-layer={label} className="absolute inset-0 flex flex-col items-center justify-center gap-2 rounded-xl bg-black/90 px-3 text-center text-white">
+    <div
+      data-layer={label}
+      className="absolute inset-0 flex flex-col items-center justify-center gap-2 rounded-xl bg-black/90 px-3 text-center text-white"
+    >
       {children}
     </div>
   );

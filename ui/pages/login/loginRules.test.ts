@@ -1,13 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import {
-  accountPageUrl,
-  isBeta,
-  isValidIdentifier,
-  isValidPassword,
-  loginLinkToken,
-  loginRequestText,
-} from "./loginRules";
+import { accountPageUrl, isBeta, isValidIdentifier, isValidPassword, loginLinkToken, loginRequestText } from "./loginRules";
 
 describe("identifier validity", () => {
   it.each([
@@ -59,7 +52,13 @@ describe("sign-in body", () => {
     const text = loginRequestText({ ...base, kind, identifier, language });
     const body = JSON.parse(text) as Record<string, string>;
     expect(Object.keys(body)).toEqual(["password", "lang", "timeRequest", "request_id", kind]);
-    expect(body).toEqual({ password: "pw", lang: language, timeRequest: "1765000000123", request_id: base.requestId, [kind]: identifier });
+    expect(body).toEqual({
+      password: "pw",
+      lang: language,
+      timeRequest: "1765000000123",
+      request_id: base.requestId,
+      [kind]: identifier,
+    });
     expect(text).not.toMatch(/\s/);
     expect(text).not.toContain(kind === "email" ? "phone" : "email");
   });

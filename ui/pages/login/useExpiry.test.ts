@@ -12,28 +12,52 @@ describe("QR expiry", () => {
   afterEach(() => vi.useRealTimers());
 
   it.each<[string, Step[]]>([
-    ["no code: never expires", [{ after: 0, expired: false }, { after: 100_000, expired: false }]],
-    ["a code expires after 39 s", [{ after: 0, code: "a", expired: false }, { after: 38_999, code: "a", expired: false }, { after: 1, code: "a", expired: true }]],
-    ["a different code clears the flag and starts again", [
-      { after: 0, code: "a", expired: false },
-      { after: 39_000, code: "a", expired: true },
-      { after: 0, code: "b", expired: false },
-      { after: 38_999, code: "b", expired: false },
-      { after: 1, code: "b", expired: true },
-    ]],
-    ["a newer code cancels the running timer", [
-      { after: 0, code: "a", expired: false },
-      { after: 30_000, code: "b", expired: false },
-      { after: 9_000, code: "b", expired: false },
-      { after: 30_000, code: "b", expired: true },
-    ]],
-    ["the same code again keeps the running timer", [
-      { after: 0, code: "a", expired: false },
-      { after: 30_000, code: "a", expired: false },
-      { after: 9_000, code: "a", expired: true },
-    ]],
+    [
+      "no code: never expires",
+      [
+        { after: 0, expired: false },
+        { after: 100_000, expired: false },
+      ],
+    ],
+    [
+      "a code expires after 39 s",
+      [
+        { after: 0, code: "a", expired: false },
+        { after: 38_999, code: "a", expired: false },
+        { after: 1, code: "a", expired: true },
+      ],
+    ],
+    [
+      "a different code clears the flag and starts again",
+      [
+        { after: 0, code: "a", expired: false },
+        { after: 39_000, code: "a", expired: true },
+        { after: 0, code: "b", expired: false },
+        { after: 38_999, code: "b", expired: false },
+        { after: 1, code: "b", expired: true },
+      ],
+    ],
+    [
+      "a newer code cancels the running timer",
+      [
+        { after: 0, code: "a", expired: false },
+        { after: 30_000, code: "b", expired: false },
+        { after: 9_000, code: "b", expired: false },
+        { after: 30_000, code: "b", expired: true },
+      ],
+    ],
+    [
+      "the same code again keeps the running timer",
+      [
+        { after: 0, code: "a", expired: false },
+        { after: 30_000, code: "a", expired: false },
+        { after: 9_000, code: "a", expired: true },
+      ],
+    ],
   ])("%s", (_name, steps) => {
-    const { result, rerender } = renderHook(({ code }) => useExpiry(code), { initialProps: { code: undefined as string | undefined } });
+    const { result, rerender } = renderHook(({ code }) => useExpiry(code), {
+      initialProps: { code: undefined as string | undefined },
+    });
     for (const step of steps) {
       act(() => vi.advanceTimersByTime(step.after));
       rerender({ code: step.code });

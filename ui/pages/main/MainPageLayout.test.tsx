@@ -33,8 +33,8 @@ function renderLayout() {
 }
 
 const dockerLines = () =>
-  (useJobStore.getState().flushLogs(), useJobStore.getState())
-    .logs.map((l) => `${l.level}: ${l.message}`)
+  (useJobStore.getState().flushLogs(), useJobStore.getState()).logs
+    .map((l) => `${l.level}: ${l.message}`)
     .filter((l) => l.includes("[Docker]"))
     .reverse();
 
@@ -68,25 +68,24 @@ describe("MainPageLayout", () => {
     // Ready, then gone, then back: each answer follows the line the last
     // one led to, so no state is skipped however the renders fall.
     const bridge = installBridge({
-      docker_ping: () =>
-        dockerLines().length === 2 ? Promise.reject("Docker is not running: gone") : "OK",
+      docker_ping: () => (dockerLines().length === 2 ? Promise.reject("Docker is not running: gone") : "OK"),
     });
     const view = renderLayout();
     expect(screen.getByText("train page")).toBeInTheDocument();
     expect(typeof window.handleDockerLogs).toBe("function");
-    await waitFor(() =>
-      expect(dockerLines()).toEqual([
-        "info: [Docker] Waiting for Docker to be ready...",
-        "info: [Docker] Docker is ready, ready to start jobs",
-        "error: [Docker] Docker is not ready",
-        "info: [Docker] Docker is ready, ready to start jobs",
-      ]),
+    await waitFor(
+      () =>
+        expect(dockerLines()).toEqual([
+          "info: [Docker] Waiting for Docker to be ready...",
+          "info: [Docker] Docker is ready, ready to start jobs",
+          "error: [Docker] Docker is not ready",
+          "info: [Docker] Docker is ready, ready to start jobs",
+        ]),
       { timeout: 5000 },
     );
-    await waitFor(() =>
-      expect(bridge.calls.filter((c) => c.cmd === "docker_remove_all_mervane_containers")).toHaveLength(2),
-      { timeout: 5000 },
-    );
+    await waitFor(() => expect(bridge.calls.filter((c) => c.cmd === "docker_remove_all_mervane_containers")).toHaveLength(2), {
+      timeout: 5000,
+    });
     expect(bridge.calls.filter((c) => c.cmd === "docker_config_and_start")).toHaveLength(1);
     view.unmount();
     expect(window.handleDockerLogs).toBeUndefined();

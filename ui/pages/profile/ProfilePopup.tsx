@@ -78,7 +78,11 @@ export function ProfilePopup() {
           contentClassName: "text-sm",
           buttonsInColumn: true,
           buttons: [
-            { id: "cancel", label: t("login.label.logout_confirm_cancel"), className: "rounded-full border border-white/20 text-ink bg-surface" },
+            {
+              id: "cancel",
+              label: t("login.label.logout_confirm_cancel"),
+              className: "rounded-full border border-white/20 text-ink bg-surface",
+            },
             { id: "confirm", label: t("login.label.logout_confirm_logout"), className: "rounded-full bg-primary text-white" },
           ],
         }),
@@ -106,8 +110,12 @@ export function ProfilePopup() {
           <div className="flex items-center gap-3 px-5 py-2">
             <Avatar src={member.avatar} alt={member.fullName} className="h-10 w-10 rounded-full object-cover" />
             <div className="min-w-0">
-              <p data-testid="profile-name" className="truncate text-sm font-medium text-ink">{member.fullName}</p>
-              <p data-testid="profile-contact" className="truncate text-xs text-ink-light">{member.email || member.phone}</p>
+              <p data-testid="profile-name" className="truncate text-sm font-medium text-ink">
+                {member.fullName}
+              </p>
+              <p data-testid="profile-contact" className="truncate text-xs text-ink-light">
+                {member.email || member.phone}
+              </p>
             </div>
           </div>
         )}
@@ -180,7 +188,9 @@ export function ProfilePopup() {
               </button>
             ))}
           </div>
-          <p data-testid="profile-device-id" className="mt-1 text-[10px] text-ink-light">{deviceId}</p>
+          <p data-testid="profile-device-id" className="mt-1 text-[10px] text-ink-light">
+            {deviceId}
+          </p>
         </footer>
       </div>
     </Modal>

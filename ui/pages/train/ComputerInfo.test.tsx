@@ -20,7 +20,10 @@ const overview = {
   free_disk_space: 102400,
 };
 
-const rowsOf = () => within(screen.getByTestId("computer-info")).getAllByText(/:$/).map((title) => title.parentElement!.textContent);
+const rowsOf = () =>
+  within(screen.getByTestId("computer-info"))
+    .getAllByText(/:$/)
+    .map((title) => title.parentElement!.textContent);
 
 describe("ComputerInfo", () => {
   beforeEach(() => installBridge());
@@ -53,7 +56,10 @@ describe("ComputerInfo", () => {
   });
 
   it("shows a partial overview without NaN", async () => {
-    installBridge({ get_system_overview: () => ({ system_name: "Linux", cpu_info: [{ name: "X" }] }), get_all_gpu_info: () => [] });
+    installBridge({
+      get_system_overview: () => ({ system_name: "Linux", cpu_info: [{ name: "X" }] }),
+      get_all_gpu_info: () => [],
+    });
     const { container } = renderScreen(<ComputerInfo />);
     await waitFor(() => expect(rowsOf()).toContain("CPU:X 0.00 GHz (0%)"), slow);
     expect(rowsOf()).toContain("RAM:0.0/0.0 GB 00%");

@@ -22,19 +22,19 @@ export function TrainingVideo() {
       />
       <div className="absolute inset-0 overflow-hidden rounded-full bg-[#0e0a26]">
         {source && (
-        <video
-          ref={video}
-          data-testid="training-video"
-          className="absolute max-w-none object-cover"
-          style={{ left: -216, top: -128, width: 688, height: 512 }}
-          autoPlay
-          muted
-          loop
-          playsInline
-          disablePictureInPicture
-        >
-          <source src={source} type={clipType} />
-        </video>
+          <video
+            ref={video}
+            data-testid="training-video"
+            className="absolute max-w-none object-cover"
+            style={{ left: -216, top: -128, width: 688, height: 512 }}
+            autoPlay
+            muted
+            loop
+            playsInline
+            disablePictureInPicture
+          >
+            <source src={source} type={clipType} />
+          </video>
         )}
       </div>
       <img src={videoContainerIcon} alt="" className="absolute inset-0 h-full w-full" />

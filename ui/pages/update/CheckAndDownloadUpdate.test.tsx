@@ -183,7 +183,7 @@ describe("self-update", () => {
     await waitFor(() => expect(order).toContain("restart"));
   });
 
-  it("\"Later\" keeps periodic checks quiet for that version; a forced check offers it again", async () => {
+  it('"Later" keeps periodic checks quiet for that version; a forced check offers it again', async () => {
     const { order } = bridgeWith();
     renderUpdater();
     act(() => checkUpdateRef.current?.check(false));

@@ -55,45 +55,53 @@ export function CheckAndDownloadUpdate() {
     [t],
   );
 
-  const checkForAppUpdates = useCallback(async (force: boolean) => {
-    const app = useAppStore.getState();
-    if (app.isMSIX) return;
-    setChecking(true);
-    try {
-      const found = await updater.check();
-      app.setHasUpdate(isNewVersion(found));
-      const offer = decideOffer(
-        found,
-        {
-          pendingVersion: useAppStore.getState().hasPendingUpdateInstall?.version ?? null,
-          heldVersion: heldRef.current?.version ?? null,
-          putOffVersion: putOffRef.current,
-        },
-        force,
-      );
-      const inUse = [busyRef.current?.rid, (useAppStore.getState().hasPendingUpdateInstall as Update | null)?.rid];
-      for (const rid of unusedHandles(found, offer, heldRef.current, inUse.filter((r): r is number => r !== undefined))) {
-        resources.close(rid).catch((error) => console.error("error", error));
+  const checkForAppUpdates = useCallback(
+    async (force: boolean) => {
+      const app = useAppStore.getState();
+      if (app.isMSIX) return;
+      setChecking(true);
+      try {
+        const found = await updater.check();
+        app.setHasUpdate(isNewVersion(found));
+        const offer = decideOffer(
+          found,
+          {
+            pendingVersion: useAppStore.getState().hasPendingUpdateInstall?.version ?? null,
+            heldVersion: heldRef.current?.version ?? null,
+            putOffVersion: putOffRef.current,
+          },
+          force,
+        );
+        const inUse = [busyRef.current?.rid, (useAppStore.getState().hasPendingUpdateInstall as Update | null)?.rid];
+        for (const rid of unusedHandles(
+          found,
+          offer,
+          heldRef.current,
+          inUse.filter((r): r is number => r !== undefined),
+        )) {
+          resources.close(rid).catch((error) => console.error("error", error));
+        }
+        if (offer === "pending-notice") {
+          void appPopups.openAskPopup({
+            title: "",
+            message: t("update.label.you_already_have_pending_update_install"),
+            buttons: [{ id: "close", label: t("update.label.close"), className: "bg-primary text-white" }],
+          });
+        } else if (offer === "offer-found" && found) {
+          heldRef.current = found;
+          setHeld(found);
+          setDialogOpen(true);
+        } else if (offer === "offer-held") {
+          setDialogOpen(true);
+        }
+      } catch (error) {
+        console.error("error", error);
+      } finally {
+        setChecking(false);
       }
-      if (offer === "pending-notice") {
-        void appPopups.openAskPopup({
-          title: "",
-          message: t("update.label.you_already_have_pending_update_install"),
-          buttons: [{ id: "close", label: t("update.label.close"), className: "bg-primary text-white" }],
-        });
-      } else if (offer === "offer-found" && found) {
-        heldRef.current = found;
-        setHeld(found);
-        setDialogOpen(true);
-      } else if (offer === "offer-held") {
-        setDialogOpen(true);
-      }
-    } catch (error) {
-      console.error("error", error);
-    } finally {
-      setChecking(false);
-    }
-  }, [t]);
+    },
+    [t],
+  );
 
   useImperativeHandle(checkUpdateRef, () => ({ check: (force) => void checkForAppUpdates(force) }), [checkForAppUpdates]);
 

@@ -31,8 +31,15 @@ export function UpdateDialog(props: UpdateDialogProps) {
   const notes = notesAsShown(update?.body);
 
   return (
-    <Modal open={props.open} onDismiss={props.onDismiss} label="update" className="flex max-h-[80vh] w-[384px] flex-col gap-4 rounded-lg! p-6">
-      <h2 data-testid="update-title" className="font-bold text-ink">{title}</h2>
+    <Modal
+      open={props.open}
+      onDismiss={props.onDismiss}
+      label="update"
+      className="flex max-h-[80vh] w-[384px] flex-col gap-4 rounded-lg! p-6"
+    >
+      <h2 data-testid="update-title" className="font-bold text-ink">
+        {title}
+      </h2>
       {notes && (
         <div
           data-testid="update-notes"
@@ -52,7 +59,12 @@ export function UpdateDialog(props: UpdateDialogProps) {
           >
             {t("update.label.update_now")}
           </button>
-          <button type="button" data-testid="update-later" onClick={props.onLater} className="h-10 w-full rounded-lg text-sm font-medium text-primary hover:bg-primary/5">
+          <button
+            type="button"
+            data-testid="update-later"
+            onClick={props.onLater}
+            className="h-10 w-full rounded-lg text-sm font-medium text-primary hover:bg-primary/5"
+          >
             {t("update.label.later")}
           </button>
         </div>

@@ -23,11 +23,23 @@ describe("what a check leads to", () => {
     ["a put-off version, periodic", found("0.2.3"), { putOffVersion: "0.2.3", heldVersion: "0.2.3" }, false, "none"],
     ["a put-off version, forced", found("0.2.3"), { putOffVersion: "0.2.3", heldVersion: "0.2.3" }, true, "offer-held"],
     ["a held (dismissed) version, periodic", found("0.2.3"), { heldVersion: "0.2.3" }, false, "none"],
-    ["a newer version than the put-off one", found("0.2.4"), { putOffVersion: "0.2.3", heldVersion: "0.2.3" }, false, "offer-found"],
+    [
+      "a newer version than the put-off one",
+      found("0.2.4"),
+      { putOffVersion: "0.2.3", heldVersion: "0.2.3" },
+      false,
+      "offer-found",
+    ],
     ["a newer version, forced", found("0.2.4"), { heldVersion: "0.2.3" }, true, "offer-found"],
     ["the pending version, periodic", found("0.2.3"), { pendingVersion: "0.2.3" }, false, "pending-notice"],
     ["the pending version, forced", found("0.2.3"), { pendingVersion: "0.2.3", heldVersion: "0.2.3" }, true, "pending-notice"],
-    ["a version newer than the pending one", found("0.2.4"), { pendingVersion: "0.2.3", heldVersion: "0.2.3" }, false, "offer-found"],
+    [
+      "a version newer than the pending one",
+      found("0.2.4"),
+      { pendingVersion: "0.2.3", heldVersion: "0.2.3" },
+      false,
+      "offer-found",
+    ],
   ])("%s", (_name, answer, state, force, offer) => {
     expect(decideOffer(answer, { ...none, ...state }, force)).toBe(offer);
   });

@@ -65,7 +65,16 @@ export function MenuFilter({
                 }`}
               >
                 <span className="truncate">{filter.label}</span>
-                {chosen && <CheckIcon width={16} height={16} role="img" aria-hidden={false} aria-label="check" className="shrink-0 text-primary" />}
+                {chosen && (
+                  <CheckIcon
+                    width={16}
+                    height={16}
+                    role="img"
+                    aria-hidden={false}
+                    aria-label="check"
+                    className="shrink-0 text-primary"
+                  />
+                )}
               </button>
             </li>
           );

@@ -38,13 +38,28 @@ const record = {
   ],
   chart: [{ date: "15/12", text: 1, image: 2 }],
   histories: [
-    { id: "h1", createdAt: "2026-12-16T10:00:00Z", modelType: "Text Runner", type: "TEXT_GENERATION", trainTime: 42, amount: 0.123456 },
+    {
+      id: "h1",
+      createdAt: "2026-12-16T10:00:00Z",
+      modelType: "Text Runner",
+      type: "TEXT_GENERATION",
+      trainTime: 42,
+      amount: 0.123456,
+    },
     { id: "h2", createdAt: "2026-12-15T10:00:00Z", modelType: "Image Studio", type: "IMAGE_GENERATION", amount: 2 },
   ],
 };
 
-const rows = () => screen.queryAllByTestId("history-row").map((row) => within(row).getAllByRole("cell").map((c) => c.textContent));
-const legend = () => within(screen.getByTestId("history-legend")).queryAllByRole("listitem").map((item) => item.textContent);
+const rows = () =>
+  screen.queryAllByTestId("history-row").map((row) =>
+    within(row)
+      .getAllByRole("cell")
+      .map((c) => c.textContent),
+  );
+const legend = () =>
+  within(screen.getByTestId("history-legend"))
+    .queryAllByRole("listitem")
+    .map((item) => item.textContent);
 
 describe("RewardHistoryModal", () => {
   beforeEach(() => postMock.mockReset());
@@ -100,7 +115,6 @@ describe("RewardHistoryModal", () => {
     expect(rows().length).toBeLessThan(50);
     expect(rows()[0][1]).toBe("Job 0");
     expect(screen.getByTestId("history-table")).toHaveAttribute("aria-rowcount", "1001");
-
   });
 
   it("shows the loading sign over the chart and No history yet under the table while the first fetch runs", () => {

@@ -1,15 +1,34 @@
 import { describe, expect, it } from "vitest";
 
 import type { TrainingHistory } from "../../../api/trainingHistory";
-import { allFilter, chartPoints, chartSeries, dayAndMonth, entryTime, filterList, historyRows, isTodayLabel } from "./historyRules";
+import {
+  allFilter,
+  chartPoints,
+  chartSeries,
+  dayAndMonth,
+  entryTime,
+  filterList,
+  historyRows,
+  isTodayLabel,
+} from "./historyRules";
 
 const text = { key: "text", label: "Text", color: "#4F7CFF", type: "TEXT_GENERATION" };
 const image = { key: "image", label: "Image", color: "#22C3A6", type: "IMAGE_GENERATION" };
-const entry = (id: string, type: string) => ({ id, createdAt: "2026-12-16T10:00:00Z", modelType: "m", type, trainTime: 1, amount: 1 });
+const entry = (id: string, type: string) => ({
+  id,
+  createdAt: "2026-12-16T10:00:00Z",
+  modelType: "m",
+  type,
+  trainTime: 1,
+  amount: 1,
+});
 const data: TrainingHistory = {
   totalAmount: 3,
   types: [text, image],
-  chart: [{ date: "15/12", text: 1, image: 2 }, { date: "16/12", text: "x" }],
+  chart: [
+    { date: "15/12", text: 1, image: 2 },
+    { date: "16/12", text: "x" },
+  ],
   histories: [entry("1", "TEXT_GENERATION"), entry("2", "IMAGE_GENERATION"), entry("3", "TEXT_GENERATION")],
 };
 const all = allFilter("All");

@@ -58,9 +58,7 @@ export function isTodayLabel(label: string, now: Date): boolean {
   const date = new Date(now.getFullYear(), parts.month - 1, parts.day);
   // A day the month does not have (31-11) is no date, not the 1st of the next.
   if (date.getMonth() !== parts.month - 1 || date.getDate() !== parts.day) return false;
-  return (
-    date.getFullYear() === now.getFullYear() && date.getMonth() === now.getMonth() && date.getDate() === now.getDate()
-  );
+  return date.getFullYear() === now.getFullYear() && date.getMonth() === now.getMonth() && date.getDate() === now.getDate();
 }
 
 // "14:05:09 16/12/2026" in the interface language, 24-hour clock.

@@ -1,7 +1,15 @@
 import jobIllustration from "../art/jobIllustration.svg";
 
 // Why the queue is empty, with what to do about it when there is something.
-export function EmptyJob({ message, actionMessage, onAction }: { message: string; actionMessage?: string; onAction?: () => void }) {
+export function EmptyJob({
+  message,
+  actionMessage,
+  onAction,
+}: {
+  message: string;
+  actionMessage?: string;
+  onAction?: () => void;
+}) {
   return (
     <div data-testid="empty-job" className="mx-auto flex h-full max-w-[450px] flex-col items-center justify-center">
       <img src={jobIllustration} alt="job-illustration" className="w-[100px]" />

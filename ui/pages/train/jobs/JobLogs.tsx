@@ -19,13 +19,13 @@ export function JobLogs() {
         const count = seen.get(base) ?? 0;
         seen.set(base, count + 1);
         return (
-        <p
-          key={count === 0 ? base : `${base}#${count}`}
-          data-level={entry.level}
-          className={`whitespace-pre-wrap [overflow-wrap:anywhere] ${levelColour[entry.level] ?? levelColour.info}`}
-        >
-          {entry.message}
-        </p>
+          <p
+            key={count === 0 ? base : `${base}#${count}`}
+            data-level={entry.level}
+            className={`whitespace-pre-wrap [overflow-wrap:anywhere] ${levelColour[entry.level] ?? levelColour.info}`}
+          >
+            {entry.message}
+          </p>
         );
       })}
     </div>

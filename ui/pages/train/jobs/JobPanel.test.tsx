@@ -62,7 +62,12 @@ describe("JobPanel", () => {
   it.each([
     ["no model, auto-run on", false, true, "You must install at least one model to continue receiving and performing tasks."],
     ["no model, auto-run off", false, false, "You must install at least one model to continue receiving and performing tasks."],
-    ["models, auto-run off", true, false, "You have disabled auto run jobs. Please enable it to continue receiving and performing tasks."],
+    [
+      "models, auto-run off",
+      true,
+      false,
+      "You have disabled auto run jobs. Please enable it to continue receiving and performing tasks.",
+    ],
   ])("empty queue, %s", (_, models, autoRun, message) => {
     if (models) installed();
     useJobStore.setState({ isAutoRunningEnabled: autoRun });
@@ -133,7 +138,12 @@ describe("JobPanel", () => {
   it.each([
     ["success", { showSuccessAnimation: true, reward: 3.25 }, "job-success", "+3.25"],
     ["success with an unreadable reward", { showSuccessAnimation: true, reward: undefined }, "job-success", "+0"],
-    ["failure", { error: "Docker error: boom" as unknown as Error, showSuccessAnimation: true }, "job-error", "Docker error: boom"],
+    [
+      "failure",
+      { error: "Docker error: boom" as unknown as Error, showSuccessAnimation: true },
+      "job-error",
+      "Docker error: boom",
+    ],
   ])("shows the %s view", (_, fields, testId, text) => {
     installed();
     useJobStore.setState({ pendingJobs: [job("1")], currentJob: running("1", fields) });
