@@ -27,15 +27,22 @@ def descendants(pid):
     return found
 
 
-def pss_kib(pid):
+def kib_sum(pid, name, keys):
+    """The sum of the kB values of `keys` in /proc/PID/`name` (0 when the
+    process is gone)."""
+    total = 0
     try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
+        with open(f"/proc/{pid}/{name}") as f:
             for line in f:
-                if line.startswith("Pss:"):
-                    return int(line.split()[1])
+                if line.startswith(keys):
+                    total += int(line.split()[1])
     except OSError:
         pass
-    return 0
+    return total
+
+
+def pss_kib(pid):
+    return kib_sum(pid, "smaps_rollup", ("Pss:",))
 
 
 def cpu_ticks(pids):
@@ -51,28 +58,13 @@ def cpu_ticks(pids):
 
 
 def rss_kib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
+    return kib_sum(pid, "status", ("VmRSS:",))
 
 
 def private_kib(pid):
     """Private_Clean + Private_Dirty: memory no other process shares, which,
     unlike PSS, does not move with what other processes map."""
-    total = 0
-    try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
-            for line in f:
-                if line.startswith(("Private_Clean:", "Private_Dirty:")):
-                    total += int(line.split()[1])
-    except OSError:
-        pass
-    return total
+    return kib_sum(pid, "smaps_rollup", ("Private_Clean:", "Private_Dirty:"))
 
 
 def fd_count(pid):
