@@ -54,7 +54,48 @@ export default tseslint.config(
       "import/no-restricted-paths": ["error", { zones: layerZones }],
       // Unused names are the compiler's finding (noUnusedLocals, noUnusedParameters).
       "@typescript-eslint/no-unused-vars": "off",
+      // The page's failures are text values: they are thrown and rejected as
+      // strings, shown as they are and compared as text, and the native bridge
+      // rejects with its own plain values. Wrapping them in Error objects would
+      // change what every caller receives.
+      "@typescript-eslint/only-throw-error": "off",
+      "@typescript-eslint/prefer-promise-reject-errors": "off",
+      // Hooks set state in effects when something outside React changed (a
+      // window event, a socket, a stored value, a measured layout); the state
+      // follows that change after the render that saw it.
+      "react-hooks/set-state-in-effect": "off",
+      // Hooks keep the latest callback or value in a ref during render, so that
+      // long-lived listeners and timers call the current one without being
+      // registered again.
+      "react-hooks/refs": "off",
     },
+  },
+  {
+    // Test doubles stand in for asynchronous interfaces: their methods are
+    // async because the code under test awaits them, even when they have
+    // nothing to await themselves.
+    files: ["test/**", "**/*.test.{ts,tsx}"],
+    rules: { "@typescript-eslint/require-await": "off" },
+  },
+  {
+    // The tag script reads the pushed arguments objects themselves, so the
+    // queue function must push `arguments`, not an array of them.
+    files: ["reports/analyticsTag.ts"],
+    rules: { "prefer-rest-params": "off" },
+  },
+  {
+    // The rows' offset is measured again after every render, as anything
+    // above them may have moved, so that layout effect has no dependency
+    // list; and the windowed rows come from the virtualizer, whose functions
+    // React cannot memoize.
+    files: ["pages/train/history/HistoryTable.tsx"],
+    rules: { "react-hooks/exhaustive-deps": "off", "react-hooks/incompatible-library": "off" },
+  },
+  {
+    // The placeholder rows get random keys once per count of pending jobs,
+    // held by useMemo, so a new count mounts fresh placeholders.
+    files: ["pages/train/jobs/ListPendingJobs.tsx"],
+    rules: { "react-hooks/purity": "off" },
   },
   {
     // Tests and the build configuration run in Node as well as in jsdom.

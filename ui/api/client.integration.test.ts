@@ -60,8 +60,8 @@ describe("the API client against localnet", () => {
       ["/v2/api/init/register-device", 200, []],
       ["/v2/api/init/app-config", 200, []],
     ]);
-    const first = JSON.parse(seen[0].body);
-    const second = JSON.parse(seen[1].body);
+    const first = JSON.parse(seen[0].body) as Record<string, unknown>;
+    const second = JSON.parse(seen[1].body) as Record<string, unknown>;
     expect("device" in first).toBe(false);
     expect(second.device).toBe(device);
     // The signed text is the body sent, byte for byte.

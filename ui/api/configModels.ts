@@ -74,7 +74,7 @@ export function readConfig(config: unknown): { config: ModelConfig | undefined; 
   const size = (key: "ram" | "disk") => {
     const part = config[key];
     if (part === undefined) return;
-    if (isObject(part) && (part.total === undefined || isSize(part.total))) out[key] = part as { total?: number };
+    if (isObject(part) && (part.total === undefined || isSize(part.total))) out[key] = part;
     else {
       faults.push(`${key}.total`);
       delete out[key];
@@ -84,7 +84,7 @@ export function readConfig(config: unknown): { config: ModelConfig | undefined; 
   if (gpu !== undefined) {
     const vram = isObject(gpu) ? gpu.vram : undefined;
     if (isObject(gpu) && (vram === undefined || (isObject(vram) && (vram.total === undefined || isSize(vram.total))))) {
-      out.gpu = gpu as ModelConfig["gpu"];
+      out.gpu = gpu;
     } else {
       faults.push("gpu.vram.total");
       delete out.gpu;

@@ -21,7 +21,7 @@ const historyType = z.object({
 });
 
 // A day label and one amount per kind, named by the kind's key.
-const chartPoint = z.looseObject({ date: z.string() }).transform((point) => point as ChartPoint);
+const chartPoint = z.looseObject({ date: z.string() }).transform((point): ChartPoint => point);
 
 const historyEntry = z.object({
   id: z.union([z.string(), z.number()]).transform(String),

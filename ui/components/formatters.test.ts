@@ -13,7 +13,7 @@ describe("formatters", () => {
     [1234567.891, 3, "1,234,567.891"],
     [-12.5, 2, "-12.50"],
   ])("formatBalance(%s, %s) = %s", (value, digits, text) => {
-    expect(formatBalance(value as number, digits)).toBe(text);
+    expect(formatBalance(value, digits)).toBe(text);
   });
 
   it.each([

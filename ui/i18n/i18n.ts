@@ -19,7 +19,7 @@ async function loadTable(code: LanguageCode): Promise<void> {
 
 export const i18n = i18next;
 
-i18n
+void i18n
   .use(initReactI18next)
   .use(customLanguageDetector)
   .init({

@@ -65,7 +65,7 @@ export function useJobSocket(canReceiveJobs: boolean, enabledModelTypes: string[
       setStatus("disconnected");
       log("Disconnected from server", "warning");
     };
-    const onError = (data: { message?: unknown } | undefined) => {
+    const onError = (data: { message?: string } | undefined) => {
       setStatus("error");
       log(`Error while connecting to server ${String(data?.message ?? "")}`, "error");
     };

@@ -3,7 +3,9 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { initialModelState, MODEL_STORE_KEY, useModelStore } from "./modelStore";
 import { image, record } from "./testModels";
 
-const stored = () => JSON.parse(window.localStorage.getItem(MODEL_STORE_KEY) ?? "null");
+// The persisted record as the store writes it.
+type StoredModels = { version: number; state: { allModels: Record<string, unknown>[] } };
+const stored = () => JSON.parse(window.localStorage.getItem(MODEL_STORE_KEY) ?? "null") as StoredModels;
 
 beforeEach(() => {
   window.localStorage.clear();
@@ -13,16 +15,14 @@ beforeEach(() => {
 describe("the stored form", () => {
   it("is written at once, with version 1.7, without progress and nothing downloading", () => {
     const localImage = image("sha256:1", "zeva/a:1");
-    useModelStore
-      .getState()
-      .setAllModels([
-        record("a", "zeva/a:1", {
-          localImage,
-          isDownloading: true,
-          downloadInfo: [{ imageName: "zeva/a:1", id: "x" }],
-          downloadError: "e",
-        }),
-      ]);
+    useModelStore.getState().setAllModels([
+      record("a", "zeva/a:1", {
+        localImage,
+        isDownloading: true,
+        downloadInfo: [{ imageName: "zeva/a:1", id: "x" }],
+        downloadError: "e",
+      }),
+    ]);
     const text = stored();
     expect(Object.keys(text)).toEqual(["state", "version"]);
     expect(text.version).toBe(1.7);

@@ -6,7 +6,7 @@ import type { Breadcrumb } from "@sentry/react";
 export function keepBreadcrumb(crumb: Breadcrumb, quietPrefixes: readonly string[]): boolean {
   if (crumb.category === "console") return crumb.level === "error";
   if (crumb.category === "fetch" || crumb.category === "xhr") {
-    const url = crumb.data?.url;
+    const url: unknown = crumb.data?.url;
     if (typeof url === "string" && quietPrefixes.some((prefix) => url.startsWith(prefix))) return false;
   }
   return true;

@@ -31,7 +31,7 @@ describe("secret scrubber", () => {
   it("leaves the original alone and survives cycles", () => {
     const value: Record<string, unknown> = { text: token };
     value.self = value;
-    const out = scrubSecrets(value, [token]) as Record<string, unknown>;
+    const out = scrubSecrets<Record<string, unknown>>(value, [token]);
     expect(value.text).toBe(token);
     expect(out.text).toBe(FILTERED);
     expect(out.self).toBe(out);

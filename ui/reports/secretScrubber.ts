@@ -27,7 +27,7 @@ export function scrubSecrets<T>(value: T, secrets: readonly string[]): T {
       return out;
     }
     // Only plain records are copied; the client's own objects stay as they are.
-    const proto = Object.getPrototypeOf(v);
+    const proto: unknown = Object.getPrototypeOf(v);
     if (proto !== Object.prototype && proto !== null) return v;
     const out: Record<string, unknown> = {};
     seen.set(v, out);

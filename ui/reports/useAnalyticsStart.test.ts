@@ -8,7 +8,7 @@ import { useAnalyticsStart } from "./useAnalyticsStart";
 
 vi.mock("./analytics", () => ({ initAnalytics: vi.fn() }));
 
-const member = { accountId: "acc-1", memberInfo: { fullName: "", email: "", phone: "", avatar: "" } } as MemberInfo;
+const member: MemberInfo = { accountId: "acc-1", memberInfo: { fullName: "", email: "", phone: "", avatar: "" } };
 const device = { identifierForVendor: "dev-1" } as DeviceInfo;
 
 describe("analytics start", () => {

@@ -6,13 +6,16 @@ import { configure } from "@testing-library/react";
 Object.defineProperty(HTMLCanvasElement.prototype, "getContext", {
   configurable: true,
   value: () =>
-    new Proxy({} as Record<string | symbol, unknown>, {
-      get: (target, key) => (key in target ? target[key] : () => undefined),
-      set: (target, key, value) => {
-        target[key] = value;
-        return true;
+    new Proxy<Record<string | symbol, unknown>>(
+      {},
+      {
+        get: (target, key) => (key in target ? target[key] : () => undefined),
+        set: (target, key, value) => {
+          target[key] = value;
+          return true;
+        },
       },
-    }),
+    ),
 });
 
 // The wait of findBy…/waitFor is a bound on a loaded machine, not a figure of

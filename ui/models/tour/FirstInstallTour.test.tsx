@@ -92,7 +92,7 @@ describe("FirstInstallTour", () => {
     fireEvent.click(screen.getByRole("button", { name: "Get Started" }));
     const at = set.mock.calls.findIndex(([, delay]) => delay === 500);
     expect(at).toBeGreaterThanOrEqual(0);
-    const timer = set.mock.results[at].value;
+    const timer: unknown = set.mock.results[at].value;
     cleanup();
     expect(clear).toHaveBeenCalledWith(timer);
     set.mockRestore();

@@ -10,7 +10,7 @@ export function useCloseQuestion() {
   const { t, i18n } = useTranslation();
 
   useEffect(() => {
-    const listening = mainWindow.onCloseRequested(async () => {
+    const ask = async () => {
       await mainWindow.setFocus();
       const answer = await appPopups.openAskPopup({
         title: t("window.label.exit_application"),
@@ -23,7 +23,8 @@ export function useCloseQuestion() {
       });
       if (answer === "close") await processControl.exit(0);
       else if (answer === "hide") await mainWindow.hide();
-    });
+    };
+    const listening = mainWindow.onCloseRequested(() => void ask());
     return () => {
       void listening.then((unlisten) => unlisten());
     };

@@ -22,7 +22,7 @@ function renderForm() {
 }
 
 const field = (name: string) => document.querySelector(`input[name=${name}]`) as HTMLInputElement;
-const button = () => screen.getByRole("button", { name: "Login" }) as HTMLButtonElement;
+const button = () => screen.getByRole<HTMLButtonElement>("button", { name: "Login" });
 
 describe("account sign-in form", () => {
   beforeEach(() => {
@@ -75,7 +75,7 @@ describe("account sign-in form", () => {
     await act(async () => fireEvent.click(button()));
     await waitFor(() => expect(useNotifications.getState().notices.map((n) => [n.kind, n.text])).toEqual([["error", shown]]));
     const [call] = bridge.calls.filter((c) => c.cmd === "login_with_account");
-    expect(Object.keys(JSON.parse(call.args.jsonData as string))).toEqual([
+    expect(Object.keys(JSON.parse(call.args.jsonData as string) as Record<string, unknown>)).toEqual([
       "password",
       "lang",
       "timeRequest",

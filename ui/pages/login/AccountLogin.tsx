@@ -70,7 +70,7 @@ export function AccountLogin() {
   );
 
   return (
-    <form onSubmit={submit} className="flex h-full flex-col justify-center" noValidate>
+    <form onSubmit={(event) => void submit(event)} className="flex h-full flex-col justify-center" noValidate>
       <CardTitle text={t("login.label.welcome_to_zeva_ai")} />
       <div role="tablist" className="mt-5 flex gap-6">
         {tab("email", t("login.label.email"))}

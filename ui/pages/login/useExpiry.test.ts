@@ -59,7 +59,9 @@ describe("QR expiry", () => {
       initialProps: { code: undefined as string | undefined },
     });
     for (const step of steps) {
-      act(() => vi.advanceTimersByTime(step.after));
+      act(() => {
+        vi.advanceTimersByTime(step.after);
+      });
       rerender({ code: step.code });
       expect(result.current).toBe(step.expired);
     }
@@ -67,7 +69,9 @@ describe("QR expiry", () => {
 
   it("takes its lifetime as a parameter and stops at unmount", () => {
     const { result, unmount } = renderHook(() => useExpiry("a", 50));
-    act(() => vi.advanceTimersByTime(50));
+    act(() => {
+      vi.advanceTimersByTime(50);
+    });
     expect(result.current).toBe(true);
     const second = renderHook(() => useExpiry("b", 50));
     second.unmount();

@@ -33,7 +33,7 @@ export function Layout() {
   useEffect(() => {
     // The window is created hidden: show it at once, focus it 100 ms later.
     mainWindow.show().catch((e) => console.error("error", e));
-    const focus = setTimeout(() => mainWindow.setFocus().catch((e) => console.error("error", e)), 100);
+    const focus = setTimeout(() => void mainWindow.setFocus().catch((e) => console.error("error", e)), 100);
     // The crash-report client need not hold up the first screen.
     afterFirstPaint(() => void reportClient().catch((e) => console.error("error", e)));
     return () => clearTimeout(focus);

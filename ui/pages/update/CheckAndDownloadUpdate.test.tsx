@@ -21,7 +21,11 @@ const defaults = { ...updateTimings };
 
 // A bridge whose updater offers `found`, downloads in two pieces and
 // records installs and restarts; `installFails` makes the install refuse.
-function bridgeWith({ found = offered as unknown, installFails = false, more = {} as Parameters<typeof installBridge>[0] } = {}) {
+function bridgeWith({
+  found = offered,
+  installFails = false,
+  more = {},
+}: { found?: unknown; installFails?: boolean; more?: Parameters<typeof installBridge>[0] } = {}) {
   const order: string[] = [];
   const bridge = installBridge({
     ...more,

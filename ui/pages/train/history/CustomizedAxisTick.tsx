@@ -4,7 +4,7 @@ import { useTranslation } from "react-i18next";
 import { isTodayLabel } from "./historyRules";
 
 // The day under a bar column; today's reads "Today".
-export function CustomizedAxisTick({ x = 0, y = 0, payload }: { x?: number; y?: number; payload?: { value?: unknown } }) {
+export function CustomizedAxisTick({ x = 0, y = 0, payload }: { x?: number; y?: number; payload?: { value?: string | number } }) {
   const { t } = useTranslation();
   const label = String(payload?.value ?? "");
   const [today] = useState(() => isTodayLabel(label, new Date()));

@@ -128,7 +128,9 @@ describe("JobPanel", () => {
       useJobStore.setState({ pendingJobs: [job("1")], currentJob: running("1", { startTime: start }) });
       renderPanel();
       expect(screen.getByText("01:02:05")).toBeInTheDocument();
-      act(() => vi.advanceTimersByTime(1000));
+      act(() => {
+        vi.advanceTimersByTime(1000);
+      });
       expect(screen.getByText("01:02:06")).toBeInTheDocument();
     } finally {
       vi.useRealTimers();
