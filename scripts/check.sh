@@ -5,8 +5,8 @@
 # tests (CTest label `unit`) and the page's unit tests. Every step runs; the
 # check fails when one of them did, and names it.
 #
-# ZEVA_CHECK_STYLE=0 leaves out the format and lint steps (scripts/test.sh
-# sets it until the tree passes them). ZEVA_CHECK_TIDY=1 adds clang-tidy over
+# ZEVA_CHECK_STYLE=0 leaves out the format and lint steps (for a quick run
+# while a change is being shaped). ZEVA_CHECK_TIDY=1 adds clang-tidy over
 # src/ (build/compile_commands.json); it takes far longer than the rest, so it
 # is not part of the default check. ZEVA_JOBS sets the parallel test jobs.
 set -uo pipefail

@@ -31,10 +31,9 @@ sanitizer_builds=$!
 stop_sanitizer_builds() { kill -- "-$sanitizer_builds" 2>/dev/null || true; }
 trap stop_sanitizer_builds EXIT
 
-# The fast check first: a red one ends the run before the long tests. Its
-# format and lint steps join once the tree passes them: set style_checks=1.
-style_checks=0
-ZEVA_CHECK_STYLE=$style_checks "$here/scripts/check.sh"
+# The fast check first (format, lint, types, unit tests): a red one ends the
+# run before the long tests.
+"$here/scripts/check.sh"
 
 # The check ran the type checks and both unit suites; what is left runs here.
 (cd "$here/ui" && npx vitest run --config vitest.integration.config.ts)
