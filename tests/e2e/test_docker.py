@@ -7,7 +7,7 @@ import signal
 import subprocess
 import unittest
 
-from harness import Client, wait_for, wait_for_exit
+from harness import Client, docker, wait_for, wait_for_exit
 
 DOCKER_SCRIPTS = os.path.join(os.path.dirname(__file__), "..", "docker")
 REGISTRY_DIR = os.environ.get("ZEVA_IMAGE_REGISTRY_DIR", "")
@@ -36,7 +36,7 @@ class Docker(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.client.stop()
-        subprocess.run(["docker", "rm", "-f", "mervane-e2e-1"], capture_output=True)
+        docker("rm", "-f", "mervane-e2e-1", check=False)
 
     def seen(self):
         return json.loads(self.client.execute("return JSON.stringify(window.__seen)"))
@@ -73,7 +73,7 @@ class Docker(unittest.TestCase):
         with open(os.path.join(REGISTRY_DIR, "address")) as f:
             registry = f.read().strip()
         reference = f"{registry}/models/b:1"
-        subprocess.run(["docker", "rmi", "-f", reference], capture_output=True)
+        docker("rmi", "-f", reference, check=False)
         self.client.execute(COLLECT)
         self.assertEqual(self.client.invoke("docker_pull_image", {"image": reference, "prevImage": None}),
                          {"ok": None})
@@ -100,7 +100,7 @@ QUIT_LIMIT_S = 6
 
 
 def container_exists(name):
-    return subprocess.run(["docker", "inspect", name], capture_output=True).returncode == 0
+    return docker("inspect", name, check=False).returncode == 0
 
 
 class QuitDuringAJob(unittest.TestCase):
@@ -118,7 +118,7 @@ class QuitDuringAJob(unittest.TestCase):
     def quit_during_a_job(self, name, quit):
         # Not a job container's name: the page's clean-up of job containers in
         # the suites that run beside this one leaves it alone.
-        subprocess.run(["docker", "rm", "-f", name], capture_output=True)
+        docker("rm", "-f", name, check=False)
         try:
             with Client(env={"QUIT_CONTAINER_LIMIT_MS": str(QUIT_LIMIT_S * 1000)}) as client:
                 client.execute(COLLECT)
@@ -144,7 +144,7 @@ class QuitDuringAJob(unittest.TestCase):
                 self.assertNotIn("AddressSanitizer", log)
                 self.assertNotIn("terminate called", log)
         finally:
-            subprocess.run(["docker", "rm", "-f", name], capture_output=True)
+            docker("rm", "-f", name, check=False)
 
     def test_a_stop_signal(self):
         self.quit_during_a_job("zeva-e2e-quit-1", lambda client, pid: os.kill(pid, signal.SIGTERM))
