@@ -24,10 +24,12 @@
 #include "lib/command_table.hpp"
 #include "security/sign_data.hpp"
 #include "test_app.hpp"
+#include "test_env.hpp"
 
 namespace {
 
-constexpr const char* server_dir = ACCOUNT_SERVER_DIR;
+// The folder where the fixture keeps the server's CA and ports.
+std::string server_dir() { return test_support::required_env("ACCOUNT_SERVER_DIR"); }
 constexpr const char* password = "pa55-w0rd-n3ver-shown";
 constexpr const char* client_identifier = "0123456789abcdef01";
 const std::string tokens_answer =
@@ -44,7 +46,7 @@ class client_settings : public testing::Environment {
   void SetUp() override {
     setenv("SIGNING_KEY_ACCOUNT_PRODUCTION", ACCOUNT_TEST_KEY, 1);
     setenv("CLIENT_IDENTIFIER", client_identifier, 1);
-    setenv("EXTRA_CA_FILE", (std::string(server_dir) + "/ca.pem").c_str(), 1);
+    setenv("EXTRA_CA_FILE", (server_dir() + "/ca.pem").c_str(), 1);
     // Loopback traffic only, never through a proxy of the machine.
     for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
       unsetenv(name);
@@ -53,7 +55,7 @@ class client_settings : public testing::Environment {
 const auto* const settings = testing::AddGlobalTestEnvironment(new client_settings);
 
 int port(const std::string& name) {
-  std::ifstream file(std::string(server_dir) + "/ports.json");
+  std::ifstream file(server_dir() + "/ports.json");
   if (!file) return 0;
   return nlohmann::json::parse(file, nullptr, false).value(name, 0);
 }
@@ -109,7 +111,7 @@ std::vector<std::pair<std::string, std::string>> headers_of(const nlohmann::json
 class AccountClient : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(port("trusted"), 0) << "the account test server is not running (" << server_dir
+    ASSERT_NE(port("trusted"), 0) << "the account test server is not running (" << server_dir()
                                   << ")";
   }
 };

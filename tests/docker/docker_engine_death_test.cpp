@@ -25,7 +25,7 @@ std::string private_engine_folder() {
 }
 
 std::string fixture(const std::string& action, const std::string& folder) {
-  return std::string("sh ") + ZEVA_DOCKER_TEST_SCRIPTS + "/dockerd_fixture.sh " + action + " " +
+  return "sh " + docker_test::scripts_dir() + "/dockerd_fixture.sh " + action + " " +
          shell_word(folder);
 }
 

@@ -207,8 +207,7 @@ struct slow_registry {
       : folder(engine_folder + "-registry") {
     std::filesystem::create_directories(folder);
     auto launched = run_shell(
-        "python3 " +
-        shell_word(std::string(ZEVA_DOCKER_TEST_SCRIPTS) + "/faults_slow_registry.py") + " " +
+        "python3 " + shell_word(docker_test::scripts_dir() + "/faults_slow_registry.py") + " " +
         shell_word(folder) + " " + mode + " >" + shell_word(folder + "/log") + " 2>&1 & echo $!");
     pid = launched.output.substr(0, launched.output.find('\n'));
     if (!wait_until([&] { return has("port"); }, 30s)) return;

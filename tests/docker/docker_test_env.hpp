@@ -19,8 +19,12 @@
 #include "docker/container_commands.hpp"
 #include "docker/docker_manager.hpp"
 #include "test_app.hpp"
+#include "test_env.hpp"
 
 namespace docker_test {
+
+// The folder of the engine's test scripts (make_job_image.sh, dockerd_fixture.sh).
+inline std::string scripts_dir() { return test_support::required_env("ZEVA_DOCKER_TEST_SCRIPTS"); }
 
 struct shell_result {
   int exit_status = -1;
@@ -59,8 +63,8 @@ inline void make_job_image(const std::string& name, const std::string& command_j
   if (run_shell("docker image inspect " + shell_word(name) + " >/dev/null 2>&1").exit_status == 0) {
     return;
   }
-  auto made = run_shell(std::string("sh ") + ZEVA_DOCKER_TEST_SCRIPTS + "/make_job_image.sh " +
-                        shell_word(name) + " " + shell_word(command_json));
+  auto made = run_shell("sh " + scripts_dir() + "/make_job_image.sh " + shell_word(name) + " " +
+                        shell_word(command_json));
   ASSERT_EQ(made.exit_status, 0) << "could not make image " << name;
 }
 

@@ -71,9 +71,8 @@ class private_engine {
   }
 
   docker_test::shell_result fixture(const std::string& action) const {
-    return docker_test::run_shell(std::string("sh ") + ZEVA_DOCKER_TEST_SCRIPTS +
-                                  "/dockerd_fixture.sh " + action + " " +
-                                  docker_test::shell_word(m_folder) + " 2>&1");
+    return docker_test::run_shell("sh " + docker_test::scripts_dir() + "/dockerd_fixture.sh " +
+                                  action + " " + docker_test::shell_word(m_folder) + " 2>&1");
   }
 
   void signal(int number) const {

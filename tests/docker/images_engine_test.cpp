@@ -6,6 +6,7 @@
 
 #include "docker/image_commands.hpp"
 #include "docker_test_env.hpp"
+#include "test_env.hpp"
 
 namespace {
 
@@ -21,8 +22,9 @@ std::string read_line(const std::string& path) {
 }
 
 // host:port of the registry with the test images, and of the broken one.
-std::string registry() { return read_line(ZEVA_IMAGE_REGISTRY_DIR "/address"); }
-std::string broken_registry() { return read_line(ZEVA_IMAGE_REGISTRY_DIR "/broken_address"); }
+std::string registry_dir() { return test_support::required_env("ZEVA_IMAGE_REGISTRY_DIR"); }
+std::string registry() { return read_line(registry_dir() + "/address"); }
+std::string broken_registry() { return read_line(registry_dir() + "/broken_address"); }
 std::string ref(const std::string& name) { return registry() + "/" + name; }
 
 bool has_image(const std::string& reference) {

@@ -21,6 +21,7 @@
 #include "shell/plugins/update_manifest.hpp"
 #include "shell/plugins/updater.hpp"
 #include "test_app.hpp"
+#include "test_env.hpp"
 
 namespace {
 
@@ -107,7 +108,10 @@ struct update_service : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(sodium_init() >= 0, true);
     fs::create_directories(www);
-    run(std::string(ZEVA_TEST_DIR "/test_ca.sh ") + root.string());
+    const std::string test_dir = test_support::required_env("ZEVA_TEST_DIR");
+    const std::string python = test_support::required_env("ZEVA_PYTHON");
+    const std::string server_script = test_dir + "/update_server.py";
+    run(test_dir + "/test_ca.sh " + root.string());
     run("minisign -G -W -p " + (root / "key.pub").string() + " -s " + (root / "key.sec").string() +
         " >/dev/null");
     run("minisign -G -W -p " + (root / "other.pub").string() + " -s " +
@@ -118,7 +122,7 @@ struct update_service : ::testing::Test {
     server = fork();
     if (server == 0) {
       setpgid(0, 0);  // its own group, so that whatever the launcher starts ends with it
-      execl(ZEVA_PYTHON, ZEVA_PYTHON, ZEVA_TEST_DIR "/update_server.py", www.c_str(),
+      execl(python.c_str(), python.c_str(), server_script.c_str(), www.c_str(),
             (root / "server.pem").c_str(), (root / "server.key").c_str(), (root / "port").c_str(),
             nullptr);
       _exit(127);

@@ -6,6 +6,7 @@
 #include "system_info/gpu_info.hpp"
 #include "system_info/linux_sources.hpp"
 #include "system_info/nvidia_flag.hpp"
+#include "test_env.hpp"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST(MergeGpuFacts, Cases) {
 TEST(GpuInfoJson, EmptyList) { EXPECT_EQ(text_of({}), "[]"); }
 
 TEST(StandInLibrary, DevicesWithTheirFixedAnswers) {
-  auto devices = linux_nvml(NVML_STANDIN_PATH)->read();
+  auto devices = linux_nvml(test_support::required_env("NVML_STANDIN_PATH"))->read();
   ASSERT_TRUE(devices.has_value());
   ASSERT_EQ(devices->size(), 2u);
   const auto& first = (*devices)[0];
@@ -143,12 +144,12 @@ TEST(StandInLibrary, DevicesWithTheirFixedAnswers) {
   EXPECT_FALSE(second.total_memory_bytes.has_value());
   EXPECT_EQ(second.gpu_utilization, 5u);
   // Every read starts and stops the library again.
-  EXPECT_TRUE(linux_nvml(NVML_STANDIN_PATH)->read().has_value());
+  EXPECT_TRUE(linux_nvml(test_support::required_env("NVML_STANDIN_PATH"))->read().has_value());
 }
 
 TEST(StandInLibrary, AbsentOrNotStarting) {
   EXPECT_FALSE(linux_nvml("/nonexistent/libnvidia-ml.so.1")->read().has_value());
-  EXPECT_FALSE(linux_nvml(NVML_FAILING_PATH)->read().has_value());
+  EXPECT_FALSE(linux_nvml(test_support::required_env("NVML_FAILING_PATH"))->read().has_value());
 }
 
 // The usual machine: the integrated GPU is card0, the NVIDIA GPU card1.
@@ -163,7 +164,7 @@ TEST(ReadGpuFacts, NvidiaSecondSetsTheFlagTrue) {
   fixture_tree tree;
   write_two_cards(tree);
   auto adapters = linux_display_adapters(tree.root());
-  auto library = linux_nvml(NVML_STANDIN_PATH);
+  auto library = linux_nvml(test_support::required_env("NVML_STANDIN_PATH"));
   ASSERT_FALSE(is_nvidia().has_value());
   auto gpus = read_gpu_facts(*adapters, *library);
   EXPECT_EQ(
@@ -183,7 +184,7 @@ TEST(ReadGpuFacts, WithoutTheLibraryTheFlagStaysUnset) {
   EXPECT_FALSE(gpus[1].is_nvidia);
   EXPECT_EQ(gpus[1].used_memory, 0u);
   EXPECT_FALSE(is_nvidia().has_value());
-  auto failing = linux_nvml(NVML_FAILING_PATH);
+  auto failing = linux_nvml(test_support::required_env("NVML_FAILING_PATH"));
   read_gpu_facts(*adapters, *failing);
   EXPECT_FALSE(is_nvidia().has_value());
 }
@@ -192,7 +193,7 @@ TEST(ReadGpuFacts, TheFirstValueStays) {
   fixture_tree without_nvidia;
   without_nvidia.write("/sys/class/drm/card0/device/vendor", "0x8086\n");
   without_nvidia.write("/sys/class/drm/card0/device/uevent", "PCI_SLOT_NAME=0000:00:02.0\n");
-  auto library = linux_nvml(NVML_STANDIN_PATH);
+  auto library = linux_nvml(test_support::required_env("NVML_STANDIN_PATH"));
   read_gpu_facts(*linux_display_adapters(without_nvidia.root()), *library);
   EXPECT_EQ(is_nvidia(), false);
 
