@@ -71,16 +71,19 @@ net::awaitable<std::optional<result<std::string>>> run_on_strand(
   const std::string container_path = "/containers/" + docker::path_segment(id);
 
   app_util::push_docker_log(app, initializing_line("Starting", name));
-  // The attachment is opened before the start. Attached after the start,
-  // the engine replays the output written so far and then joins the live
-  // stream, and what the container writes in between is lost.
+  // The attachment is opened before the start: the engine joins it to the
+  // container's streams before it answers the upgrade, so the stream holds
+  // every line from the first. The log is not replayed on top of it
+  // ("logs"): the engine reads the log only once the upgrade is answered, so
+  // on a busy engine a line the container wrote meanwhile would come twice,
+  // from the log and from the stream.
   docker::engine_request attach{.method = http::verb::post,
                                 .target = container_path + "/attach" +
                                           docker::query({{"stdin", "false"},
                                                          {"stdout", "true"},
                                                          {"stderr", "true"},
                                                          {"stream", "true"},
-                                                         {"logs", "true"},
+                                                         {"logs", "false"},
                                                          {"detachKeys", "ctrl-c"}})};
   auto attached = co_await docker->upgrade(attach);
   if (!attached) co_return fail("Failed to attach to container: " + attached.error());
