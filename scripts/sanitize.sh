@@ -51,8 +51,10 @@ address)
   ;;
 thread)
   build=${ZEVA_TSAN_BUILD_DIR:-$here/build-tsan}
-  # Line tables are the only debug information a report's stack needs.
+  # Line tables are the only debug information a report's stack needs; a
+  # unity build, as in the address tree.
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DCMAKE_UNITY_BUILD=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
   cmake --build "$build" -j "$jobs" --target concurrency_tests

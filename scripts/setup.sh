@@ -14,7 +14,7 @@ packages=(
   docker.io docker-registry busybox-static minisign
   openssl curl python3 procps
   gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-gl ffmpeg python3-pil
-  ccache g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  ccache lld g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   # the fast check's format step (clang-tidy runs in it on request)
   clang-format clang-tidy
   # the page's texts carry emoji (the tour's welcome); the web view has no font of its own for them

@@ -33,7 +33,7 @@ std::string head(const std::string& type, const std::string& framing) {
   return "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\n" + framing + "\r\n";
 }
 
-std::vector<stall_case> cases() {
+std::vector<stall_case> stall_cases() {
   const std::string image = "127.0.0.1:1/stalled/model:1";
   const std::string idle_text = "No data from the Docker engine for 1s";
   return {
@@ -81,7 +81,7 @@ std::vector<stall_case> cases() {
 }
 
 TEST(EngineStall, EachStalledBodyFailsAtTheIdleLimitAndIsLetGo) {
-  for (const auto& c : cases()) {
+  for (const auto& c : stall_cases()) {
     SCOPED_TRACE(c.label);
     docker_test::scripted_engine engine(c.script);
     docker::engine_settings settings{.host = engine.host(), .api_version = "1.41"};

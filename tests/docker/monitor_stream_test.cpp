@@ -26,7 +26,7 @@ struct stream_case {
 
 const std::string success = R"({"status":"success","output":"42"})";
 
-std::vector<stream_case> cases() {
+std::vector<stream_case> stream_cases() {
   return {
       {"garbage header",
        {.attach_bytes = "garbage!garbage!garbage!"},
@@ -142,7 +142,7 @@ bool in_order(const std::vector<std::string>& lines, const std::vector<std::stri
 }
 
 TEST(MonitorStream, EachStreamEndsAsItShould) {
-  for (const auto& c : cases()) {
+  for (const auto& c : stream_cases()) {
     docker_test::scripted_engine engine(c.script);
     docker::engine_settings settings{.host = engine.host(), .api_version = "1.41"};
     docker_test::docker_app d(DockerManager::make(settings));

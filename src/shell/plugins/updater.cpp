@@ -113,7 +113,7 @@ answer update_steps(shell::invocation call, shell::app_handle& app, bool fetch, 
                      &app](::transfer::abort_signal& abort) {
       return download(config, *pending, event, app, abort);
     };
-    auto done = co_await transfer::on_own_thread<status>(std::move(transfer));
+    auto done = co_await ::transfer::on_own_thread<status>(std::move(transfer));
     if (!done) co_return std::move(done).take_failure();
   }
   if (put_in_place) {
@@ -163,7 +163,7 @@ shell::plugin updater_plugin(const nlohmann::json& sections, std::string current
         auto fetch = [&app](::transfer::abort_signal& abort) {
           return check(app.state<updater_config>(), app, abort);
         };
-        co_return co_await transfer::on_own_thread<result<shell::json_text>>(std::move(fetch));
+        co_return co_await ::transfer::on_own_thread<result<shell::json_text>>(std::move(fetch));
       }));
   p.commands.push_back(
       shell::async_command("download", [](shell::invocation call, shell::app_handle& app) {
