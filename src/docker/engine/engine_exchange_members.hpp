@@ -24,6 +24,12 @@ namespace engine_exchange_sizes {
 // stream. Most answers are a few hundred bytes; a megabyte buffer for each
 // request cost more to allocate and clear than the whole exchange.
 inline constexpr std::size_t piece_size = 64 * 1024;
+// Room for what arrives from the stream before it is parsed. Beast reads no
+// more than the buffer has free (and at least 512 bytes), and the head
+// leaves it about a kilobyte: without this a large body came in 516-byte
+// reads, each a timer set and cleared and a trip to the strand and back.
+// Beast reads at most 64 KiB at a time whatever the room.
+inline constexpr std::size_t read_room = 64 * 1024;
 // An error answer longer than this is cut; its message is all we keep.
 inline constexpr std::size_t error_body_limit = 64 * 1024;
 
@@ -34,6 +40,7 @@ basic_engine_body<Stream>::basic_engine_body(Stream stream, std::chrono::nanosec
     : m_stream(std::move(stream)),
       m_idle_limit(idle_limit),
       m_piece(engine_exchange_sizes::piece_size) {
+  m_buffer.reserve(engine_exchange_sizes::read_room);
   m_parser.body_limit(boost::none);
 }
 
