@@ -60,6 +60,10 @@ class basic_engine_body {
   // Some of the body written into `room` (not empty) as soon as it is there:
   // how much; 0 once the body has ended; the transport error otherwise.
   boost::asio::awaitable<result<std::size_t>> read_some(std::span<char> room);
+  // The body written into `room` until it is full or the body has ended:
+  // how much (less than the room only at the end); the transport error
+  // otherwise, with what was written lost.
+  boost::asio::awaitable<result<std::size_t>> read(std::span<char> room);
   // The whole rest of the body.
   boost::asio::awaitable<result<std::string>> read_all();
 
@@ -73,6 +77,7 @@ class basic_engine_body {
  private:
   boost::asio::awaitable<std::optional<result<std::size_t>>> read_some_on_strand(
       std::span<char> room);
+  boost::asio::awaitable<std::optional<result<std::size_t>>> fill_on_strand(std::span<char> room);
 
   Stream m_stream;
   std::chrono::nanoseconds m_idle_limit;

@@ -56,6 +56,27 @@ boost::asio::awaitable<result<std::size_t>> basic_engine_body<Stream>::read_some
 }
 
 template <class Stream>
+boost::asio::awaitable<result<std::size_t>> basic_engine_body<Stream>::read(std::span<char> room) {
+  // One trip to the strand for the whole room, not one for each read.
+  std::optional<result<std::size_t>> outcome = co_await boost::asio::co_spawn(
+      m_stream.get_executor(), fill_on_strand(room), boost::asio::use_awaitable);
+  co_return std::move(*outcome);
+}
+
+template <class Stream>
+boost::asio::awaitable<std::optional<result<std::size_t>>>
+basic_engine_body<Stream>::fill_on_strand(std::span<char> room) {
+  std::size_t filled = 0;
+  while (filled < room.size()) {
+    auto got = co_await read_some_on_strand(room.subspan(filled));
+    if (!*got) co_return std::move(got);
+    if (**got == 0) break;
+    filled += **got;
+  }
+  co_return filled;
+}
+
+template <class Stream>
 boost::asio::awaitable<std::optional<result<std::size_t>>>
 basic_engine_body<Stream>::read_some_on_strand(std::span<char> room) {
   namespace http = boost::beast::http;
