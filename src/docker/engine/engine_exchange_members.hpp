@@ -6,8 +6,10 @@
 #include <optional>
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/error.hpp>
+#include <boost/beast/core/read_size.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -24,12 +26,12 @@ namespace engine_exchange_sizes {
 // stream. Most answers are a few hundred bytes; a megabyte buffer for each
 // request cost more to allocate and clear than the whole exchange.
 inline constexpr std::size_t piece_size = 64 * 1024;
-// Room for what arrives from the stream before it is parsed. Beast reads no
-// more than the buffer has free (and at least 512 bytes), and the head
-// leaves it about a kilobyte: without this a large body came in 516-byte
-// reads, each a timer set and cleared and a trip to the strand and back.
-// Beast reads at most 64 KiB at a time whatever the room.
-inline constexpr std::size_t read_room = 64 * 1024;
+// The most one read of the stream takes before it is parsed. Each read is a
+// timer set and cleared and a wake-up or two on the workers, so a large body
+// must not come in small reads (it came in 516-byte ones, the room the head
+// left in the buffer, when Beast chose the size); a local socket holds about
+// 200 KiB when the reader falls behind.
+inline constexpr std::size_t read_room = 256 * 1024;
 // An error answer longer than this is cut; its message is all we keep.
 inline constexpr std::size_t error_body_limit = 64 * 1024;
 
@@ -80,22 +82,38 @@ template <class Stream>
 boost::asio::awaitable<std::optional<result<std::size_t>>>
 basic_engine_body<Stream>::read_some_on_strand(std::span<char> room) {
   namespace http = boost::beast::http;
+  auto& body = m_parser.get().body();
+  body.data = room.data();
+  body.size = room.size();
+  // All that has arrived is parsed at once, chunk headers and all, not one
+  // part of it for each call.
+  m_parser.eager(true);
   while (!m_parser.is_done()) {
-    auto& body = m_parser.get().body();
-    body.data = room.data();
-    body.size = room.size();
+    if (m_buffer.size() > 0) {
+      boost::system::error_code ec;
+      m_buffer.consume(m_parser.put(m_buffer.data(), ec));
+      if (ec == http::error::need_more || ec == http::error::need_buffer) ec = {};
+      if (ec) co_return fail(transport_error_text(ec));
+      const std::size_t got = room.size() - body.size;
+      if (got != 0) co_return got;
+      if (m_parser.is_done()) break;
+    }
     // Some of the body, as soon as it is there: a whole read would wait until
     // the room is full, and hold back a stream of small items such as pull
     // progress until the end.
     m_stream.expires_after(m_idle_limit);
-    auto [ec, read] = co_await http::async_read_some(m_stream, m_buffer, m_parser);
+    auto [ec, read] = co_await m_stream.async_read_some(
+        m_buffer.prepare(boost::beast::read_size(m_buffer, engine_exchange_sizes::read_room)));
     // Between reads the body may wait as long as its reader likes.
     m_stream.expires_never();
-    if (ec == http::error::need_buffer) ec = {};
+    m_buffer.commit(read);
+    if (ec == boost::asio::error::eof) {
+      // A body without a length ends with the connection; any other is cut.
+      ec = {};
+      m_parser.put_eof(ec);
+    }
     if (ec == boost::beast::error::timeout) co_return fail(body_idle_text(m_idle_limit));
     if (ec) co_return fail(transport_error_text(ec));
-    std::size_t got = room.size() - m_parser.get().body().size;
-    if (got != 0) co_return got;
   }
   co_return std::size_t{0};
 }
