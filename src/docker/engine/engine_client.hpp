@@ -48,7 +48,7 @@ struct raw_engine_stream {
 // over the engine's connection (engine_body below) or any stream that meets
 // the same requirements (engine_transport.hpp). Each read fails with
 // body_idle_text (engine_errors.hpp) when no byte comes within `idle_limit`;
-// it runs on the stream's own executor, a strand, beside its timer.
+// it runs on the stream's own executor, a strand, beside its idle timer.
 template <class Stream>
 class basic_engine_body {
  public:
@@ -75,9 +75,10 @@ class basic_engine_body {
   }
 
  private:
-  boost::asio::awaitable<std::optional<result<std::size_t>>> read_some_on_strand(
-      std::span<char> room);
-  boost::asio::awaitable<std::optional<result<std::size_t>>> fill_on_strand(std::span<char> room);
+  // Some of the body into `room`, or (`whole`) until it is full or the body
+  // has ended.
+  boost::asio::awaitable<std::optional<result<std::size_t>>> read_on_strand(std::span<char> room,
+                                                                            bool whole);
 
   Stream m_stream;
   std::chrono::nanoseconds m_idle_limit;
