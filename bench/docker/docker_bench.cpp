@@ -13,18 +13,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
-#include "docker/docker_manager.hpp"
 #include "docker/container_commands.hpp"
+#include "docker/docker_manager.hpp"
 #include "docker/result_file.hpp"
 #include "test_app.hpp"
 
@@ -114,8 +114,9 @@ void bench_run(bench_app& b, int rounds) {
     shell("docker run --rm zeva-bench-quick:1 >/dev/null");
     tool.push_back(seconds_since(start));
   }
-  std::printf("run: docker_run_container median %.3f s, docker run --rm median %.3f s, ratio %.2f\n",
-              median(ours), median(tool), median(ours) / median(tool));
+  std::printf(
+      "run: docker_run_container median %.3f s, docker run --rm median %.3f s, ratio %.2f\n",
+      median(ours), median(tool), median(ours) / median(tool));
 }
 
 // The engine's archive of `file` read and its first member extracted, as
@@ -139,17 +140,10 @@ boost::asio::awaitable<std::size_t> read_and_extract(const DockerManager& manage
                                           }});
   for (int current = 0;; current ^= 1) {
     std::span<char> room(batches[current].get(), docker::result_batch_size);
-    std::size_t filled = 0;
-    bool ended = false;
-    while (filled < room.size()) {
-      auto got = co_await (*body)->read_some(room.subspan(filled));
-      if (!got) co_return 0;
-      if (*got == 0) {
-        ended = true;
-        break;
-      }
-      filled += *got;
-    }
+    auto got = co_await (*body)->read(room);
+    if (!got) co_return 0;
+    const std::size_t filled = *got;
+    const bool ended = filled < room.size();
     if (auto outcome = reader.wait()) co_return outcome->ok() ? count : 0;
     if (filled > 0) reader.offer({reinterpret_cast<const std::uint8_t*>(room.data()), filled});
     if (ended) {
@@ -164,8 +158,7 @@ template <class Task>
 auto run_on_pool(bench_app& b, Task task) {
   std::promise<std::size_t> got;
   boost::asio::co_spawn(
-      b.t.app.workers(),
-      [&]() -> boost::asio::awaitable<void> { got.set_value(co_await task()); },
+      b.t.app.workers(), [&]() -> boost::asio::awaitable<void> { got.set_value(co_await task()); },
       boost::asio::detached);
   return got.get_future().get();
 }
@@ -173,7 +166,9 @@ auto run_on_pool(bench_app& b, Task task) {
 void bench_download(bench_app& b, int rounds) {
   shell("docker rm -f zeva-bench-box >/dev/null 2>&1");
   shell("docker run -d --name zeva-bench-box zeva-bench-file:1 >/dev/null");
-  shell("for i in $(seq 600); do docker exec zeva-bench-box test -f /data/ready 2>/dev/null && break; sleep 0.1; done");
+  shell(
+      "for i in $(seq 600); do docker exec zeva-bench-box test -f /data/ready 2>/dev/null && "
+      "break; sleep 0.1; done");
   const std::string container = "zeva-bench-box";
   const std::string file = "/data/result.bin";
   const DockerManager& manager = b.t.app.state<DockerManager>();
@@ -192,7 +187,8 @@ void bench_download(bench_app& b, int rounds) {
     answer_text.push_back(seconds_since(start));
 
     start = clock_type::now();
-    auto answer = b.call("docker_download_from_container", {{"container", container}, {"path", file}});
+    auto answer =
+        b.call("docker_download_from_container", {{"container", container}, {"path", file}});
     if (!answer.ok) std::printf("download failed: %s\n", answer.payload.c_str());
     auto held = b.t.app.handoffs().take(nlohmann::json::parse(answer.payload).get<std::string>());
     command.push_back(seconds_since(start));

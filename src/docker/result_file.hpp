@@ -61,17 +61,10 @@ boost::asio::awaitable<result<std::string>> read_result_file(
   };
   for (int current = 0;; current ^= 1) {
     const std::span<char> room(batches[current].get(), batch_size);
-    std::size_t filled = 0;
-    bool ended = false;
-    while (filled < room.size()) {
-      auto got = co_await body.read_some(room.subspan(filled));
-      if (!got) co_return fail("Docker error: " + got.error());
-      if (*got == 0) {
-        ended = true;
-        break;
-      }
-      filled += *got;
-    }
+    auto got = co_await body.read(room);
+    if (!got) co_return fail("Docker error: " + got.error());
+    const std::size_t filled = *got;
+    const bool ended = filled < room.size();
     // The other buffer is free again once the reader is done with it.
     if (auto outcome = reader.wait()) co_return settle(std::move(*outcome));
     if (filled > 0) {

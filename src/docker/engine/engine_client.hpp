@@ -48,7 +48,7 @@ struct raw_engine_stream {
 // over the engine's connection (engine_body below) or any stream that meets
 // the same requirements (engine_transport.hpp). Each read fails with
 // body_idle_text (engine_errors.hpp) when no byte comes within `idle_limit`;
-// it runs on the stream's own executor, a strand, beside its timer.
+// it runs on the stream's own executor, a strand, beside its idle timer.
 template <class Stream>
 class basic_engine_body {
  public:
@@ -60,6 +60,10 @@ class basic_engine_body {
   // Some of the body written into `room` (not empty) as soon as it is there:
   // how much; 0 once the body has ended; the transport error otherwise.
   boost::asio::awaitable<result<std::size_t>> read_some(std::span<char> room);
+  // The body written into `room` until it is full or the body has ended:
+  // how much (less than the room only at the end); the transport error
+  // otherwise, with what was written lost.
+  boost::asio::awaitable<result<std::size_t>> read(std::span<char> room);
   // The whole rest of the body.
   boost::asio::awaitable<result<std::string>> read_all();
 
@@ -71,8 +75,10 @@ class basic_engine_body {
   }
 
  private:
-  boost::asio::awaitable<std::optional<result<std::size_t>>> read_some_on_strand(
-      std::span<char> room);
+  // Some of the body into `room`, or (`whole`) until it is full or the body
+  // has ended.
+  boost::asio::awaitable<std::optional<result<std::size_t>>> read_on_strand(std::span<char> room,
+                                                                            bool whole);
 
   Stream m_stream;
   std::chrono::nanoseconds m_idle_limit;

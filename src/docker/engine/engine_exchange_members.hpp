@@ -6,8 +6,10 @@
 #include <optional>
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/error.hpp>
+#include <boost/beast/core/read_size.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -15,6 +17,7 @@
 
 #include "docker/engine/engine_client.hpp"
 #include "docker/engine/engine_errors.hpp"
+#include "docker/engine/idle_watchdog.hpp"
 
 namespace docker {
 
@@ -24,6 +27,12 @@ namespace engine_exchange_sizes {
 // stream. Most answers are a few hundred bytes; a megabyte buffer for each
 // request cost more to allocate and clear than the whole exchange.
 inline constexpr std::size_t piece_size = 64 * 1024;
+// The most one read of the stream takes before it is parsed. Each read is a
+// wake-up or two on the workers, so a large body must not come in small
+// reads (it came in 516-byte ones, the room the head left in the buffer,
+// when Beast chose the size); a local socket holds about 200 KiB when the
+// reader falls behind.
+inline constexpr std::size_t read_room = 256 * 1024;
 // An error answer longer than this is cut; its message is all we keep.
 inline constexpr std::size_t error_body_limit = 64 * 1024;
 
@@ -34,42 +43,67 @@ basic_engine_body<Stream>::basic_engine_body(Stream stream, std::chrono::nanosec
     : m_stream(std::move(stream)),
       m_idle_limit(idle_limit),
       m_piece(engine_exchange_sizes::piece_size) {
+  m_buffer.reserve(engine_exchange_sizes::read_room);
   m_parser.body_limit(boost::none);
 }
 
 template <class Stream>
 boost::asio::awaitable<result<std::size_t>> basic_engine_body<Stream>::read_some(
     std::span<char> room) {
-  // The time limit's timer completes on the awaiting coroutine's executor:
-  // on the stream's strand it cannot close the stream beside the read.
+  // Some of the body, as soon as it is there: a whole read would wait until
+  // the room is full, and hold back a stream of small items such as pull
+  // progress until the end.
   // (co_spawn hands back a value it can make empty first: the optional.)
   std::optional<result<std::size_t>> outcome = co_await boost::asio::co_spawn(
-      m_stream.get_executor(), read_some_on_strand(room), boost::asio::use_awaitable);
+      m_stream.get_executor(), read_on_strand(room, false), boost::asio::use_awaitable);
+  co_return std::move(*outcome);
+}
+
+template <class Stream>
+boost::asio::awaitable<result<std::size_t>> basic_engine_body<Stream>::read(std::span<char> room) {
+  // One trip to the strand for the whole room, not one for each read.
+  std::optional<result<std::size_t>> outcome = co_await boost::asio::co_spawn(
+      m_stream.get_executor(), read_on_strand(room, true), boost::asio::use_awaitable);
   co_return std::move(*outcome);
 }
 
 template <class Stream>
 boost::asio::awaitable<std::optional<result<std::size_t>>>
-basic_engine_body<Stream>::read_some_on_strand(std::span<char> room) {
+basic_engine_body<Stream>::read_on_strand(std::span<char> room, bool whole) {
   namespace http = boost::beast::http;
+  auto& body = m_parser.get().body();
+  body.data = room.data();
+  body.size = room.size();
+  // All that has arrived is parsed at once, chunk headers and all, not one
+  // part of it for each call.
+  m_parser.eager(true);
+  // Its timer completes on the stream's strand, so it cannot close the
+  // stream beside this. Between calls the body may wait as long as its
+  // reader likes.
+  idle_watchdog<Stream> idle(m_stream, m_idle_limit);
   while (!m_parser.is_done()) {
-    auto& body = m_parser.get().body();
-    body.data = room.data();
-    body.size = room.size();
-    // Some of the body, as soon as it is there: a whole read would wait until
-    // the room is full, and hold back a stream of small items such as pull
-    // progress until the end.
-    m_stream.expires_after(m_idle_limit);
-    auto [ec, read] = co_await http::async_read_some(m_stream, m_buffer, m_parser);
-    // Between reads the body may wait as long as its reader likes.
-    m_stream.expires_never();
-    if (ec == http::error::need_buffer) ec = {};
-    if (ec == boost::beast::error::timeout) co_return fail(body_idle_text(m_idle_limit));
+    if (m_buffer.size() > 0) {
+      boost::system::error_code ec;
+      m_buffer.consume(m_parser.put(m_buffer.data(), ec));
+      if (ec == http::error::need_more || ec == http::error::need_buffer) ec = {};
+      if (ec) co_return fail(transport_error_text(ec));
+      const std::size_t got = room.size() - body.size;
+      if (body.size == 0 || (got != 0 && !whole)) co_return got;
+      if (m_parser.is_done()) break;
+    }
+    auto [ec, read] = co_await m_stream.async_read_some(
+        m_buffer.prepare(boost::beast::read_size(m_buffer, engine_exchange_sizes::read_room)));
+    m_buffer.commit(read);
+    if (read > 0) idle.progressed();
+    if (idle.fired()) co_return fail(body_idle_text(m_idle_limit));
+    if (ec == boost::asio::error::eof) {
+      // A body without a length ends with the connection; any other is cut.
+      ec = {};
+      m_parser.put_eof(ec);
+    }
     if (ec) co_return fail(transport_error_text(ec));
-    std::size_t got = room.size() - m_parser.get().body().size;
-    if (got != 0) co_return got;
   }
-  co_return std::size_t{0};
+  co_return room.size() - body.size;
 }
 
 template <class Stream>
