@@ -3,9 +3,11 @@
 the real client against localnet: the member's history is 1,000 rewarded jobs
 over 60 days (a chart of 60 days), and the time runs from the click on the
 history button to the first frame after every row and the chart's bars are in
-the document (the table's rows in view, with the whole list's length). The first open fetches the history; a reopen shows what the
-query cache holds (and fetches it again behind it). Run it a few times for
-several first opens.
+the document (the table's rows in view, with the whole list's length). The
+first open comes as soon as the train page is there: it shows the history the
+page asks for once it has painted (or waits for that answer) and fetches it
+again behind it; a reopen shows what the query cache holds (and fetches it
+again behind it). Run it a few times for several first opens.
 
     ZEVA_BUILD_DIR=build bench/reward_dialog.py [reopens] [rows] [days]
 

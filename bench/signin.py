@@ -42,13 +42,14 @@ from localnet import Localnet  # noqa: E402
 RUNS = int(os.environ.get("SIGNIN_RUNS", "6"))
 WINDOW = "^Zeva AI - "
 
-# Window coordinates of what is looked at (1280 x 720).
+# Window coordinates of what is looked at (1280 x 720), as the page lays
+# itself out in Inter at 115 % zoom.
 CORNER_TAB = (1200, 130)
-QR_FINDER = (984, 343)  # inside the top-left finder pattern
-QR_MARGIN = (976, 334)  # the white margin of the code's box
-EMAIL_FIELD = (1055, 321)
-PASSWORD_FIELD = (1055, 403)
-LOGIN_BUTTON = (1055, 491)
+QR_FINDER = (967, 313)  # the centre of the top-left finder pattern
+QR_MARGIN = (941, 313)  # the white margin of the code's box, left of it
+EMAIL_FIELD = (1055, 283)
+PASSWORD_FIELD = (1055, 367)
+LOGIN_BUTTON = (1055, 458)
 SIDEBAR = (30, 400)
 BALANCE_CARD = (300, 40)  # inside the train page's white balance card
 
@@ -165,7 +166,9 @@ def one_run(net, web_data):
         time.sleep(1.0)
         click(env, screen.origin, PASSWORD_FIELD)
         type_text(env, member["password"])
-        time.sleep(1.0)
+        # The button is pale until both fields hold valid text: both
+        # fields got what was typed once it paints in full.
+        screen.wait(lambda px: purple(px(LOGIN_BUTTON)), timeout=10)
         since = net.requests()[-1]["seq"]
         submitted = time.monotonic()
         click(env, screen.origin, LOGIN_BUTTON)

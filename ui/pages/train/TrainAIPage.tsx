@@ -4,6 +4,7 @@ import { FadingWrapper } from "../../components/FadingWrapper";
 import { BalanceCard } from "./BalanceCard";
 import { ComputerInfo } from "./ComputerInfo";
 import { RewardHistoryModal } from "./history/RewardHistoryModal";
+import { usePrefetchRewardHistory } from "./history/usePrefetchRewardHistory";
 import { JobLogs } from "./jobs/JobLogs";
 import { JobPanel } from "./jobs/JobPanel";
 import { TrainingVideo } from "./TrainingVideo";
@@ -15,6 +16,7 @@ const logMask = "linear-gradient(-6.12deg, rgba(0, 0, 0, 0.8), transparent)";
 // log, and the job queue.
 export function TrainAIPage() {
   const [historyOpen, setHistoryOpen] = useState(false);
+  usePrefetchRewardHistory();
   return (
     <FadingWrapper className="grid h-full grid-rows-[6.1fr_3.9fr] overflow-hidden">
       <section

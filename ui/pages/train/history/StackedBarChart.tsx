@@ -26,8 +26,9 @@ export const StackedBarChart = memo(function StackedBarChart({
             <CartesianGrid vertical={false} stroke="#FFFFFF1A" />
             <XAxis dataKey="date" tickLine={false} tick={<CustomizedAxisTick />} interval="preserveStartEnd" />
             <YAxis tickLine={false} tickFormatter={(value: number) => formatNumberToShort(value)} tick={{ fontSize: 11 }} />
+            {/* The bars stand at their height from the first frame: growing them in would draw every bar again each frame. */}
             {series.map((s) => (
-              <Bar key={s.key} dataKey={s.key} stackId="rewards" fill={s.color} />
+              <Bar key={s.key} dataKey={s.key} stackId="rewards" fill={s.color} isAnimationActive={false} />
             ))}
           </BarChart>
         </ResponsiveContainer>
