@@ -18,10 +18,10 @@ function pushEscape(entry: { dismiss: () => void }): () => void {
   };
 }
 
-// An overlay that is open, closing or gone: mounted (`shown`) from the render
-// that opens it, kept so for the 300 ms of its closing transition, `visible`
-// from the frame after it opens, so its transition runs both ways. While
-// open and topmost, Escape asks to close it.
+// An overlay that is open, closing or gone: kept mounted (`shown`) for the
+// 300 ms of its closing transition, `visible` from the frame after it opens,
+// so its transition runs both ways. While open and topmost, Escape asks to
+// close it.
 export function useOverlayTransition(open: boolean, onDismiss: () => void): { shown: boolean; visible: boolean } {
   const [shown, setShown] = useState(open);
   const [visible, setVisible] = useState(false);
@@ -46,5 +46,5 @@ export function useOverlayTransition(open: boolean, onDismiss: () => void): { sh
     return pushEscape({ dismiss: () => dismiss.current() });
   }, [open]);
 
-  return { shown: shown || open, visible };
+  return { shown, visible };
 }
