@@ -42,7 +42,16 @@ const note = () => {
   if (last && last[0] === now[0] && last[1] === now[1]) return;
   last = now;
   seq += 1;
-  fetch(notes, { method: "POST", mode: "no-cors", keepalive: true, body: JSON.stringify([seq, ...now]) });
+  // A synchronous request: the note is in localnet before the page goes on,
+  // so none is lost when the install replaces the process right after it
+  // (an asynchronous one may still wait in the network process then).
+  const request = new XMLHttpRequest();
+  request.open("POST", notes, false);
+  try {
+    request.send(JSON.stringify([seq, ...now]));
+  } catch {
+    // localnet sends no CORS headers: the request went out, its answer is refused.
+  }
 };
 new MutationObserver(note).observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
 note();
