@@ -18,7 +18,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
 import train_session as ts  # noqa: E402
-from harness import Client  # noqa: E402
+from harness import Client, wait_for  # noqa: E402
 from localnet import Localnet  # noqa: E402
 from proc_stats import cpu_ticks, descendants, pss_kib  # noqa: E402
 
@@ -54,9 +54,12 @@ def main():
         pids = client_processes(client.driver.pid)
         with_clip = window(pids, seconds)
         pss = pss_mib(pids)
-        client.execute("document.querySelector('[data-testid=training-video]').pause()")
+        # The clip is stopped the way the page stops it: it runs out.
+        client.execute("document.querySelector('[data-testid=training-video]').loop = false")
+        wait_for(lambda: client.execute("return document.querySelector('[data-testid=training-video]').ended"), 10,
+                 "the clip to run out")
         without_clip = window(pids, seconds)
-        client.execute("document.querySelector('[data-testid=training-video]').play()")
+        client.execute("const v = document.querySelector('[data-testid=training-video]'); v.play(); v.loop = true")
         # Hidden to the tray, as the close question's "hide" answer does.
         client.invoke("plugin:window|hide", {"label": "main"})
         time.sleep(2)

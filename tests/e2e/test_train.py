@@ -127,6 +127,29 @@ class TrainPage(unittest.TestCase):
         wait_for(lambda: ts.text_of(self.client, "[data-testid=history-filter]") == "Upscaling", 10, "the kept filter")
         self.client.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
 
+    def test_the_clip_plays_on_the_page_runs_out_away_from_it_and_is_kept(self):
+        clip = "document.querySelector('[data-testid=training-video]')"
+        playing = f"const v = {clip}; return !!v && !v.paused && v.readyState >= 2 && v.currentTime"
+
+        def advancing():
+            first = self.client.execute(playing)
+            time.sleep(0.3)
+            later = self.client.execute(playing)
+            return bool(first) and bool(later) and later != first
+
+        wait_for(advancing, 20, "the clip to play")
+        self.client.execute(f"window.__clip = {clip}")
+        try:
+            ts.go(self.client, "/main/settings")
+            # Out of view at once; stopped once it has run to its end.
+            self.assertEqual(self.client.execute("return window.__clip.getClientRects().length"), 0)
+            wait_for(lambda: self.client.execute("return window.__clip.ended"), 10, "the clip to run out")
+        finally:
+            ts.go(self.client, "/main/train-ai")
+        wait_for(lambda: self.client.execute(f"return {clip} === window.__clip"), 10, "the same clip back")
+        wait_for(advancing, 10, "the clip to play on")
+        self.client.execute("delete window.__clip")
+
     def test_the_settings_switch_writes_and_removes_the_autostart_entry(self):
         entry = os.path.join(self.client.home, "config", "autostart")
         ts.go(self.client, "/main/settings")
