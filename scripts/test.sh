@@ -8,7 +8,9 @@
 # end-to-end tests of quitting, jobs, pulls, sign-in and the plug-ins against
 # that build's client, and the concurrent ones under ThreadSanitizer.
 # ZEVA_JOBS sets the parallel jobs (scripts/build_env.sh). Arguments go to the
-# first ctest run.
+# first ctest run. The main tree is a unity build here (scripts/build.sh), and
+# each fuzz target runs for ZEVA_FUZZ_SECONDS, 5 by default here
+# (scripts/fuzz.sh runs the long campaigns).
 #
 # The two sanitizer trees are compiled while the page's, localnet's and the
 # first native tests run, at the lowest CPU priority: they take the time the
@@ -18,7 +20,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/build_env.sh"
 "$here/scripts/setup.sh"
-ZEVA_BENCH=OFF "$here/scripts/build.sh"
+export ZEVA_FUZZ_SECONDS=${ZEVA_FUZZ_SECONDS:-5}
+ZEVA_BENCH=OFF ZEVA_UNITY=ON "$here/scripts/build.sh"
 
 sanitizer_log=$(mktemp "${TMPDIR:-/tmp}/zeva-sanitizer-builds.XXXXXX")
 # setsid gives the builds a scheduling group of their own (where the kernel

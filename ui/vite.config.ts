@@ -26,6 +26,10 @@ export default defineConfig({
     setupFiles: ["./test/setup.ts"],
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "**/*.integration.test.ts"],
+    // Worker threads start and hand over files faster than child processes
+    // (about a sixth of the run on two cores); each file still gets a fresh
+    // module graph and document.
+    pool: "threads",
     // Room for the waits of test/setup.ts on two loaded cores.
     testTimeout: 30_000,
   },
