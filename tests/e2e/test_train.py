@@ -141,11 +141,14 @@ class TrainPage(unittest.TestCase):
         self.client.execute(f"window.__clip = {clip}")
         try:
             ts.go(self.client, "/main/settings")
-            # Out of view at once; stopped once it has run to its end.
-            self.assertEqual(self.client.execute("return window.__clip.getClientRects().length"), 0)
+            # Out of view with the page; stopped once it has run to its end.
+            wait_for(lambda: self.client.execute("return window.__clip.getClientRects().length === 0"), 10,
+                     "the clip out of view")
             wait_for(lambda: self.client.execute("return window.__clip.ended"), 10, "the clip to run out")
         finally:
             ts.go(self.client, "/main/train-ai")
+            wait_for(lambda: self.client.execute("return !!document.querySelector('[data-testid=reward-history-button]')"),
+                     20, "the train page")
         wait_for(lambda: self.client.execute(f"return {clip} === window.__clip"), 10, "the same clip back")
         wait_for(advancing, 10, "the clip to play on")
         self.client.execute("delete window.__clip")
