@@ -35,7 +35,10 @@ const check = () => {
   const shown = document.querySelectorAll('[data-testid=history-row]').length;
   const listed = table?.hasAttribute('aria-rowcount') ? Number(table.getAttribute('aria-rowcount')) - 1 : shown;
   const bars = document.querySelectorAll('[data-testid=history-chart] .recharts-bar-rectangle').length;
-  if (listed >= rows && shown > 0 && bars > 0) {
+  // A closed dialog stays in the document, out of sight.
+  const body = document.querySelector('[data-testid=history-body]');
+  const inSight = !!body && getComputedStyle(body).visibility === 'visible';
+  if (inSight && listed >= rows && shown > 0 && bars > 0) {
     const inDocument = performance.now() - started;
     requestAnimationFrame(() => done([inDocument, performance.now() - started]));
   }
@@ -61,8 +64,9 @@ def open_ms(client, rows):
     in_document, ms = client.execute_async(OPEN, rows, timeout=30)
     IN_DOCUMENT.append(in_document)
     client.execute(CLOSE)
-    wait_for(lambda: not client.execute("return !!document.querySelector('[data-testid=history-body]')"), 10,
-             "the dialog to close")
+    wait_for(lambda: client.execute(
+        "const b = document.querySelector('[data-testid=history-body]'); return !b || getComputedStyle(b).visibility === 'hidden'"),
+        10, "the dialog to close")
     return ms
 
 

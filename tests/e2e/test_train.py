@@ -122,7 +122,10 @@ class TrainPage(unittest.TestCase):
         types = self.client.execute("return [...document.querySelectorAll('[data-testid=history-row] td:nth-child(3)')].map((td) => td.innerText)")
         self.assertTrue(types and set(types) == {"UPSCALE"}, types)
         self.client.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
-        wait_for(lambda: not self.client.execute("return !!document.querySelector('[data-testid=history-body]')"), 5, "the dialog to close")
+        # Closed, the dialog stays in the page out of sight.
+        wait_for(lambda: self.client.execute(
+            "return getComputedStyle(document.querySelector('[data-testid=history-body]')).visibility === 'hidden'"),
+            5, "the dialog to close")
         self.client.execute("document.querySelector('[data-testid=reward-history-button]').click()")
         wait_for(lambda: ts.text_of(self.client, "[data-testid=history-filter]") == "Upscaling", 10, "the kept filter")
         self.client.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")

@@ -42,3 +42,25 @@ describe("Escape over stacked dialogs", () => {
     expect(onLower).not.toHaveBeenCalled();
   });
 });
+
+describe("A dialog kept when closed", () => {
+  const dialog = (open: boolean) => (
+    <Modal open={open} onDismiss={() => {}} keptWhenClosed label="history">
+      <p data-testid="body">body</p>
+    </Modal>
+  );
+
+  it("is not in the document before it first opens, then keeps its body out of sight while closed", async () => {
+    const view = render(dialog(false));
+    expect(view.queryByTestId("body")).toBeNull();
+    view.rerender(dialog(true));
+    const body = view.getByTestId("body");
+    view.rerender(dialog(false));
+    // Out of sight once its closing transition has run.
+    await vi.waitFor(() => expect(body.closest(".invisible")).not.toBeNull(), { timeout: 2000 });
+    expect(body.isConnected).toBe(true);
+    view.rerender(dialog(true));
+    expect(view.getByTestId("body")).toBe(body);
+    expect(body.closest(".invisible")).toBeNull();
+  });
+});

@@ -1,11 +1,13 @@
-import type { ReactNode } from "react";
+import { type ReactNode, useState } from "react";
 import { createPortal } from "react-dom";
 
 import { useOverlayTransition } from "./useOverlayTransition";
 
 // A centred panel over a dimmed backdrop that fades in and out over 300 ms.
 // Escape or a click outside the panel asks to close it. It is drawn at the
-// end of the document, so no page's own layers can cover it.
+// end of the document, so no page's own layers can cover it. With
+// `keptWhenClosed` it stays in the document once it has opened, out of sight
+// while closed, so that a costly body is not built again at each opening.
 export function Modal({
   open,
   onDismiss,
@@ -15,6 +17,7 @@ export function Modal({
   label,
   backdrop = "bg-black/64",
   surface = "bg-white",
+  keptWhenClosed = false,
 }: {
   open: boolean;
   onDismiss: () => void;
@@ -24,15 +27,18 @@ export function Modal({
   label?: string;
   backdrop?: string;
   surface?: string;
+  keptWhenClosed?: boolean;
 }) {
   const { shown, visible } = useOverlayTransition(open, onDismiss);
+  const [opened, setOpened] = useState(false);
+  if (keptWhenClosed && shown && !opened) setOpened(true);
 
-  if (!shown) return null;
+  if (!shown && !opened) return null;
   return createPortal(
     <div
       className={`fixed inset-0 ${layer} flex items-center justify-center ${backdrop} transition-opacity duration-300 ${
         visible ? "opacity-100" : "opacity-0"
-      }`}
+      } ${shown ? "" : "invisible"}`}
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) onDismiss();
       }}
