@@ -41,7 +41,6 @@ async function makeClip(): Promise<HTMLVideoElement> {
   video.muted = true;
   video.defaultMuted = true;
   video.loop = true;
-  video.autoplay = true;
   video.playsInline = true;
   video.disablePictureInPicture = true;
   const source = document.createElement("source");
