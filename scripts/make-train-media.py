@@ -24,7 +24,10 @@ ASSETS = os.path.join(HERE, "..", "ui", "public", "assets")
 # the clip is that box at 3/4 scale, so the circle is r = 96 around (258, 192).
 WIDTH, HEIGHT = 516, 384
 CX, CY, VISIBLE = 258, 192, 96
-FPS, SECONDS = 24, 4
+# Its motions are slow (a signal crosses an edge in a second, the ring turns
+# once a loop), so 12 frames a second show them, at half the decoding and
+# repainting of 24.
+FPS, SECONDS = 12, 4
 FRAMES = FPS * SECONDS
 SS = 2  # supersampling factor for smooth edges
 

@@ -156,6 +156,25 @@ class TrainPage(unittest.TestCase):
         wait_for(advancing, 10, "the clip to play on")
         self.client.execute("delete window.__clip")
 
+    def test_the_ray_lights_turn_through_the_frames_of_their_picture(self):
+        lights = "document.querySelector('[data-testid=ray-lights]')"
+        # The picture is served and holds four frames of the lights' square.
+        size = self.client.execute_async(f"""
+            const done = arguments[arguments.length - 1];
+            const url = getComputedStyle({lights}).backgroundImage.slice(5, -2);
+            const image = new Image();
+            image.onload = () => done([image.naturalWidth, image.naturalHeight]);
+            image.onerror = () => done(null);
+            image.src = url;""")
+        self.assertEqual(size, [1664, 416])
+        # Shown one after the other: the picture moves by whole frames.
+        seen = set()
+        deadline = time.monotonic() + 5
+        while len(seen) < 4 and time.monotonic() < deadline:
+            seen.add(self.client.execute(f"return getComputedStyle({lights}).backgroundPosition"))
+            time.sleep(0.03)
+        self.assertEqual(seen, {"0px 0px", "-416px 0px", "-832px 0px", "-1248px 0px"})
+
     def test_the_settings_switch_writes_and_removes_the_autostart_entry(self):
         entry = os.path.join(self.client.home, "config", "autostart")
         ts.go(self.client, "/main/settings")
