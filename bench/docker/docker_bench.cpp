@@ -50,6 +50,12 @@ double cpu_seconds() {
          usage.ru_stime.tv_usec / 1e6;
 }
 
+// The machine's load over the last minute, which the figures depend on.
+double load_average() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 long peak_rss_mib() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -205,10 +211,10 @@ void bench_download(bench_app& b, int rounds) {
       "download (%zu bytes, %zu bytes read, %zu bytes served), medians of %d: docker cp - %.3f s; "
       "engine read and extraction %.3f s (ratio %.2f); DockerManager::download_from_container "
       "%.3f s (ratio %.2f); whole command with its bytes %.3f s (ratio %.2f); peak RSS %ld MiB "
-      "(goal: file + 32 MiB = %zu MiB)\n",
+      "(goal: file + 32 MiB = %zu MiB); load average %.2f\n",
       bytes, file_bytes, served, rounds, cp, median(extract), median(extract) / cp,
       median(answer_text), median(answer_text) / cp, median(command), median(command) / cp,
-      peak_rss_mib(), bytes / (1024 * 1024) + 32);
+      peak_rss_mib(), bytes / (1024 * 1024) + 32, load_average());
 }
 
 void bench_monitor(bench_app& b) {
