@@ -1,4 +1,5 @@
 import { cleanup, fireEvent, render } from "@testing-library/react";
+import { useLayoutEffect } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
 import { Modal } from "./Modal";
@@ -62,5 +63,24 @@ describe("A dialog kept when closed", () => {
     view.rerender(dialog(true));
     expect(view.getByTestId("body")).toBe(body);
     expect(body.closest(".invisible")).toBeNull();
+  });
+});
+
+describe("Opening a dialog", () => {
+  it("puts its body in the document in the same commit, not a render later", () => {
+    const seen: boolean[] = [];
+    function Opener({ open }: { open: boolean }) {
+      useLayoutEffect(() => {
+        if (open) seen.push(document.querySelector("[data-testid=body]") !== null);
+      }, [open]);
+      return (
+        <Modal open={open} onDismiss={() => {}} label="history">
+          <p data-testid="body">body</p>
+        </Modal>
+      );
+    }
+    const view = render(<Opener open={false} />);
+    view.rerender(<Opener open />);
+    expect(seen).toEqual([true]);
   });
 });

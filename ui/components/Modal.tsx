@@ -29,7 +29,10 @@ export function Modal({
   surface?: string;
   keptWhenClosed?: boolean;
 }) {
-  const { shown, visible } = useOverlayTransition(open, onDismiss);
+  const transition = useOverlayTransition(open, onDismiss);
+  // In the document from the render that opens it, not from the one after.
+  const shown = open || transition.shown;
+  const visible = transition.visible;
   const [opened, setOpened] = useState(false);
   if (keptWhenClosed && shown && !opened) setOpened(true);
 
