@@ -34,8 +34,11 @@ export function RewardHistoryModal({ isOpen, onClose }: { isOpen: boolean; onClo
       onDismiss={onClose}
       label={t("train.label.reward_history")}
       backdrop="bg-black/70"
-      // The chart is most of an opening: it is built once.
+      // The chart is most of an opening: it is built once, out of sight, as
+      // soon as the page asks for the record (after the train page's first
+      // paint), while the request is out; the reply fills it in.
       keptWhenClosed
+      prebuilt={history.isFetching || data !== undefined}
       className="flex max-h-[96vh] w-[86vw] max-w-[86vw] flex-col gap-3 py-4"
     >
       <div className="flex items-center justify-between px-4">
