@@ -11,7 +11,8 @@ again behind it). Run it a few times for several first opens.
 
     ZEVA_BUILD_DIR=build bench/reward_dialog.py [reopens] [rows] [days]
 
-Prints one JSON object (medians and every run, in ms). Goal: <= 150 ms."""
+Prints one JSON object (medians and every run, in ms). Goals: a first open
+<= 400 ms, a reopen <= 150 ms."""
 
 import json
 import os

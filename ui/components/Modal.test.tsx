@@ -1,4 +1,5 @@
 import { cleanup, fireEvent, render } from "@testing-library/react";
+import { useLayoutEffect } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
 import { Modal } from "./Modal";
@@ -62,5 +63,45 @@ describe("A dialog kept when closed", () => {
     view.rerender(dialog(true));
     expect(view.getByTestId("body")).toBe(body);
     expect(body.closest(".invisible")).toBeNull();
+  });
+});
+
+describe("A dialog built before it opens", () => {
+  const dialog = (open: boolean, prebuilt: boolean) => (
+    <Modal open={open} onDismiss={() => {}} keptWhenClosed prebuilt={prebuilt} label="history">
+      <p data-testid="body">body</p>
+    </Modal>
+  );
+
+  it("is built out of sight once prebuilt, stays when that ends, and opens that same body", () => {
+    const view = render(dialog(false, false));
+    expect(view.queryByTestId("body")).toBeNull();
+    view.rerender(dialog(false, true));
+    const body = view.getByTestId("body");
+    expect(body.closest(".invisible")).not.toBeNull();
+    view.rerender(dialog(false, false));
+    expect(view.getByTestId("body")).toBe(body);
+    view.rerender(dialog(true, false));
+    expect(view.getByTestId("body")).toBe(body);
+    expect(body.closest(".invisible")).toBeNull();
+  });
+});
+
+describe("Opening a dialog", () => {
+  it("puts its body in the document in the same commit, not a render later", () => {
+    const seen: boolean[] = [];
+    function Opener({ open }: { open: boolean }) {
+      useLayoutEffect(() => {
+        if (open) seen.push(document.querySelector("[data-testid=body]") !== null);
+      }, [open]);
+      return (
+        <Modal open={open} onDismiss={() => {}} label="history">
+          <p data-testid="body">body</p>
+        </Modal>
+      );
+    }
+    const view = render(<Opener open={false} />);
+    view.rerender(<Opener open />);
+    expect(seen).toEqual([true]);
   });
 });

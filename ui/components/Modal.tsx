@@ -7,7 +7,9 @@ import { useOverlayTransition } from "./useOverlayTransition";
 // Escape or a click outside the panel asks to close it. It is drawn at the
 // end of the document, so no page's own layers can cover it. With
 // `keptWhenClosed` it stays in the document once it has opened, out of sight
-// while closed, so that a costly body is not built again at each opening.
+// while closed, so that a costly body is not built again at each opening;
+// with `prebuilt` as well it is built out of sight before its first opening,
+// from the render in which `prebuilt` is true.
 export function Modal({
   open,
   onDismiss,
@@ -18,6 +20,7 @@ export function Modal({
   backdrop = "bg-black/64",
   surface = "bg-white",
   keptWhenClosed = false,
+  prebuilt = false,
 }: {
   open: boolean;
   onDismiss: () => void;
@@ -28,10 +31,14 @@ export function Modal({
   backdrop?: string;
   surface?: string;
   keptWhenClosed?: boolean;
+  prebuilt?: boolean;
 }) {
-  const { shown, visible } = useOverlayTransition(open, onDismiss);
+  const transition = useOverlayTransition(open, onDismiss);
+  // In the document from the render that opens it, not from the one after.
+  const shown = open || transition.shown;
+  const visible = transition.visible;
   const [opened, setOpened] = useState(false);
-  if (keptWhenClosed && shown && !opened) setOpened(true);
+  if (keptWhenClosed && (shown || prebuilt) && !opened) setOpened(true);
 
   if (!shown && !opened) return null;
   return createPortal(

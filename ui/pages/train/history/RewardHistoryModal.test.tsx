@@ -3,6 +3,7 @@ import { render } from "@testing-library/react";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { post } from "../../../api/client";
+import { trainingHistoryQueryOptions } from "../../../api/trainingHistory";
 import { assertNoJunk, renderScreen, useEnglish } from "../../../test/renderScreen";
 import { CustomizedAxisTick } from "./CustomizedAxisTick";
 import { RewardHistoryModal } from "./RewardHistoryModal";
@@ -142,6 +143,16 @@ describe("RewardHistoryModal", () => {
     await waitFor(() => expect(screen.getAllByText("No history yet")).toHaveLength(2), slow);
     expect(legend()).toEqual([]);
     assertNoJunk(container);
+  });
+
+  it("is built out of sight, while closed, once the page asks for the record", async () => {
+    postMock.mockResolvedValue({ data: record });
+    const view = renderScreen(<RewardHistoryModal isOpen={false} onClose={() => {}} />);
+    expect(screen.queryByTestId("history-body")).toBeNull();
+    await view.client.prefetchQuery({ ...trainingHistoryQueryOptions(), staleTime: Infinity });
+    await waitFor(() => expect(rows()).toHaveLength(2), slow);
+    expect(screen.getByTestId("history-body").closest(".invisible")).not.toBeNull();
+    expect(postMock).toHaveBeenCalledTimes(1);
   });
 
   it("does not fetch while closed", () => {

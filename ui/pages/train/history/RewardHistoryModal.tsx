@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from "react";
+import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import { useRewardHistory } from "../../../api/trainingHistory";
@@ -17,12 +17,12 @@ export function RewardHistoryModal({ isOpen, onClose }: { isOpen: boolean; onClo
   const { t } = useTranslation();
   const history = useRewardHistory(isOpen);
   const data = history.data;
-  const [selectedFilter, setSelectedFilter] = useState<FilterEntry>();
+  const [chosenFilter, setSelectedFilter] = useState<FilterEntry>();
   const allLabel = t("train.label.all");
   const filters = useMemo(() => filterList(data, allLabel), [data, allLabel]);
-  useEffect(() => {
-    if (!selectedFilter && filters.length > 0) setSelectedFilter(filters[0]);
-  }, [selectedFilter, filters]);
+  // All until the member picks a kind: known at the first render, so the
+  // chart is not built once for no kind and again for All.
+  const selectedFilter = chosenFilter ?? filters[0];
   const rows = useMemo(() => historyRows(data, selectedFilter), [data, selectedFilter]);
   const empty = rows.length === 0;
   // The table scrolls with the body: it renders again once the body is there.
@@ -34,8 +34,11 @@ export function RewardHistoryModal({ isOpen, onClose }: { isOpen: boolean; onClo
       onDismiss={onClose}
       label={t("train.label.reward_history")}
       backdrop="bg-black/70"
-      // The chart is most of an opening: it is built once.
+      // The chart is most of an opening: it is built once, out of sight, as
+      // soon as the page asks for the record (after the train page's first
+      // paint), while the request is out; the reply fills it in.
       keptWhenClosed
+      prebuilt={history.isFetching || data !== undefined}
       className="flex max-h-[96vh] w-[86vw] max-w-[86vw] flex-col gap-3 py-4"
     >
       <div className="flex items-center justify-between px-4">
