@@ -7,7 +7,10 @@ the document (the table's rows in view, with the whole list's length). The
 first open comes as soon as the train page is there: it shows the history the
 page asks for once it has painted (or waits for that answer) and fetches it
 again behind it; a reopen shows what the query cache holds (and fetches it
-again behind it). Run it a few times for several first opens.
+again behind it). Then the page is loaded again and the dialog opened a
+first time once the page has settled (3 s after it is there). The first
+install's welcome counts as dismissed. Run it a few times for several first
+opens.
 
     ZEVA_BUILD_DIR=build bench/reward_dialog.py [reopens] [rows] [days]
 
@@ -18,6 +21,7 @@ import json
 import os
 import statistics
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
@@ -70,6 +74,8 @@ def open_ms(client, rows):
         10, "the dialog to close")
     return ms
 
+SETTLE_SECONDS = 3
+
 
 def main():
     rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 5
@@ -80,13 +86,23 @@ def main():
     try:
         member = net.members[0]["accountId"]
         net.set_history(member, rows, days)
+        # The first install's welcome lies over the train page until it is
+        # dismissed; a member cannot reach the history button under it.
+        client.execute("localStorage.setItem('show_tour_intro_at', 'bench')")
         ts.sign_in(client, net, member)
         first = open_ms(client, rows)
         again = [open_ms(client, rows) for _ in range(rounds)]
+        # A first open of a page that has settled, as a member who looks at
+        # the page before reaching for the button makes it.
+        client.execute("location.reload()")
+        wait_for(lambda: ts.on_path(client, "/main/train-ai"), 30, "the train page")
+        time.sleep(SETTLE_SECONDS)
+        settled = open_ms(client, rows)
         print(json.dumps({
             "rows": rows,
             "days": days,
             "first_open_ms": round(first, 1),
+            "first_open_after_settling_ms": round(settled, 1),
             "reopen_ms_median": round(statistics.median(again), 1),
             "reopen_ms": [round(m, 1) for m in again],
             "in_document_ms": [round(m, 1) for m in IN_DOCUMENT],
