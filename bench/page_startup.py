@@ -8,6 +8,12 @@ and every process it started, and their CPU time over IDLE_SECONDS.
 
 Environment: PAGE_RUNS (default 6, the first is cold), IDLE_SECONDS (60),
 and any client settings (e.g. the environment localnet prints).
+
+    python3 bench/page_startup.py [client ...]
+
+With several clients (paths of ZEVA_AI executables) the runs alternate
+between them (A B A B), so that both see the same load; each gets its own
+figures, keyed by its path.
 """
 
 import json
@@ -20,22 +26,15 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 from proc_stats import cpu_ticks, descendants, pss_kib  # noqa: E402
-from harness import CLIENT, Display, SessionBus, wait_shown  # noqa: E402
+import harness  # noqa: E402
+from harness import Display, SessionBus, wait_shown  # noqa: E402
 
 RUNS = int(os.environ.get("PAGE_RUNS", "6"))
 IDLE_SECONDS = float(os.environ.get("IDLE_SECONDS", "60"))
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
-
-
-
-
-
-
-
-
-def one_run(measure_idle):
+def one_run(client_path, measure_idle):
     home = tempfile.mkdtemp(prefix="zeva-bench-")
     display, bus = Display(), SessionBus()
     env = dict(os.environ)
@@ -44,7 +43,7 @@ def one_run(measure_idle):
                 "NO_AT_BRIDGE": "1", "WEBKIT_DISABLE_DMABUF_RENDERER": "1"})
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     started = time.monotonic()
-    client = subprocess.Popen([CLIENT], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    client = subprocess.Popen([client_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         shown, _ = wait_shown(env, "^Zeva AI - ")
         shown_ms = (shown - started) * 1000
@@ -69,15 +68,25 @@ def one_run(measure_idle):
         subprocess.run(["rm", "-rf", home])
 
 
-runs = [one_run(measure_idle=(i == RUNS - 1)) for i in range(RUNS)]
-warm = [r["shown_ms"] for r in runs[1:]] or [runs[0]["shown_ms"]]
-print(json.dumps({
-    "runs": RUNS,
-    "cold_shown_ms": round(runs[0]["shown_ms"]),
-    "warm_shown_median_ms": round(statistics.median(warm)),
-    "warm_shown_ms": [round(t) for t in warm],
-    "pss_mib": round(runs[-1]["pss_mib"], 1),
-    "idle_cpu_percent_of_one_core": round(runs[-1]["idle_cpu_percent_of_one_core"], 2),
-    "idle_seconds": IDLE_SECONDS,
-    "load_average": os.getloadavg()[0],
-}))
+def summary(runs):
+    warm = [r["shown_ms"] for r in runs[1:]] or [runs[0]["shown_ms"]]
+    return {
+        "runs": len(runs),
+        "cold_shown_ms": round(runs[0]["shown_ms"]),
+        "warm_shown_median_ms": round(statistics.median(warm)),
+        "warm_shown_ms": [round(t) for t in warm],
+        "pss_mib": round(runs[-1]["pss_mib"], 1),
+        "idle_cpu_percent_of_one_core": round(runs[-1]["idle_cpu_percent_of_one_core"], 2),
+        "idle_seconds": IDLE_SECONDS,
+    }
+
+
+clients = [os.path.abspath(c) for c in sys.argv[1:]] or [harness.CLIENT]
+runs = {c: [] for c in clients}
+for i in range(RUNS):
+    for c in clients:
+        runs[c].append(one_run(c, measure_idle=(i == RUNS - 1)))
+if len(clients) == 1:
+    print(json.dumps({**summary(runs[clients[0]]), "load_average": os.getloadavg()[0]}))
+else:
+    print(json.dumps({"clients": {c: summary(r) for c, r in runs.items()}, "load_average": os.getloadavg()[0]}))

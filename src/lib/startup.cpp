@@ -32,6 +32,7 @@
 #include "shell/core/asset_origin.hpp"
 #include "shell/core/grants.hpp"
 #include "shell/core/inline_styles.hpp"
+#include "shell/gtk/gtk_accessibility_bus.hpp"
 #include "shell/gtk/gtk_app.hpp"
 #include "shell/gtk/gtk_main_thread.hpp"
 #include "shell/plugins/app.hpp"
@@ -161,6 +162,9 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   const std::string executable = executable_path().value_or(argv[0]);
   const bool automation = has_flag(argc, argv, automation_flag);
 
+  // Where the accessibility bus must be launched, it starts meanwhile.
+  shell::gtk::start_accessibility_bus();
+
   // The context first: the plug-ins are built from it, and it outlives them
   // and the application.
   auto built = build_context_on_thread();
@@ -274,7 +278,8 @@ int native_main(int argc, char** argv) {
     std::cerr << reports.error() << std::endl;
     return 101;
   }
-  power::keep_awake();
+  // The buses' answers need not hold up the window.
+  std::thread(power::keep_awake).detach();
   auto code = run(argc, argv, *reports);
   if (!code) {
     reports->capture_fatal(code.error());

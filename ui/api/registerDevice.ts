@@ -1,5 +1,4 @@
 // Registers this computer with the network; answers its device token.
-import { useMutation } from "@tanstack/react-query";
 import { z } from "zod";
 
 import { post } from "./client";
@@ -10,5 +9,3 @@ export async function registerDevice(): Promise<z.infer<typeof registration>> {
   const reply = await post<unknown>("/v2/api/init/register-device", {});
   return registration.parse(reply.data);
 }
-
-export const useRegisterDevice = () => useMutation({ mutationFn: registerDevice });

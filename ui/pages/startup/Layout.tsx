@@ -1,4 +1,4 @@
-import { lazy, Suspense, useEffect, useRef } from "react";
+import { lazy, Suspense, useEffect, useLayoutEffect, useRef } from "react";
 import { Outlet, useNavigate } from "react-router";
 
 import { mainWindow } from "../../native/shell";
@@ -30,8 +30,9 @@ export function Layout() {
   useReportUser();
   useAnalyticsStart(isLoading);
 
-  useEffect(() => {
-    // The window is created hidden: show it at once, focus it 100 ms later.
+  useLayoutEffect(() => {
+    // The window is created hidden: show it at once, as the first screen is
+    // committed rather than after its paint, focus it 100 ms later.
     mainWindow.show().catch((e) => console.error("error", e));
     const focus = setTimeout(() => void mainWindow.setFocus().catch((e) => console.error("error", e)), 100);
     // The crash-report client need not hold up the first screen.

@@ -1,10 +1,7 @@
 // Runs the start-up sequence once per page load while the loading screen
 // shows.
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 
-import { appConfigQueryOptions } from "../../api/appConfig";
-import { memberInfoQueryOptions } from "../../api/memberInfo";
-import { useRegisterDevice } from "../../api/registerDevice";
 import { i18n } from "../../i18n/i18n";
 import { nativeCommands } from "../../native/commands";
 import { getVersion } from "../../native/shell";
@@ -15,12 +12,18 @@ import { secureStore } from "../../state/secureStore";
 import { prepareAppQueryOptions } from "./prepareAppQuery";
 import { runStartup } from "./startupSequence";
 
+const loadRequests = () => import("./startupRequests");
+
 export function usePrepareApp() {
   const queryClient = useQueryClient();
-  const registerDevice = useRegisterDevice();
+  const registerDevice = useMutation({ mutationFn: async () => (await loadRequests()).registerDevice() });
 
   // Answers whether the page was prepared; a failed step ends the sequence.
   const prepare = async (): Promise<boolean> => {
+    // Fetched while the native steps run; a failure to load shows in the
+    // first step that needs it.
+    const requests = loadRequests();
+    requests.catch(() => undefined);
     try {
       await runStartup(
         {
@@ -35,8 +38,8 @@ export function usePrepareApp() {
           insertRecord: (key, value) => secureStore.insertRecord(key, value),
           registerDevice: () => registerDevice.mutateAsync(),
           // Each read is tried once: the sequence fails on its first failure.
-          getAppConfig: () => queryClient.fetchQuery({ ...appConfigQueryOptions(), retry: false }),
-          getMemberInfo: () => queryClient.fetchQuery({ ...memberInfoQueryOptions(), retry: false }),
+          getAppConfig: async () => queryClient.fetchQuery({ ...(await requests).appConfigQueryOptions(), retry: false }),
+          getMemberInfo: async () => queryClient.fetchQuery({ ...(await requests).memberInfoQueryOptions(), retry: false }),
         },
         useAppStore.getState(),
       );
