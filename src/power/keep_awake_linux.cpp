@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
 
+#include "desktop_bus/session_bus.hpp"
 #include "power/keep_awake.hpp"
 
 namespace power {
@@ -32,20 +33,10 @@ gboolean cancel_step(gpointer cancellable) {
   return G_SOURCE_REMOVE;
 }
 
-// Whether a session bus is there to talk to. Without one, asking GIO for its
-// address would launch a bus of its own (dbus-launch) only to inhibit nothing.
-bool session_bus_present() {
-  if (g_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
-  gchar* socket = g_build_filename(g_get_user_runtime_dir(), "bus", nullptr);
-  const bool present = g_file_test(socket, G_FILE_TEST_EXISTS);
-  g_free(socket);
-  return present;
-}
-
 // A private connection to the bus, or null when the bus cannot be reached
 // within the step time-out.
 GDBusConnection* connect_to(GBusType bus) {
-  if (bus == G_BUS_TYPE_SESSION && !session_bus_present()) return nullptr;
+  if (bus == G_BUS_TYPE_SESSION && !desktop_bus::session_bus_present()) return nullptr;
   gchar* address = g_dbus_address_get_for_bus_sync(bus, nullptr, nullptr);
   if (!address) return nullptr;
 

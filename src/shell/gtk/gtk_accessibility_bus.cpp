@@ -4,20 +4,13 @@
 
 #include <thread>
 
+#include "desktop_bus/session_bus.hpp"
+
 namespace shell::gtk {
 namespace {
 
 // The launch may take a while; nobody waits for this thread.
 constexpr int start_timeout_ms = 5000;
-
-// Without a session bus GIO would launch one of its own (dbus-launch).
-bool session_bus_present() {
-  if (g_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
-  gchar* socket = g_build_filename(g_get_user_runtime_dir(), "bus", nullptr);
-  const bool present = g_file_test(socket, G_FILE_TEST_EXISTS);
-  g_free(socket);
-  return present;
-}
 
 void start_on_session_bus() {
   // The process's shared connection, which WebKit and the credential store
@@ -34,7 +27,7 @@ void start_on_session_bus() {
 }  // namespace
 
 void start_accessibility_bus() {
-  if (g_getenv("AT_SPI_BUS_ADDRESS") || !session_bus_present()) return;
+  if (g_getenv("AT_SPI_BUS_ADDRESS") || !desktop_bus::session_bus_present()) return;
   std::thread(start_on_session_bus).detach();
 }
 
