@@ -18,7 +18,9 @@ A fresh profile shows the first-install tour's welcome over the job page
 after the first sign-in. The first run signs in once to have it shown (its
 submit figure is left out when the welcome covers the page); every later run
 starts from a fresh home that holds only the web view's stored values of the
-first (so the tour counts as shown), without its credentials.
+first (so the tour counts as shown) and its caches, as a returning member's
+does (so the media framework does not scan its plug-ins again), without its
+credentials.
 
 Environment: SIGNIN_RUNS (default 6). Run with /usr/bin/python3 (needs PIL).
 """
@@ -118,18 +120,23 @@ def localnet_ms(net, since):
     return total
 
 
-# The web view's data (local storage) inside a home; credentials live apart,
-# in the keyring.
-WEB_DATA = os.path.join(".local", "share", "com.mervane.zevai.desktop")
+# What a returning member's home keeps from the first start: the web view's
+# data (local storage) and the caches (the media framework's plug-in
+# registry, fonts, the web view's own); credentials live apart, in the
+# keyring.
+KEPT = (os.path.join(".local", "share", "com.mervane.zevai.desktop"), ".cache")
 
 
 def one_run(net, web_data):
-    """One run from a fresh home; web_data: a folder to start the web view's
-    data from (None for a first start), and where this run leaves its own."""
+    """One run from a fresh home; web_data: a folder to start the kept parts
+    of the home from (None for a first start), and where this run leaves its
+    own."""
     home = tempfile.mkdtemp(prefix="zeva-bench-")
-    if web_data and os.path.isdir(web_data):
-        shutil.copytree(web_data, os.path.join(home, WEB_DATA))
     first = not (web_data and os.path.isdir(web_data))
+    if not first:
+        for part in KEPT:
+            if os.path.isdir(os.path.join(web_data, part)):
+                shutil.copytree(os.path.join(web_data, part), os.path.join(home, part))
     display, bus = Display(), SessionBus()
     env = dict(os.environ)
     env.update(net.env)
@@ -193,8 +200,10 @@ def one_run(net, web_data):
         keyring.stop()
         display.stop()
         bus.stop()
-        if first and web_data and os.path.isdir(os.path.join(home, WEB_DATA)):
-            shutil.copytree(os.path.join(home, WEB_DATA), web_data)
+        if first and web_data:
+            for part in KEPT:
+                if os.path.isdir(os.path.join(home, part)):
+                    shutil.copytree(os.path.join(home, part), os.path.join(web_data, part))
         subprocess.run(["rm", "-rf", home])
 
 

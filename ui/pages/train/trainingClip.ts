@@ -12,6 +12,12 @@
 //
 // The media player does not read from the page's own app:// scheme, so the
 // clip plays from an object address of the page (media-src allows blob:).
+//
+// Setting up the media player holds the page's thread for a while (longest
+// on a first start, when the media framework looks through its plug-ins):
+// the clip is made once the page that shows it has painted.
+
+import { afterFirstPaint } from "../startup/afterFirstPaint";
 
 const clipPath = "/assets/videos/training.mp4";
 const clipType = "video/mp4";
@@ -29,6 +35,7 @@ function clipHolder(): HTMLDivElement {
 }
 
 async function makeClip(): Promise<HTMLVideoElement> {
+  await new Promise<void>((painted) => afterFirstPaint(painted));
   const answer = await fetch(clipPath);
   if (!answer.ok) throw new Error(`${clipPath}: ${answer.status}`);
   const bytes = await answer.blob();
