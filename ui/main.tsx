@@ -5,12 +5,17 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { I18nextProvider } from "react-i18next";
 import { BrowserRouter } from "react-router";
+import { config as zodConfig } from "zod/v4/core";
 
 import { i18n, i18nReady } from "./i18n/i18n";
 import { invoke } from "./native/invoke";
 import { AppRoutes } from "./pages/frame/AppRoutes";
 import { RootErrorBoundary } from "./pages/startup/RootErrorBoundary";
 import { queryClient } from "./state/queryClient";
+
+// The page's policy refuses code made from text; the schema library is told
+// not to try it, as even a refused try is reported as a violation.
+zodConfig({ jitless: true });
 
 async function main() {
   // window.config must exist before anything else of the page runs; the

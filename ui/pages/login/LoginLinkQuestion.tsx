@@ -37,12 +37,12 @@ export function useLoginLinkQuestion() {
 function LoginLinkQuestion({ member, onAnswer }: { member: MemberInfo | null; onAnswer: (yes: boolean) => void }) {
   const { t } = useTranslation();
   const dismiss = useCallback(() => onAnswer(false), [onAnswer]);
-  // Kept while the dialog fades out.
+  // The member asked about, and the last one while the dialog fades out.
   const [shown, setShown] = useState<MemberInfo | null>(member);
   useEffect(() => {
     if (member) setShown(member);
   }, [member]);
-  const details = shown?.memberInfo;
+  const details = (member ?? shown)?.memberInfo;
 
   return (
     <Modal open={member !== null} onDismiss={dismiss} label={t("login.label.link_confirm_title")} className="w-[360px] p-6">
