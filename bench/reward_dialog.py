@@ -88,7 +88,7 @@ def main():
         net.set_history(member, rows, days)
         # The first install's welcome lies over the train page until it is
         # dismissed; a member cannot reach the history button under it.
-        client.execute("localStorage.setItem('show_tour_intro_at', 'bench')")
+        ts.dismiss_welcome(client)
         ts.sign_in(client, net, member)
         first = open_ms(client, rows)
         again = [open_ms(client, rows) for _ in range(rounds)]

@@ -127,6 +127,12 @@ def localnet_ms(net, since):
 KEPT = (os.path.join(".local", "share", "com.mervane.zevai.desktop"), ".cache")
 
 
+def copy_kept(source, target):
+    for part in KEPT:
+        if os.path.isdir(os.path.join(source, part)):
+            shutil.copytree(os.path.join(source, part), os.path.join(target, part))
+
+
 def one_run(net, web_data):
     """One run from a fresh home; web_data: a folder to start the kept parts
     of the home from (None for a first start), and where this run leaves its
@@ -134,9 +140,7 @@ def one_run(net, web_data):
     home = tempfile.mkdtemp(prefix="zeva-bench-")
     first = not (web_data and os.path.isdir(web_data))
     if not first:
-        for part in KEPT:
-            if os.path.isdir(os.path.join(web_data, part)):
-                shutil.copytree(os.path.join(web_data, part), os.path.join(home, part))
+        copy_kept(web_data, home)
     display, bus = Display(), SessionBus()
     env = dict(os.environ)
     env.update(net.env)
@@ -201,9 +205,7 @@ def one_run(net, web_data):
         display.stop()
         bus.stop()
         if first and web_data:
-            for part in KEPT:
-                if os.path.isdir(os.path.join(home, part)):
-                    shutil.copytree(os.path.join(home, part), os.path.join(web_data, part))
+            copy_kept(home, web_data)
         subprocess.run(["rm", "-rf", home])
 
 

@@ -51,7 +51,7 @@ def main():
     try:
         # A member who leaves the page open has long dismissed the first
         # install's welcome, which lies over the page until then.
-        client.execute("localStorage.setItem('show_tour_intro_at', 'bench')")
+        ts.dismiss_welcome(client)
         ts.sign_in(client, net)
         time.sleep(10)  # start-up work settles
         pids = client_processes(client.driver.pid)

@@ -14,6 +14,7 @@ import time
 
 from harness import Client, docker, wait_for
 from localnet import NO_PROXY
+from train_session import dismiss_welcome
 
 
 def local_tags():
@@ -46,7 +47,7 @@ class ModelsClient:
             self.client.start()
         self.client.store_token(self.net.issue_token()["accessToken"])
         if self.skip_tour:
-            self.js("localStorage.setItem('show_tour_intro_at', 'e2e')")
+            dismiss_welcome(self.client)
         self.js("location.reload()")
         time.sleep(0.5)
         wait_for(lambda: self.js("return document.readyState === 'complete' && !!window.__zeva_ipc"), 30, "the page")

@@ -27,6 +27,12 @@ def sign_in(client, net, member=None):
     return token
 
 
+def dismiss_welcome(client):
+    """Marks the first install's welcome as shown, as it is for a member who
+    has used the client before; it counts from the page's next load."""
+    client.execute("localStorage.setItem('show_tour_intro_at', 'e2e')")
+
+
 def on_path(client, path):
     try:
         return client.execute("return location.pathname") == path and client.execute(
