@@ -27,6 +27,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from engine_and_localnet import engine_and_localnet  # noqa: E402
 from harness import Client, job_loop_periods, wait_for  # noqa: E402
 from localnet import NO_PROXY  # noqa: E402
+from train_session import dismiss_welcome  # noqa: E402
 
 JOBS = int(os.environ.get("JOBS", "20"))
 BURST = int(os.environ.get("BURST", "100"))
@@ -82,6 +83,9 @@ def measure(engine, net):
                              "TEST_JOB_LOOP_PERIODS": PERIODS}).start()
         token = net.issue_token(net.members[0]["accountId"])["accessToken"]
         client.invoke("plugin:secure-store|insert", {"key": "accessToken", "value": token})
+        # A member who leaves a job running has long dismissed the first
+        # install's welcome, which would lie over the log.
+        dismiss_welcome(client)
         client.execute("window.location.reload()")
         wait_for(lambda: client.execute("return !!window.__zevaJobLoop"), 60, "the main page")
         wait_for(lambda: any(s["models"] is not None for s in net.sockets("job")), 60, "register")

@@ -3,14 +3,11 @@ import { useState } from "react";
 import { FadingWrapper } from "../../components/FadingWrapper";
 import { BalanceCard } from "./BalanceCard";
 import { ComputerInfo } from "./ComputerInfo";
+import { JobLogColumn } from "./JobLogColumn";
 import { RewardHistoryModal } from "./history/RewardHistoryModal";
 import { usePrefetchRewardHistory } from "./history/usePrefetchRewardHistory";
-import { JobLogs } from "./jobs/JobLogs";
 import { JobPanel } from "./jobs/JobPanel";
 import { TrainingVideo } from "./TrainingVideo";
-
-// The log fades out toward the top.
-const logMask = "linear-gradient(-6.12deg, rgba(0, 0, 0, 0.8), transparent)";
 
 // The machine at work: balance, hardware, the training clip under the job
 // log, and the job queue.
@@ -31,12 +28,7 @@ export function TrainAIPage() {
         </div>
         <div className="relative mx-auto flex h-full min-h-0 w-full max-w-[450px] items-center justify-center overflow-hidden">
           <TrainingVideo />
-          <div
-            className="no-scrollbar absolute inset-0 flex flex-col-reverse overflow-y-auto px-10 py-12"
-            style={{ maskImage: logMask, WebkitMaskImage: logMask }}
-          >
-            <JobLogs />
-          </div>
+          <JobLogColumn />
         </div>
       </section>
       <div className="min-h-0 border-t border-white/60 bg-white/40">

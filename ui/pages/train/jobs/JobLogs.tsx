@@ -7,14 +7,21 @@ const levelColour: Record<JobLogLevel, string> = {
   warning: "text-[#C98A00]",
 };
 
-// The job log, newest line at the bottom.
-export function JobLogs() {
+// More of the newest lines than the tallest log column shows.
+export const linesDrawnAtNewest = 60;
+
+// The job log, newest line at the bottom. With `onlyNewest` only the newest
+// lines are drawn: a container that floods its output replaces every line
+// of the log several times a second, and laying out all 500 each time holds
+// the page while none but the newest can be in view.
+export function JobLogs({ onlyNewest }: { onlyNewest: boolean }) {
   const logs = useJobStore((state) => state.logs);
+  const drawn = onlyNewest ? logs.slice(0, linesDrawnAtNewest) : logs;
   // Two equal lines in the same millisecond still get keys of their own.
   const seen = new Map<string, number>();
   return (
     <div data-testid="job-logs" className="flex flex-col-reverse gap-2 font-log text-[11px] leading-[13px]">
-      {logs.map((entry) => {
+      {drawn.map((entry) => {
         const base = `${entry.timestamp}${entry.message}`;
         const count = seen.get(base) ?? 0;
         seen.set(base, count + 1);
