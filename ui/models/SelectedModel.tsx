@@ -1,5 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useCallback } from "react";
+import { createPortal } from "react-dom";
 import { useTranslation } from "react-i18next";
 
 import { CloseIcon } from "../components/icons";
@@ -24,7 +25,7 @@ function Requirement({ label, value, missing }: { label: string; value: string; 
   );
 }
 
-// The details of the chosen model, sliding in from the right.
+// The details of the chosen model, sliding in from the right over the window.
 export function SelectedModel({
   model,
   isOpen,
@@ -45,8 +46,11 @@ export function SelectedModel({
   const config = model.config;
   const title = t("model.label.minimum_system_requirements").replace(":", "");
 
-  return (
-    <div className="fixed inset-0 z-30">
+  // Drawn at the end of the document: the page's area is contained, so a
+  // fixed layer inside it would cover that area alone. It stays beneath the
+  // frame's own corner controls (z-30).
+  return createPortal(
+    <div className="fixed inset-0 z-[29]">
       <div
         data-testid="details-backdrop"
         onClick={close}
@@ -118,6 +122,7 @@ export function SelectedModel({
           </div>
         </section>
       </aside>
-    </div>
+    </div>,
+    document.body,
   );
 }

@@ -76,17 +76,22 @@ function tolerantStorage(): StateStorage {
   };
 }
 
+// What a record holds of its pull: whether one runs, its items, why it
+// failed. Only the install control shows these.
+const pullFields = new Set(["isDownloading", "downloadInfo", "downloadError"]);
+const keptFields = (model: ModelRecord) => Object.keys(model).filter((key) => !pullFields.has(key));
+
 // Two records that differ at most in pull progress.
 function sameButProgress(a: ModelRecord, b: ModelRecord): boolean {
   if (a === b) return true;
-  const keys = Object.keys(a);
-  if (keys.length !== Object.keys(b).length) return false;
-  return keys.every((key) => key === "downloadInfo" || Object.is(a[key], b[key]));
+  const keys = keptFields(a);
+  if (keys.length !== keptFields(b).length) return false;
+  return keys.every((key) => Object.is(a[key], b[key]));
 }
 
 // Two catalogues that differ at most in pull progress: screens that do not
-// show the progress read the list with this, so that a running pull does
-// not redraw them.
+// show it read the list with this, so that a pull, from its start to its
+// end, does not redraw them.
 export const sameCatalogueButProgress = (a: ModelRecord[], b: ModelRecord[]): boolean =>
   a === b || (a.length === b.length && a.every((model, i) => sameButProgress(model, b[i])));
 

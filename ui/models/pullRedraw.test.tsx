@@ -59,7 +59,7 @@ describe("a running pull", () => {
     expect(writes).toHaveBeenCalledTimes(1);
   });
 
-  it("redraws no screen that reads the catalogue without its progress", () => {
+  it("redraws no screen that reads the catalogue without its progress, from the pull's start to its end", () => {
     let renders = 0;
     renderHook(() => {
       renders += 1;
@@ -67,13 +67,16 @@ describe("a running pull", () => {
     });
     expect(renders).toBe(1);
     act(() => {
+      useModelStore.getState().setIsDownloading("zeva/n:1", true);
       for (const item of items(50)) {
         handleDockerPullingLogs(item);
         flushPullItems();
       }
+      useModelStore.getState().setIsDownloading(image, false);
+      useModelStore.getState().setDownloadFailed("zeva/n:1", "unreachable");
     });
     expect(renders).toBe(1);
-    act(() => useModelStore.getState().setIsDownloading(image, false));
+    act(() => useModelStore.getState().toggleModelEnabled("n"));
     expect(renders).toBe(2);
   });
 });

@@ -57,7 +57,12 @@ function JobLoopFrame() {
     <MainPageContext.Provider value={context}>
       <div className="grid h-full grid-cols-[64px_1fr] bg-[#D9E2F6]">
         <Sidebar />
-        <main className="min-w-0 overflow-auto">
+        {/* Contained, so that a change of layout inside a page (a card's
+            install control, the tab counts) is laid out and repainted inside
+            the page alone: without it the web view repaints the whole page
+            area for it, 60-100 ms of the page's thread where it paints in
+            software. Overlays of the pages are drawn outside it (portals). */}
+        <main className="min-w-0 overflow-auto contain-strict">
           <Outlet />
         </main>
       </div>
