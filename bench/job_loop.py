@@ -8,7 +8,8 @@ private Docker engine.
    the wall time beyond the containers' own run time and the pauses
    (shortened to the periods below and subtracted), per job.
 3. A container printing about 20,000 lines/s for FLOOD_SECONDS: the largest
-   delay of a 10 ms page timer meanwhile, and whether the log holds the
+   delay of a 10 ms page timer meanwhile (also apart for the job's start,
+   the flood itself and the job's end), and whether the log holds the
    newest 500 lines.
 
 Prints one JSON line. Environment: JOBS (default 20), BURST (100),
@@ -45,19 +46,26 @@ for (const m of performance.getEntriesByType("mark")) {
 return JSON.stringify(marks);
 """
 
+# The timer's worst delay overall and in each phase of the flood job: before
+# its first flood line (the job's start), while they pour in, and from its
+# last line on (the result and the job's end).
 TIMER = """
-window.__lag = { max: 0, ticks: 0, lines: 0, inPage: 0 };
+window.__lag = { max: 0, ticks: 0, lines: 0, inPage: 0, phase: "start", phases: { start: 0, flood: 0, end: 0 } };
 const pageHandler = window.handleDockerLogs;
 window.handleDockerLogs = (line) => {
   const t = performance.now();
   pageHandler(line);
   window.__lag.inPage += performance.now() - t;
   window.__lag.lines++;
+  if (line === "last-line" || window.__lag.phase === "end") window.__lag.phase = "end";
+  else if (line === "flood") window.__lag.phase = "flood";
 };
 let last = performance.now();
 window.__lagTimer = setInterval(() => {
   const now = performance.now();
-  window.__lag.max = Math.max(window.__lag.max, now - last - 10);
+  const delay = now - last - 10;
+  window.__lag.max = Math.max(window.__lag.max, delay);
+  window.__lag.phases[window.__lag.phase] = Math.max(window.__lag.phases[window.__lag.phase], delay);
   window.__lag.ticks++;
   last = now;
 }, 10);
@@ -167,6 +175,7 @@ def measure(engine, net):
         result["flood"] = {"seconds": FLOOD_SECONDS, "job_end_s": round(ended - started, 2),
                            "last_line_shown_s": round(drained - started, 2),
                            "timer_max_delay_ms": round(lag["max"], 2),
+                           "timer_max_delay_ms_by_phase": {k: round(v, 1) for k, v in lag["phases"].items()},
                            "timer_ticks": lag["ticks"], "lines": lag["lines"],
                            "page_handler_ms_total": round(lag["inPage"], 1), "log_entries": len(logs),
                            "last_line_kept": "[Docker] last-line" in flood_lines}
