@@ -7,7 +7,9 @@ const levelColour: Record<JobLogLevel, string> = {
   warning: "text-[#C98A00]",
 };
 
-// More of the newest lines than the tallest log column shows.
+// More lines than a log column 1,200 px tall shows (21 px a line; the
+// column of a window about 2,400 screen pixels tall). In a taller one the faded top of
+// the column stays empty until the user scrolls.
 export const linesDrawnAtNewest = 60;
 
 // The job log, newest line at the bottom. With `onlyNewest` only the newest
