@@ -130,6 +130,31 @@ class TrainPage(unittest.TestCase):
         wait_for(lambda: ts.text_of(self.client, "[data-testid=history-filter]") == "Upscaling", 10, "the kept filter")
         self.client.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
 
+    def test_the_log_draws_its_newest_lines_and_all_500_once_scrolled_toward_older_ones(self):
+        wait_for(lambda: ts.on_path(self.client, "/main/train-ai"), 10, "the train page")
+        # Container lines as the native side hands them to the page.
+        self.client.execute("for (let i = 0; i < 600; i++) window.handleDockerLogs('scroll line ' + i)")
+        column = "document.querySelector('[data-testid=job-log-column]')"
+        lines = "return [...document.querySelectorAll('[data-testid=job-logs] p')].map((p) => p.textContent)"
+
+        def kept():
+            return [e["message"] for e in json.loads(self.client.execute("return window.__zevaJobLoop.state()"))["logs"]]
+
+        wait_for(lambda: self.client.execute(lines)[:1] == ["[Docker] scroll line 599"], 10, "the newest line")
+        self.assertEqual(len(self.client.execute(lines)), 60)
+        self.assertEqual(self.client.execute(f"return {column}.scrollTop"), 0)
+
+        # The column is anchored at its bottom: scrolling toward the older
+        # lines takes its offset below 0.
+        self.client.execute(f"{column}.scrollTop = -100000")
+        # Every line the log keeps is drawn, the oldest at the top.
+        wait_for(lambda: self.client.execute(lines) == kept(), 10, "all 500 lines")
+        self.assertEqual(len(self.client.execute(lines)), 500)
+        self.assertLess(self.client.execute(f"return {column}.scrollTop"), -1)
+
+        self.client.execute(f"{column}.scrollTop = 0")
+        wait_for(lambda: len(self.client.execute(lines)) == 60, 10, "the newest lines alone")
+
     def test_the_clip_plays_on_the_page_runs_out_away_from_it_and_is_kept(self):
         clip = "document.querySelector('[data-testid=training-video]')"
         playing = f"const v = {clip}; return !!v && !v.paused && v.readyState >= 2 && v.currentTime"
