@@ -25,6 +25,23 @@ SHARED_ENGINE = os.environ.get("DOCKER_HOST", "")
 PERIODS = job_loop_periods()
 
 
+LOG_COLUMN = "document.querySelector('[data-testid=job-log-column]')"
+
+
+def drawn_log_lines(client):
+    return client.execute("return [...document.querySelectorAll('[data-testid=job-logs] p')].map((p) => p.textContent)")
+
+
+def kept_log_count(client):
+    return len(json.loads(client.execute("return window.__zevaJobLoop.state()"))["logs"])
+
+
+def scroll_log(client, offset):
+    """Scrolls the log column: 0 is its newest line, below 0 toward the older
+    ones (it is anchored at its bottom)."""
+    client.execute(f"{LOG_COLUMN}.scrollTop = arguments[0]", offset)
+
+
 def panel_rows(client):
     return client.execute("""
         return [...document.querySelectorAll('[data-testid=computer-info] > div > div')].map((row) => row.innerText.replace(/\\s+/g, ' ').trim());
@@ -91,7 +108,11 @@ class TrainPage(unittest.TestCase):
         self.assertTrue(any(t != "10%" for t in seen), seen)
         for text in seen:
             self.assertRegex(text, r"^\d+%$")
-        logs = self.client.execute("return [...document.querySelectorAll('[data-testid=job-logs] p')].map((p) => p.innerText)")
+        # All the kept lines, as a user who scrolls up sees them.
+        scroll_log(self.client, -100000)
+        wait_for(lambda: len(drawn_log_lines(self.client)) == kept_log_count(self.client), 10, "every kept line drawn")
+        logs = drawn_log_lines(self.client)
+        scroll_log(self.client, 0)
         self.assertTrue(any("[WS]" in line for line in logs), logs)
         self.assertTrue(any("[Docker]" in line for line in logs), logs)
 
@@ -132,28 +153,21 @@ class TrainPage(unittest.TestCase):
 
     def test_the_log_draws_its_newest_lines_and_all_500_once_scrolled_toward_older_ones(self):
         wait_for(lambda: ts.on_path(self.client, "/main/train-ai"), 10, "the train page")
-        # Container lines as the native side hands them to the page.
+        # Container lines as the native side hands them to the page; the
+        # start-job poll's failures keep coming in between.
         self.client.execute("for (let i = 0; i < 600; i++) window.handleDockerLogs('scroll line ' + i)")
-        column = "document.querySelector('[data-testid=job-log-column]')"
-        lines = "return [...document.querySelectorAll('[data-testid=job-logs] p')].map((p) => p.textContent)"
+        wait_for(lambda: "[Docker] scroll line 599" in drawn_log_lines(self.client), 10, "the newest line")
+        self.assertEqual(len(drawn_log_lines(self.client)), 60)
+        self.assertNotIn("[Docker] scroll line 500", drawn_log_lines(self.client))
+        self.assertEqual(self.client.execute(f"return {LOG_COLUMN}.scrollTop"), 0)
 
-        def kept():
-            return [e["message"] for e in json.loads(self.client.execute("return window.__zevaJobLoop.state()"))["logs"]]
+        scroll_log(self.client, -100000)
+        wait_for(lambda: len(drawn_log_lines(self.client)) == 500, 10, "all 500 lines")
+        self.assertIn("[Docker] scroll line 300", drawn_log_lines(self.client))
+        self.assertLess(self.client.execute(f"return {LOG_COLUMN}.scrollTop"), -1)
 
-        wait_for(lambda: self.client.execute(lines)[:1] == ["[Docker] scroll line 599"], 10, "the newest line")
-        self.assertEqual(len(self.client.execute(lines)), 60)
-        self.assertEqual(self.client.execute(f"return {column}.scrollTop"), 0)
-
-        # The column is anchored at its bottom: scrolling toward the older
-        # lines takes its offset below 0.
-        self.client.execute(f"{column}.scrollTop = -100000")
-        # Every line the log keeps is drawn, the oldest at the top.
-        wait_for(lambda: self.client.execute(lines) == kept(), 10, "all 500 lines")
-        self.assertEqual(len(self.client.execute(lines)), 500)
-        self.assertLess(self.client.execute(f"return {column}.scrollTop"), -1)
-
-        self.client.execute(f"{column}.scrollTop = 0")
-        wait_for(lambda: len(self.client.execute(lines)) == 60, 10, "the newest lines alone")
+        scroll_log(self.client, 0)
+        wait_for(lambda: len(drawn_log_lines(self.client)) == 60, 10, "the newest lines alone")
 
     def test_the_clip_plays_on_the_page_runs_out_away_from_it_and_is_kept(self):
         clip = "document.querySelector('[data-testid=training-video]')"
