@@ -6,7 +6,9 @@
 # hard links, so nothing is downloaded). "cold" starts from an empty compile
 # cache, "warm" runs a second clean clone against the cache the cold run
 # filled; both by default. Prints the wall time of each and keeps the logs in
-# the work folder ($ZEVA_CI_TIME_DIR, default a new folder under /tmp).
+# the work folder ($ZEVA_CI_TIME_DIR, default a new folder under /tmp), and
+# the run's compile-cache figures: a warm run of an unchanged commit should
+# compile nothing (every compilation a hit).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cores=${1:-2}
@@ -21,12 +23,14 @@ run() {
   rm -rf "$clone"
   git clone -q --no-hardlinks "$here" "$clone"
   cp -al "$here/ui/node_modules" "$clone/ui/node_modules"
+  CCACHE_DIR=$cache ccache -z >/dev/null
   local start=$SECONDS status=0
   (cd "$clone" && CCACHE_DIR=$cache ZEVA_JOBS=$cores taskset -c "$cpus" .ci/run) \
     >"$work/$name.log" 2>&1 || status=$?
   local took=$((SECONDS - start))
   printf '%-5s %d cores: %d min %02d s, exit %d (log %s)\n' "$name" "$cores" $((took / 60)) \
     $((took % 60)) "$status" "$work/$name.log"
+  CCACHE_DIR=$cache ccache -s | grep -E '^ *(Hits|Misses):' | sed "s/^ */$name compile cache: /"
   # The clone's builds are large; the cache and the log are what is kept.
   rm -rf "$clone"
   return "$status"
