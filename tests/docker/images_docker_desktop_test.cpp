@@ -171,6 +171,16 @@ TEST_F(DockerDesktop, SettingsEditTakesTheFileThatIsThere) {
   EXPECT_EQ(read_file(settings_store()), "{}");
 }
 
+// Profile folders are named in the user's own language; the path is UTF-8
+// text and reaches the file as such.
+TEST_F(DockerDesktop, SettingsEditUnderAProfileFolderWithNonAsciiNames) {
+  const fs::path profile = m_root / fs::u8path("Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac");
+  const fs::path file = profile / ".docker" / "desktop" / "settings.json";
+  write_file(file, "{}");
+  configure_docker_settings(profile.string());
+  EXPECT_EQ(read_file(file), "{\n  \"openUIOnStartupDisabled\": true\n}");
+}
+
 TEST_F(DockerDesktop, SettingsEditCreatesNothing) {
   configure_docker_settings(home().string());
   EXPECT_FALSE(fs::exists(settings_folder()));
