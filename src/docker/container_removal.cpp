@@ -29,11 +29,14 @@ bool is_job_container(const nlohmann::json& summary) {
   return false;
 }
 
-// Stop with that grace, then remove, each outcome ignored. The container's id
+// Stop with that grace, then remove by force, each outcome ignored: a run
+// that had created its container but not yet started it may start it after
+// the stop, and the container must not outlive the quit. The container's id
 // is its own: the quit's coroutines outlive the list they came from.
 net::awaitable<void> stop_and_remove_at_quit(std::shared_ptr<docker::engine_client> client,
                                              std::string container, std::chrono::seconds grace) {
-  co_await docker::stop_and_remove(*client, container, grace);
+  co_await docker::stop_container(*client, container, grace);
+  co_await docker::remove_container(*client, container, true);
 }
 
 }  // namespace

@@ -1,25 +1,104 @@
 #include "docker/docker_desktop.hpp"
 
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
 #include "app_util/push.hpp"
 #include "docker/docker_desktop_platform.hpp"
 #include "docker/docker_desktop_settings.hpp"
 
-bool docker_is_docker_desktop_installed() {
-  return docker_desktop::install_location().has_value() || docker_desktop::engine_installed();
-}
+namespace net = boost::asio;
 
-status start_docker_desktop() {
-  auto location = docker_desktop::install_location();
-  if (!location) return fail("Docker Desktop not found in registry");
-  if (auto started = docker_desktop::start_program(docker_desktop::program_path(*location));
-      !started) {
-    return fail("Failed to start Docker: " + started.error());
+namespace {
+
+// A call that waits for the set-up in progress; settled with its outcome, or
+// with nothing when it is to do the set-up itself.
+class set_up_waiter {
+ public:
+  virtual ~set_up_waiter() = default;
+  virtual void settle(std::optional<status> outcome) = 0;
+};
+
+template <class Handler>
+class waiting_call : public set_up_waiter {
+ public:
+  explicit waiting_call(Handler handler) : m_handler(std::move(handler)) {}
+  // On the waiting call's own executor, never inside the settling call.
+  void settle(std::optional<status> outcome) override {
+    auto executor = net::get_associated_executor(m_handler);
+    net::post(executor, [handler = std::move(m_handler), outcome = std::move(outcome)]() mutable {
+      std::move(handler)(std::move(outcome));
+    });
   }
-  return ok_status();
+
+ private:
+  Handler m_handler;
+};
+
+// The set-up in progress, if any, and the calls that wait for its outcome.
+// One per process: there is one Docker Desktop and one settings file.
+struct set_up_in_progress {
+  std::mutex mutex;
+  bool running = false;
+  std::vector<std::unique_ptr<set_up_waiter>> waiters;
+};
+
+set_up_in_progress& current_set_up() {
+  static set_up_in_progress state;
+  return state;
 }
 
-boost::asio::awaitable<status> docker_config_and_start(const shell::app_handle& app,
-                                                       const engine_ping& ping) {
+// Takes the set-up on (settled with nothing) when none runs, else waits for
+// the one that runs.
+template <class Handler>
+void join_or_take_on(Handler handler) {
+  auto waiter = std::make_unique<waiting_call<Handler>>(std::move(handler));
+  auto& state = current_set_up();
+  std::lock_guard lock(state.mutex);
+  if (state.running) {
+    state.waiters.push_back(std::move(waiter));
+    return;
+  }
+  state.running = true;
+  waiter->settle(std::nullopt);
+}
+
+// Ends the set-up that this call took on, handing its outcome to every call
+// that waited for it; when the call ends without an outcome (its coroutine
+// destroyed), the waiters are told so.
+class set_up_turn {
+ public:
+  set_up_turn() = default;
+  set_up_turn(const set_up_turn&) = delete;
+  set_up_turn& operator=(const set_up_turn&) = delete;
+  ~set_up_turn() {
+    if (!m_finished) finish(fail("Docker set-up did not finish"));
+  }
+  void finish(const status& outcome) {
+    m_finished = true;
+    std::vector<std::unique_ptr<set_up_waiter>> waiters;
+    {
+      auto& state = current_set_up();
+      std::lock_guard lock(state.mutex);
+      state.running = false;
+      waiters.swap(state.waiters);
+    }
+    for (auto& waiter : waiters) waiter->settle(outcome);
+  }
+
+ private:
+  bool m_finished = false;
+};
+
+net::awaitable<status> configure_ping_and_start(const shell::app_handle& app,
+                                                const engine_ping& ping) {
   app_util::push_docker_log(app, "[Docker] Configuring and starting Docker...");
   auto home = docker_desktop::profile_folder();
   if (!home) co_return fail("Failed to get home directory: " + home.error());
@@ -41,4 +120,35 @@ boost::asio::awaitable<status> docker_config_and_start(const shell::app_handle& 
   }
   app_util::push_docker_log(app, "[Docker] Docker started successfully.");
   co_return ok_status();
+}
+
+}  // namespace
+
+bool docker_is_docker_desktop_installed() {
+  return docker_desktop::install_location().has_value() || docker_desktop::engine_installed();
+}
+
+status start_docker_desktop() {
+  auto location = docker_desktop::install_location();
+  if (!location) {
+    if (docker_desktop::engine_installed()) return fail(docker_engine_not_running);
+    return fail("Docker Desktop not found in registry");
+  }
+  if (auto started = docker_desktop::start_program(docker_desktop::program_path(*location));
+      !started) {
+    return fail("Failed to start Docker: " + started.error());
+  }
+  return ok_status();
+}
+
+net::awaitable<status> docker_config_and_start(const shell::app_handle& app,
+                                               const engine_ping& ping) {
+  auto waited =
+      co_await net::async_initiate<decltype(net::use_awaitable), void(std::optional<status>)>(
+          [](auto handler) { join_or_take_on(std::move(handler)); }, net::use_awaitable);
+  if (waited) co_return std::move(*waited);
+  set_up_turn turn;
+  auto outcome = co_await configure_ping_and_start(app, ping);
+  turn.finish(outcome);
+  co_return outcome;
 }

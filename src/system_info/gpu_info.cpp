@@ -46,6 +46,15 @@ bool same_device(const display_adapter& adapter, const nvml_device& device) {
 
 constexpr std::uint64_t mib(std::uint64_t bytes) { return bytes >> 20; }
 
+// The library's memory and load in place of what `gpu` holds, where it gave them.
+void take_device_figures(GpuInfo& gpu, const nvml_device& device) {
+  if (device.total_memory_bytes && device.used_memory_bytes) {
+    gpu.total_memory = mib(*device.total_memory_bytes);
+    gpu.used_memory = mib(*device.used_memory_bytes);
+  }
+  if (device.gpu_utilization) gpu.usage = static_cast<double>(*device.gpu_utilization);
+}
+
 }  // namespace
 
 gpu_facts merge_gpu_facts(const std::vector<display_adapter>& adapters,
@@ -60,13 +69,18 @@ gpu_facts merge_gpu_facts(const std::vector<display_adapter>& adapters,
       taken[i] = true;
       if (!device.name.empty()) gpu.name = device.name;
       gpu.is_nvidia = gpu.name.find("NVIDIA") != std::string::npos;
-      if (device.total_memory_bytes && device.used_memory_bytes) {
-        gpu.total_memory = mib(*device.total_memory_bytes);
-        gpu.used_memory = mib(*device.used_memory_bytes);
-      }
-      if (device.gpu_utilization) gpu.usage = static_cast<double>(*device.gpu_utilization);
+      take_device_figures(gpu, device);
       break;
     }
+    facts.gpus.push_back(std::move(gpu));
+  }
+  // A device no adapter stands for (no display driver of its own, or a
+  // description the library names otherwise) is still the library's GPU.
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    if (taken[i]) continue;
+    const nvml_device& device = (*devices)[i];
+    GpuInfo gpu{device.name, 0, 0, 0, true};
+    take_device_figures(gpu, device);
     facts.gpus.push_back(std::move(gpu));
   }
   if (devices) {

@@ -27,7 +27,9 @@ struct gpu_facts {
 // Pairs each adapter with the library device on the same PCI bus (by name
 // where either side lacks a bus id), each device with at most one adapter.
 // A paired adapter takes the library's name, memory and load; it is an NVIDIA
-// GPU when its name contains "NVIDIA". The flag is true when any adapter is.
+// GPU when its name contains "NVIDIA". A device paired with no adapter
+// follows the adapters, in the library's order, with the library's name,
+// memory and load, as an NVIDIA GPU. The flag is true when any entry is one.
 gpu_facts merge_gpu_facts(const std::vector<display_adapter>& adapters,
                           const std::optional<std::vector<nvml_device>>& devices);
 

@@ -14,6 +14,10 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,16 @@ TEST_F(DockerDesktop, SettingsEditTakesTheFileThatIsThere) {
   EXPECT_EQ(read_file(settings_store()), "{}");
 }
 
+// Profile folders are named in the user's own language; the path is UTF-8
+// text and reaches the file as such.
+TEST_F(DockerDesktop, SettingsEditUnderAProfileFolderWithNonAsciiNames) {
+  const fs::path profile = m_root / fs::u8path("Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac");
+  const fs::path file = profile / ".docker" / "desktop" / "settings.json";
+  write_file(file, "{}");
+  configure_docker_settings(profile.string());
+  EXPECT_EQ(read_file(file), "{\n  \"openUIOnStartupDisabled\": true\n}");
+}
+
 TEST_F(DockerDesktop, SettingsEditCreatesNothing) {
   configure_docker_settings(home().string());
   EXPECT_FALSE(fs::exists(settings_folder()));
@@ -245,15 +259,36 @@ TEST_F(DockerDesktop, EngineAnswers) {
   EXPECT_EQ(read_file(settings()), "{\n  \"openUIOnStartupDisabled\": true\n}");
 }
 
-TEST_F(DockerDesktop, EngineSilentAndNotInstalled) {
-  test_support::test_app t;
-  auto outcome = config_and_start(t, failing_ping());
-  ASSERT_FALSE(outcome.ok());
-  const std::string last = "[Docker] Failed to start Docker: Docker Desktop not found in registry";
-  EXPECT_EQ(outcome.error(), last);
-  EXPECT_EQ(pushed(t), (std::vector<std::string>{"[Docker] Configuring and starting Docker...",
-                                                 "[Docker] Docker is running: false",
-                                                 "[Docker] Starting Docker...", last}));
+// Nothing to start: Docker Desktop is not installed; on Linux a Docker Engine
+// of its own may be, which the system starts.
+TEST_F(DockerDesktop, EngineSilentAndNoDockerDesktop) {
+  struct row {
+    const char* what;
+    bool engine_installed;
+    std::string reason;
+  };
+  const row rows[] = {
+      {"nothing installed", false, "Docker Desktop not found in registry"},
+      {"only the engine installed", true,
+       "Docker Engine is installed but not running: start it with \"sudo systemctl start "
+       "docker\""},
+  };
+  for (const auto& r : rows) {
+    fs::remove_all(engine_program().parent_path());
+    if (r.engine_installed) {
+      write_file(engine_program(), "#!/bin/sh\n");
+      fs::permissions(engine_program(), fs::perms::owner_all);
+    }
+    test_support::test_app t;
+    auto outcome = config_and_start(t, failing_ping());
+    ASSERT_FALSE(outcome.ok()) << r.what;
+    const std::string last = "[Docker] Failed to start Docker: " + r.reason;
+    EXPECT_EQ(outcome.error(), last) << r.what;
+    EXPECT_EQ(pushed(t), (std::vector<std::string>{"[Docker] Configuring and starting Docker...",
+                                                   "[Docker] Docker is running: false",
+                                                   "[Docker] Starting Docker...", last}))
+        << r.what;
+  }
 }
 
 TEST_F(DockerDesktop, EngineSilentAndProgramMissing) {
@@ -327,6 +362,62 @@ TEST_F(DockerDesktop, ThePageCallNeverWaitsOnTheMainThread) {
   EXPECT_EQ(pushed(t), (std::vector<std::string>{"[Docker] Configuring and starting Docker...",
                                                  "[Docker] Docker is running: false",
                                                  "[Docker] Starting Docker...", last}));
+}
+
+// Start-up and the diagnosis button may ask at once: the second call does
+// nothing itself (no second ping, no second start, no second rewrite of the
+// settings) and answers the first one's outcome. A later call sets up again.
+TEST_F(DockerDesktop, ACallWhileOneRunsWaitsForItsOutcome) {
+  test_support::test_app t;
+  write_file(settings(), "{}");
+  boost::asio::io_context io;
+  boost::asio::steady_timer engine_answers(io, boost::asio::steady_timer::time_point::max());
+  int pings = 0;
+  const engine_ping ping = [&]() -> boost::asio::awaitable<result<std::string>> {
+    ++pings;
+    boost::system::error_code ignored;
+    co_await engine_answers.async_wait(
+        boost::asio::redirect_error(boost::asio::use_awaitable, ignored));
+    co_return fail("Docker is not running: connection refused");
+  };
+  std::optional<status> first, second;
+  const auto call = [&](std::optional<status>& into) {
+    boost::asio::co_spawn(
+        io,
+        [&]() -> boost::asio::awaitable<void> {
+          auto outcome = co_await docker_config_and_start(t.app, ping);
+          into = std::move(outcome);
+        },
+        boost::asio::detached);
+  };
+  call(first);
+  call(second);
+  io.poll();  // both calls run until they wait
+  EXPECT_EQ(pings, 1);
+  EXPECT_FALSE(first.has_value() || second.has_value());
+
+  engine_answers.cancel();
+  io.restart();
+  io.run();
+  ASSERT_TRUE(first.has_value() && second.has_value());
+  const std::string last = "[Docker] Failed to start Docker: Docker Desktop not found in registry";
+  ASSERT_FALSE(first->ok());
+  ASSERT_FALSE(second->ok());
+  EXPECT_EQ(first->error(), last);
+  EXPECT_EQ(second->error(), last);
+  EXPECT_EQ(pushed(t), (std::vector<std::string>{"[Docker] Configuring and starting Docker...",
+                                                 "[Docker] Docker is running: false",
+                                                 "[Docker] Starting Docker...", last}));
+
+  // The set-up has ended: the next call runs one of its own.
+  std::optional<status> third;
+  engine_answers.expires_at(boost::asio::steady_timer::time_point::min());
+  call(third);
+  io.restart();
+  io.run();
+  EXPECT_EQ(pings, 2);
+  ASSERT_TRUE(third.has_value());
+  EXPECT_EQ(pushed(t).size(), 8u);
 }
 
 }  // namespace

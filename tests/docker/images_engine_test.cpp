@@ -367,6 +367,7 @@ TEST_F(Images, ConfigAndStartWithoutAnEngine) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   setenv("HOME", pattern, 1);
   setenv("DOCKER_DESKTOP_INSTALL_DIR", (std::string(pattern) + "/absent").c_str(), 1);
+  setenv("DOCKER_ENGINE_PROGRAM", "", 1);
   docker::engine_settings settings{.host = std::string("unix://") + pattern + "/no.sock",
                                    .api_version = "1.41"};
   docker_test::docker_app app(DockerManager::make(settings));

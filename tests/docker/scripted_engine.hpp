@@ -23,6 +23,9 @@ namespace docker_test {
 struct engine_script {
   std::string attach_bytes{};     // sent right after the 101 head
   bool hold_attach_open = false;  // keep the attach open until the engine stops
+  // A DELETE is answered 204 and ends the held attach, as the removal of the
+  // container ends its output; otherwise it is not scripted.
+  bool removal_ends_attach = false;
   // Sent on the attach this long after attach_bytes.
   std::string attach_later{};
   std::chrono::milliseconds attach_delay{0};
@@ -140,6 +143,9 @@ class scripted_engine {
     }
     if (!m_script.stall_on.empty() && line.find(m_script.stall_on) != std::string::npos) {
       stall(connection);
+    } else if (m_script.removal_ends_attach && line.starts_with("DELETE ")) {
+      m_removed = true;
+      send_all(connection, "HTTP/1.1 204 No Content\r\n\r\n");
     } else if (line.find("/_ping ") != std::string::npos) {
       send_all(connection, json_answer("200 OK", "OK"));
     } else if (line.find("/containers/create") != std::string::npos) {
@@ -155,7 +161,7 @@ class scripted_engine {
         std::this_thread::sleep_for(m_script.attach_delay);
         send_all(connection, m_script.attach_later);
       }
-      while (m_script.hold_attach_open && !m_stop) {
+      while (m_script.hold_attach_open && !m_stop && !m_removed) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     } else if (line.find("/json") != std::string::npos) {
@@ -189,6 +195,7 @@ class scripted_engine {
   std::string m_path;
   int m_listener = -1;
   std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_removed{false};
   std::thread m_acceptor;
   std::vector<std::thread> m_connections;
   mutable std::mutex m_mutex;

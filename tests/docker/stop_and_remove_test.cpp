@@ -1,8 +1,14 @@
 // The stop and removal steps against a scripted engine: a stop of a container
 // that was not running (the engine's 304) counts as stopped, any other refusal
 // fails with the engine's text and status, and stop-then-remove answers the
-// removal whatever the stop answered.
+// removal whatever the stop answered; the quit removes by force.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 
 #include "docker/engine/container_requests.hpp"
 #include "docker/engine/stop_and_remove.hpp"
@@ -83,6 +89,44 @@ TEST(StopAndRemove, TheRemovalIsAnsweredWhateverTheStopAnswered) {
   EXPECT_EQ(engine.request_lines(),
             (std::vector<std::string>{"POST /v1.47/containers/mervane-1/stop?t=8 HTTP/1.1",
                                       "DELETE /v1.47/containers/mervane-1 HTTP/1.1"}));
+}
+
+// The quit stops a job's container and then removes it. The run may start
+// the container between the two (it was created, not yet started, when the
+// stop came): the removal is forced, so it does not outlive the quit running.
+TEST(StopAndRemove, TheQuitRemovesTheJobsContainerByForce) {
+  scripted_engine engine({.hold_attach_open = true, .removal_ends_attach = true});
+  auto d = app_of(engine);
+  std::promise<result<std::string>> ran;
+  auto run = ran.get_future();
+  boost::asio::co_spawn(
+      d.t.app.workers(),
+      [&]() -> net::awaitable<void> {
+        const std::optional<std::vector<std::string>> no_env;
+        const std::string image = "scripted:1", name = "mervane-quit";
+        ran.set_value(co_await d.manager().run_container(d.t.app, image, name, no_env, true));
+      },
+      boost::asio::detached);
+  const auto started = [&] {
+    for (const auto& line : engine.request_lines())
+      if (line.find("/start ") != std::string::npos) return true;
+    return false;
+  };
+  for (int i = 0; i < 500 && !started(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(started());
+
+  EXPECT_TRUE(d.manager().stop_jobs_at_quit(std::chrono::seconds(10)));
+  ASSERT_EQ(run.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  auto lines = engine.request_lines();
+  const auto stop =
+      std::find(lines.begin(), lines.end(), "POST /v1.47/containers/fake1/stop?t=8 HTTP/1.1");
+  ASSERT_NE(stop, lines.end());
+  EXPECT_NE(std::find(stop, lines.end(), "DELETE /v1.47/containers/fake1?force=true HTTP/1.1"),
+            lines.end());
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("DELETE "); }),
+            1);
 }
 
 }  // namespace

@@ -74,21 +74,39 @@ TEST(MergeGpuFacts, Cases) {
        std::nullopt,
        {{"NVIDIA GeForce RTX 4090", 24576, 0, 0, false}},
        std::nullopt},
-      {"library started, no adapter is its device",
+      {"a device no adapter pairs with follows the adapters and sets the flag",
        {{"Advanced Micro Devices, Inc. [AMD/ATI] Device 164e", gib, "0000:0e:00.0"}},
        std::vector<nvml_device>{device("NVIDIA T4", "00000000:3b:00.0", gib, 0, 0)},
-       {{"Advanced Micro Devices, Inc. [AMD/ATI] Device 164e", 1024, 0, 0, false}},
-       false},
+       {{"Advanced Micro Devices, Inc. [AMD/ATI] Device 164e", 1024, 0, 0, false},
+        {"NVIDIA T4", 1024, 0, 0, true}},
+       true},
       {"library started without devices",
        {{"NVIDIA GeForce GTX 1080", 8 * gib, std::nullopt}},
        std::vector<nvml_device>{},
        {{"NVIDIA GeForce GTX 1080", 8192, 0, 0, false}},
        false},
-      {"no adapters at all",
+      {"no display adapter at all (no display driver for the GPU)",
        {},
-       std::vector<nvml_device>{device("NVIDIA T4", "00000000:3b:00.0", gib, 0, 0)},
+       std::vector<nvml_device>{device("NVIDIA T4", "00000000:3b:00.0", 15 * gib, gib, 12)},
+       {{"NVIDIA T4", 15360, 1024, 12, true}},
+       true},
+      {"no adapters and no devices", {}, std::vector<nvml_device>{}, {}, false},
+      {"a description the library names otherwise: both listed, the device as NVIDIA",
+       {{"Intel(R) Iris(R) Xe Graphics", 128ull << 20, std::nullopt},
+        {"NVIDIA GeForce RTX 3050 Ti Laptop GPU", 4 * gib, std::nullopt}},
+       std::vector<nvml_device>{
+           device("NVIDIA GeForce RTX 3050 Ti", std::nullopt, 4 * gib, gib, 3)},
+       {{"Intel(R) Iris(R) Xe Graphics", 128, 0, 0, false},
+        {"NVIDIA GeForce RTX 3050 Ti Laptop GPU", 4096, 0, 0, false},
+        {"NVIDIA GeForce RTX 3050 Ti", 4096, 1024, 3, true}},
+       true},
+      {"an unpaired device is NVIDIA whatever its name; a figure it lacks is 0",
        {},
-       false},
+       std::vector<nvml_device>{
+           {"Tesla V100-SXM2-16GB", std::nullopt, std::nullopt, std::nullopt, 40u},
+           {"", std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+       {{"Tesla V100-SXM2-16GB", 0, 0, 40, true}, {"", 0, 0, 0, true}},
+       true},
       {"bus ids written differently name one device",
        {{"NVIDIA Corporation Device 1eb8", 0, "0000:3B:00.0"}},
        std::vector<nvml_device>{device("NVIDIA T4", "00000000:3b:00.0", 15 * gib, 0, 0)},
@@ -97,8 +115,8 @@ TEST(MergeGpuFacts, Cases) {
       {"bus ids that differ are not paired by name",
        {{"NVIDIA T4", 0, "0000:3c:00.0"}},
        std::vector<nvml_device>{device("NVIDIA T4", "00000000:3b:00.0", 15 * gib, 0, 0)},
-       {{"NVIDIA T4", 0, 0, 0, false}},
-       false},
+       {{"NVIDIA T4", 0, 0, 0, false}, {"NVIDIA T4", 15360, 0, 0, true}},
+       true},
       {"memory query failed: adapter's memory, load still read",
        {{"NVIDIA RTX A4000", 16 * gib, std::nullopt}},
        std::vector<nvml_device>{{"NVIDIA RTX A4000", std::nullopt, std::nullopt, std::nullopt, 5u}},
@@ -170,7 +188,8 @@ TEST(ReadGpuFacts, NvidiaSecondSetsTheFlagTrue) {
   EXPECT_EQ(
       text_of(gpus),
       R"([{"name":"Intel Corporation Device 4680","total_memory":0,"used_memory":0,"usage":0.0,"is_nvidia":false},)"
-      R"({"name":"NVIDIA GeForce RTX 4090","total_memory":24564,"used_memory":1024,"usage":37.0,"is_nvidia":true}])");
+      R"({"name":"NVIDIA GeForce RTX 4090","total_memory":24564,"used_memory":1024,"usage":37.0,"is_nvidia":true},)"
+      R"({"name":"NVIDIA RTX A4000","total_memory":0,"used_memory":0,"usage":5.0,"is_nvidia":true}])");
   EXPECT_EQ(is_nvidia(), true);
 }
 
@@ -189,19 +208,41 @@ TEST(ReadGpuFacts, WithoutTheLibraryTheFlagStaysUnset) {
   EXPECT_FALSE(is_nvidia().has_value());
 }
 
+// A library that starts and counts no device.
+class library_without_devices : public nvml_source {
+ public:
+  std::optional<std::vector<nvml_device>> read() override { return std::vector<nvml_device>{}; }
+};
+
 TEST(ReadGpuFacts, TheFirstValueStays) {
   fixture_tree without_nvidia;
   without_nvidia.write("/sys/class/drm/card0/device/vendor", "0x8086\n");
   without_nvidia.write("/sys/class/drm/card0/device/uevent", "PCI_SLOT_NAME=0000:00:02.0\n");
-  auto library = linux_nvml(test_support::required_env("NVML_STANDIN_PATH"));
-  read_gpu_facts(*linux_display_adapters(without_nvidia.root()), *library);
+  library_without_devices empty;
+  read_gpu_facts(*linux_display_adapters(without_nvidia.root()), empty);
   EXPECT_EQ(is_nvidia(), false);
 
   fixture_tree with_nvidia;
   write_two_cards(with_nvidia);
+  auto library = linux_nvml(test_support::required_env("NVML_STANDIN_PATH"));
   auto gpus = read_gpu_facts(*linux_display_adapters(with_nvidia.root()), *library);
   EXPECT_TRUE(gpus[1].is_nvidia);
   EXPECT_EQ(is_nvidia(), false);
+}
+
+// Without the kernel's display driver for the NVIDIA GPU there is no DRM card
+// for it: the library's devices are still listed and the GPU is used.
+TEST(ReadGpuFacts, WithoutADisplayCardTheLibrarysDevicesCount) {
+  fixture_tree tree;
+  write_drm_card(tree, 0, "0x8086", "0x4680", "DRIVER=i915\nPCI_SLOT_NAME=0000:00:02.0\n");
+  auto library = linux_nvml(test_support::required_env("NVML_STANDIN_PATH"));
+  auto gpus = read_gpu_facts(*linux_display_adapters(tree.root()), *library);
+  EXPECT_EQ(
+      text_of(gpus),
+      R"([{"name":"Intel Corporation Device 4680","total_memory":0,"used_memory":0,"usage":0.0,"is_nvidia":false},)"
+      R"({"name":"NVIDIA GeForce RTX 4090","total_memory":24564,"used_memory":1024,"usage":37.0,"is_nvidia":true},)"
+      R"({"name":"NVIDIA RTX A4000","total_memory":0,"used_memory":0,"usage":5.0,"is_nvidia":true}])");
+  EXPECT_EQ(is_nvidia(), true);
 }
 
 }  // namespace

@@ -16,12 +16,13 @@ TEST(GetAllGpuInfo, LoadsTheLibraryByNameAndDecidesTheFlag) {
   auto answer = t.call(router, "get_all_gpu_info");
   ASSERT_TRUE(answer.ok) << answer.payload;
   auto gpus = nlohmann::json::parse(answer.payload);
-  bool any_nvidia = false;
-  for (const auto& gpu : gpus) any_nvidia = any_nvidia || gpu["is_nvidia"].get<bool>();
-  // The library started, so the flag is decided: true only when one of this
-  // machine's adapters is a device of the library.
-  ASSERT_TRUE(is_nvidia().has_value());
-  EXPECT_EQ(*is_nvidia(), any_nvidia);
+  // The library started and counts two devices: they are listed whether or
+  // not one of this machine's display adapters pairs with them, and the flag
+  // is set.
+  int nvidia = 0;
+  for (const auto& gpu : gpus) nvidia += gpu["is_nvidia"].get<bool>() ? 1 : 0;
+  EXPECT_EQ(nvidia, 2);
+  EXPECT_EQ(is_nvidia(), true);
 }
 
 }  // namespace

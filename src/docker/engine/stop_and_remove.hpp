@@ -1,6 +1,7 @@
 // Stopping and removing one container through the engine client: the two
-// steps, and stop-then-remove, the one path by which a job container ends
-// (its removal after the job, the removal of all job containers, the quit).
+// steps, and stop-then-remove, by which a job container ends after the job
+// and in the removal of all job containers (the quit takes the two steps
+// itself, removing by force).
 #pragma once
 
 #include <chrono>
