@@ -4,7 +4,7 @@
 import express, { type Request, type Response, type Router } from "express";
 import type { Context } from "./context.ts";
 import { validateFault } from "./faults.ts";
-import { makeOrder, type JobKind } from "./jobs.ts";
+import { JOB_KINDS, makeOrder, type JobKind } from "./jobs.ts";
 import { recordJob } from "./network_handlers.ts";
 import { makeHistory } from "./seed.ts";
 import type { SocketServices } from "./sockets.ts";
@@ -26,7 +26,8 @@ function fail(res: Response, status: number, message: string): void {
   res.status(status).json({ message });
 }
 
-const JOB_KINDS = ["inline", "file", "fail"];
+const KIND_RULE = `kind must be one of ${JOB_KINDS.join(", ")}`;
+const isJobKind = (kind: unknown): kind is JobKind => (JOB_KINDS as readonly unknown[]).includes(kind);
 
 export function controlRouter(ctx: Context, hooks: ControlHooks): Router {
   const router = express.Router();
@@ -79,7 +80,7 @@ export function controlRouter(ctx: Context, hooks: ControlHooks): Router {
 
   router.post("/orders", (req, res) => {
     const body = req.body ?? {};
-    if (body.kind !== undefined && !JOB_KINDS.includes(body.kind)) return fail(res, 400, "kind must be inline, file or fail");
+    if (body.kind !== undefined && !isJobKind(body.kind)) return fail(res, 400, KIND_RULE);
     const sent = hooks.sockets.sendOrder(body);
     if (typeof sent === "string") return fail(res, 404, sent);
     res.json(sent);
@@ -92,8 +93,8 @@ export function controlRouter(ctx: Context, hooks: ControlHooks): Router {
 
   router.post("/jobs", (req, res) => {
     const body = req.body ?? {};
-    const kind: JobKind = body.kind ?? "inline";
-    if (!JOB_KINDS.includes(kind)) return fail(res, 400, "kind must be inline, file or fail");
+    const kind: unknown = body.kind ?? "inline";
+    if (!isJobKind(kind)) return fail(res, 400, KIND_RULE);
     const modelId = body.model ?? (kind === "file" ? "mdl-image-studio" : ctx.settings.DEFAULT_MODEL_ID);
     const model = ctx.state.models.find((m) => m.id === modelId);
     if (!model) return fail(res, 404, `no model ${modelId}`);

@@ -4,8 +4,11 @@ import { randomBytes } from "node:crypto";
 import { dockerName, type ModelSpec } from "./models.ts";
 
 // "inline": prints its result; "file": writes /result/out.png and names it;
-// "fail": reports an error and ends without a result.
-export type JobKind = "inline" | "file" | "fail";
+// "fail": reports an error and ends without a result; "unended": prints its
+// result line without a line feed and goes on running; "interleaved": writes
+// its result line in two parts with a line on standard error between them.
+export const JOB_KINDS = ["inline", "file", "fail", "unended", "interleaved"] as const;
+export type JobKind = (typeof JOB_KINDS)[number];
 
 export type JobOrder = {
   id: string;

@@ -52,6 +52,8 @@ test(
       ["file", /^\{"status":"success","output_path":"\/result\/out\.png"\}$/, 0],
       ["inline", /^\{"status":"success","output":"Generated text for job-[0-9a-f]+"\}$/, 0],
       ["fail", /^\{"status":"error","message":"The model ran out of memory","error":"OUT_OF_MEMORY"\}$/, 3],
+      // The standard error line goes apart; standard output holds the whole result.
+      ["interleaved", /^\{"status":"success","output":"Generated text for job-[0-9a-f]+"\}$/, 0],
     ];
     for (const [kind, last, code] of expectations) {
       const sent = order(kind);
@@ -66,6 +68,7 @@ test(
         [25, 50, 75, 100],
       );
       assert.match(lines.at(-1)!, last);
+      if (kind === "interleaved") assert.equal(run.stderr, "warning: the disk is slow\n");
       if (kind === "file") {
         const copied = await docker("cp", `${name}:/result/out.png`, "-");
         assert.equal(copied.status, 0, copied.stderr);

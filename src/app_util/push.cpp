@@ -66,6 +66,9 @@ struct line_facts {
 };
 
 line_facts read_line(std::string_view line) {
+  // The reader skips a byte-order mark at the start, which neither JSON nor
+  // the page's JSON.parse allows: such a line is text.
+  if (line.starts_with("\xEF\xBB\xBF")) return {};
   line_reader reader;
   const bool json = nlohmann::json::sax_parse(line.begin(), line.end(), &reader,
                                               nlohmann::json::input_format_t::json, true);

@@ -64,7 +64,7 @@ class monitor {
       if (next == step::success) co_return m_output_json;
       if (next == step::ending) break;
     }
-    if (take_unfinished_line()) co_return m_output_json;
+    if (take_unfinished_lines()) co_return m_output_json;
     push("Exiting monitoring loop. Output JSON empty: " +
          std::string(m_output_json.empty() ? "true" : "false"));
     co_return m_output_json;
@@ -181,21 +181,25 @@ class monitor {
     push("Log received after " + duration_text(silent) + " of inactivity");
     const auto pieces = 1 + std::count(item.bytes.begin(), item.bytes.end(), '\n');
     push("Processing " + std::to_string(pieces) + " lines from container output");
-    // A line the previous chunk left unfinished goes on at this chunk's start:
-    // a job's buffered output reaches the engine in writes that cut lines.
-    m_unfinished += item.bytes;
-    std::string_view joined(m_unfinished);
-    const std::size_t last_feed = joined.rfind('\n');
-    if (last_feed == std::string_view::npos) {
-      // A job that never ends its line is read in pieces of the longest line.
-      if (m_unfinished.size() >= m_limits.longest_line && take_unfinished_line())
-        return step::success;
-      return step::deadline_check;
+    // A line that the previous chunk of the same stream left unfinished goes
+    // on at this chunk's start: a job's buffered output reaches the engine in
+    // writes that cut lines, and the other stream's lines come in between.
+    std::string& unfinished = m_unfinished[item.stream % m_unfinished.size()];
+    unfinished += item.bytes;
+    const std::size_t last_feed = unfinished.rfind('\n');
+    if (last_feed != std::string::npos) {
+      const std::string text = utf8_lossy(std::string_view(unfinished).substr(0, last_feed));
+      unfinished.erase(0, last_feed + 1);
+      for (std::string_view line : split_at_line_feeds(text)) {
+        if (take_line(line)) return step::success;
+      }
     }
-    const std::string text = utf8_lossy(joined.substr(0, last_feed));
-    m_unfinished.erase(0, last_feed + 1);
-    for (std::string_view line : split_at_line_feeds(text)) {
-      if (take_line(line)) return step::success;
+    // A job may print its result line without a line feed and go on running:
+    // a whole result line is taken at once. A job that never ends its line
+    // is read in pieces of the longest line.
+    if ((is_whole_result_line(unfinished) || unfinished.size() >= m_limits.longest_line) &&
+        take_unfinished_line(unfinished)) {
+      return step::success;
     }
     return step::deadline_check;
   }
@@ -213,11 +217,19 @@ class monitor {
     return true;
   }
 
-  // At an ending, a last line that no line feed closed still counts.
-  bool take_unfinished_line() {
-    const std::string line = utf8_lossy(m_unfinished);
-    m_unfinished.clear();
+  // A rest that no line feed closed, taken as a line of its own.
+  bool take_unfinished_line(std::string& unfinished) {
+    const std::string line = utf8_lossy(unfinished);
+    unfinished.clear();
     return take_line(line);
+  }
+
+  // At an ending, a last line that no line feed closed still counts.
+  bool take_unfinished_lines() {
+    for (auto& unfinished : m_unfinished) {
+      if (take_unfinished_line(unfinished)) return true;
+    }
+    return false;
   }
 
   step deadline_check() {
@@ -238,8 +250,8 @@ class monitor {
   clock_type::time_point m_last_activity;
   std::uint32_t m_iteration = 0;
   std::optional<output_item> m_pending;
-  // The raw bytes after the latest line feed.
-  std::string m_unfinished;
+  // The raw bytes after the latest line feed, by stream kind.
+  std::array<std::string, 4> m_unfinished;
 };
 
 }  // namespace

@@ -15,4 +15,8 @@ std::vector<std::string_view> split_at_line_feeds(std::string_view text);
 // Whether the line holds "output", "status" and "success", byte for byte.
 bool is_success_line(std::string_view line);
 
+// Whether bytes that no line feed has closed yet already make the result
+// line: a success line that is, as a whole, one JSON value.
+bool is_whole_result_line(std::string_view bytes);
+
 }  // namespace docker

@@ -71,6 +71,23 @@ TEST(OutputLines, SuccessNeedsAllThreeWordsInLowerCase) {
   EXPECT_FALSE(docker::is_success_line(R"({"status":"success"})"));
 }
 
+TEST(OutputLines, AWholeResultLineIsOneJsonValueThatPassesTheSuccessTest) {
+  const std::pair<std::string, bool> cases[] = {
+      {R"({"status":"success","output":1})", true},
+      {R"({"status":"success","output":1})"
+       "\r",
+       true},
+      {R"(["output","status","success"])", true},
+      {R"({"status":"success","output":1)", false},
+      {R"({"status":"success","output":1}after)", false},
+      {R"({"status":"running","output":1})", false},
+      {"output status success", false},
+      {"{\"status\":\"success\",\"output\":\"caf\xC3", false},
+  };
+  for (const auto& [bytes, whole] : cases)
+    EXPECT_EQ(docker::is_whole_result_line(bytes), whole) << bytes;
+}
+
 TEST(AttachFrames, ScansWholeFramesAndRefusesBadHeaders) {
   using state = docker::frame_scan::state;
   auto two = attach_frame("hello\n") + attach_frame("oops", 2);
@@ -78,9 +95,11 @@ TEST(AttachFrames, ScansWholeFramesAndRefusesBadHeaders) {
   ASSERT_EQ(first.found, state::frame);
   EXPECT_EQ(first.payload, "hello\n");
   EXPECT_EQ(first.consumed, 14u);
+  EXPECT_EQ(first.stream, 1);
   auto second = docker::scan_frame(std::string_view(two).substr(first.consumed));
   ASSERT_EQ(second.found, state::frame);
   EXPECT_EQ(second.payload, "oops");
+  EXPECT_EQ(second.stream, 2);
 
   EXPECT_EQ(docker::scan_frame(attach_frame("abc").substr(0, 10)).found, state::need_more);
   EXPECT_EQ(docker::scan_frame(std::string("\x01\x00\x00", 3)).found, state::need_more);

@@ -185,7 +185,8 @@ class Localnet:
         return self.control("DELETE", "/faults", query={"target": target} if target else None)
 
     def send_order(self, **order):
-        """On the job socket. kind ("inline", "file", "fail"), model (id),
+        """On the job socket. kind ("inline", "file", "fail", "unended",
+        "interleaved"), model (id),
         reward, steps, stepMs, id, image, device, socketId, onlyRegistered,
         asText, raw. Answers {"order": JobOrder or None, "deliveredTo": [ids]}."""
         return self.control("POST", "/orders", order)

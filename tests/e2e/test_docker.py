@@ -20,6 +20,22 @@ const pulls = window.handleDockerPullingLogs;
 window.handleDockerPullingLogs = (item) => { window.__seen.push(item); if (pulls) pulls(item); };
 """
 
+# Jobs whose output the engine hands over in awkward pieces: name, the job's
+# shell script, its result, and a line the page receives as it was written.
+OUTPUT_JOBS = [
+    # A line after a byte-order mark is no JSON: the page receives it as text.
+    ("bom", "printf '\\357\\273\\277{\"status\":\"running\",\"message\":\"bom\"}\\n'; "
+            "echo '{\"status\":\"success\",\"output\":\"b\"}'",
+     {"status": "success", "output": "b"}, '\ufeff{"status":"running","message":"bom"}'),
+    # Standard output cut mid-line, a standard error line between its parts.
+    ("interleaved", "printf '{\"status\":\"success\",'; sleep 0.3; echo 'warning: slow disk' >&2; sleep 0.3; "
+                    "echo '\"output\":\"i\"}'",
+     {"status": "success", "output": "i"}, "warning: slow disk"),
+    # The result line without a line feed, and the job goes on running.
+    ("unended", "printf '{\"status\":\"success\",\"output\":\"u\"}'; sleep 0.3; echo after; sleep 300",
+     {"status": "success", "output": "u"}, {"status": "success", "output": "u"}),
+]
+
 
 class Docker(unittest.TestCase):
     @classmethod
@@ -31,12 +47,15 @@ class Docker(unittest.TestCase):
                         'echo result > /tmp/out.txt; '
                         'echo \'{\\"status\\":\\"success\\",\\"output_path\\":\\"/tmp/out.txt\\"}\'"]'],
                        check=True)
+        for name, script, _, _ in OUTPUT_JOBS:
+            subprocess.run(["sh", os.path.join(DOCKER_SCRIPTS, "make_job_image.sh"), f"zeva-e2e/{name}:1",
+                            json.dumps(["sh", "-c", script])], check=True)
         cls.client = Client().start()
 
     @classmethod
     def tearDownClass(cls):
         cls.client.stop()
-        docker("rm", "-f", "mervane-e2e-1", check=False)
+        docker("rm", "-f", "mervane-e2e-1", *(f"mervane-e2e-{name}" for name, _, _, _ in OUTPUT_JOBS), check=False)
 
     def seen(self):
         return json.loads(self.client.execute("return JSON.stringify(window.__seen)"))
@@ -68,6 +87,18 @@ class Docker(unittest.TestCase):
         gone = self.client.invoke("docker_remove_container", {"container": name})
         self.assertTrue(gone["err"].startswith(f"Failed to remove container {name}: "), gone)
         self.assertEqual(self.seen()[-1], gone["err"])
+
+    def test_output_lines_as_the_job_wrote_them(self):
+        self.client.execute(COLLECT)
+        for name, _, result, line in OUTPUT_JOBS:
+            with self.subTest(name):
+                self.client.execute("window.__seen = []")
+                run = self.client.invoke("docker_run_container", {
+                    "image": f"zeva-e2e/{name}:1", "name": f"mervane-e2e-{name}", "disableGpu": True})
+                self.assertEqual(json.loads(run["ok"]), result, run)
+                self.assertIn(line, self.seen())
+                self.assertEqual(self.client.invoke("docker_remove_container", {"container": f"mervane-e2e-{name}"}),
+                                 {"ok": None})
 
     def test_image_list_pull_and_removal(self):
         with open(os.path.join(REGISTRY_DIR, "address")) as f:

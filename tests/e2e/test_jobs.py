@@ -148,6 +148,18 @@ class JobLoop(unittest.TestCase):
         self.assertEqual(self.completions_of(job_id)[0]["status"], 200)
         self.assert_clean([job_id])
 
+    def test_03b_result_line_unended_or_cut_by_standard_error(self):
+        for kind in ("unended", "interleaved"):
+            with self.subTest(kind):
+                job_id = self.send(kind=kind, steps=1, stepMs=300)
+                wait_for(lambda: self.completions_of(job_id), 60, f"the completion of the {kind} job")
+                self.wait_idle()
+                [completion] = self.completions_of(job_id)
+                self.assertEqual((completion["status"], completion["body"]["payload"]),
+                                 (200, f"Generated text for {job_id}"))
+                self.assert_clean([job_id])
+        self.assertIn("info: [Docker] warning: the disk is slow", self.new_lines())
+
     def test_04_failing_job(self):
         job_id = self.send(kind="fail", steps=1, stepMs=50)
         self.wait_line(f"Performing job {job_id}")

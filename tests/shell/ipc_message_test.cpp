@@ -25,9 +25,24 @@ TEST(IpcMessage, ParsesCallsAndRefusesMalformedOnes) {
 }
 
 TEST(IpcMessage, ReplyEnvelopes) {
-  EXPECT_EQ(shell::ipc_reply(true, "[1,2]"), R"({"ok":[1,2]})");
-  EXPECT_EQ(shell::ipc_reply(false, "Command x not found"), R"({"err":"Command x not found"})");
-  EXPECT_EQ(shell::ipc_reply(false, "a\"b\n"), R"({"err":"a\"b\n"})");
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct row {
+    bool ok;
+    std::string payload;
+    std::string envelope;
+  };
+  const row rows[] = {
+      {true, "[1,2]", R"({"ok":[1,2]})"},
+      {false, "Command x not found", R"({"err":"Command x not found"})"},
+      {false, "a\"b\n", R"({"err":"a\"b\n"})"},
+      {true, "\"caf\xC3\xA9\"", "{\"ok\":\"caf\xC3\xA9\"}"},
+      // An engine's or a proxy's body in another encoding reaches the page
+      // as UTF-8 text, its bytes that are not replaced.
+      {false, "Docker responded with status code 500: caf\xE9 cr\xE8me",
+       "{\"err\":\"Docker responded with status code 500: caf" + fffd + " cr" + fffd + "me\"}"},
+      {true, "\"\xFF\xFE\"", "{\"ok\":\"" + fffd + fffd + "\"}"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(shell::ipc_reply(r.ok, r.payload), r.envelope) << r.payload;
 }
 
 TEST(EventHub, ListenersByEventAndWindow) {

@@ -31,6 +31,13 @@ TEST(PushDockerLog, ClassifiesLines) {
       {"01", R"("01")"},
       {"{'a':1}", R"("{'a':1}")"},
       {"[1,]", R"("[1,]")"},
+      // A byte-order mark is no white space of JSON.
+      {"\xEF\xBB\xBF{\"status\":\"running\"}", "\"\xEF\xBB\xBF{\\\"status\\\":\\\"running\\\"}\""},
+      {"\xEF\xBB\xBF"
+       "42",
+       "\"\xEF\xBB\xBF"
+       "42\""},
+      {" \xEF\xBB\xBF[]", "\" \xEF\xBB\xBF[]\""},
   };
   for (const auto& r : rows) {
     test_support::test_app t;
@@ -87,6 +94,8 @@ TEST(PushDockerLog, LineCalls) {
        false, true},
       {"a cut never splits a character", split_char, line_kind::droppable,
        std::string(4095, 'a') + "\xE2\x80\xA6 (4102 bytes)", false, true},
+      {"a JSON line after a byte-order mark is text", "\xEF\xBB\xBF{\"status\":\"error\"}",
+       line_kind::droppable, "\xEF\xBB\xBF{\"status\":\"error\"}", false, true},
   };
   for (const auto& r : rows) {
     auto call = app_util::line_call("handleDockerLogs", r.line, r.kind);

@@ -85,6 +85,12 @@ describe("one job's failures", () => {
       "error: Failed to run container: The container's result is not JSON (Code: RUN_CONTAINER_FAILED)",
     ],
     [
+      "a result that is a JSON array",
+      { docker_run_container: () => '["output","status","success"]' },
+      ["docker_run_container", "docker_remove_container"],
+      "error: Failed to run container: The container's result is a JSON array, not a JSON object (Code: RUN_CONTAINER_FAILED)",
+    ],
+    [
       "a result without payload",
       { docker_run_container: () => '{"status":"success"}' },
       ["docker_run_container", "docker_remove_container"],

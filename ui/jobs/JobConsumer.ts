@@ -217,7 +217,7 @@ class JobConsumer {
       return parseContainerResult(answer);
     } catch (e) {
       console.error("Error running container", e);
-      throw stepFailure("RUN_CONTAINER_FAILED", e instanceof SyntaxError ? "The container's result is not JSON" : e);
+      throw stepFailure("RUN_CONTAINER_FAILED", e);
     }
   }
 

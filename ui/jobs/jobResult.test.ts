@@ -45,8 +45,23 @@ describe("parseContainerResult", () => {
     expect(parseContainerResult('{"status":"success","output":"x"}')).toEqual({ status: "success", output: "x" });
     expect(parseContainerResult({ output: "y" })).toEqual({ output: "y" });
   });
-  it.each(["not json", "[1]", "null", "3"])("refuses %j", (text) => {
-    expect(() => parseContainerResult(text)).toThrow();
+  it.each<[unknown, string]>([
+    ["not json", "The container's result is not JSON"],
+    ["\uFEFF{}", "The container's result is not JSON"],
+    ['["output","status","success"]', "The container's result is a JSON array, not a JSON object"],
+    ["null", "The container's result is null, not a JSON object"],
+    ["3", "The container's result is a number, not a JSON object"],
+    ['"success"', "The container's result is a string, not a JSON object"],
+    ["true", "The container's result is a boolean, not a JSON object"],
+    [undefined, "The container's result is nothing, not a JSON object"],
+  ])("refuses %j and says what it is", (answer, text) => {
+    let error: unknown;
+    try {
+      parseContainerResult(answer);
+    } catch (e) {
+      error = e;
+    }
+    expect(getErrorMessage(error)).toBe(text);
   });
 });
 

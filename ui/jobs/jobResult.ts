@@ -17,12 +17,27 @@ export function isNonEmpty(value: unknown): boolean {
   return value !== undefined && value !== null && value !== false && value !== 0 && value !== "" && !Number.isNaN(value);
 }
 
+// What a result that is no JSON object is instead.
+function resultShape(value: unknown): string {
+  if (value === null) return "null";
+  if (value === undefined) return "nothing";
+  if (Array.isArray(value)) return "a JSON array";
+  return `a ${typeof value}`;
+}
+
 // The run command answers JSON text; an object already parsed is used as it
-// is. Anything else is not a result.
+// is. Anything else is not a result, and the failure's text says what it is.
 export function parseContainerResult(answer: unknown): ContainerResult {
-  const value: unknown = typeof answer === "string" ? JSON.parse(answer) : answer;
+  let value: unknown = answer;
+  if (typeof answer === "string") {
+    try {
+      value = JSON.parse(answer);
+    } catch {
+      throw "The container's result is not JSON";
+    }
+  }
   if (typeof value !== "object" || value === null || Array.isArray(value)) {
-    throw new Error("The container's result is not a JSON object");
+    throw `The container's result is ${resultShape(value)}, not a JSON object`;
   }
   return value as ContainerResult;
 }

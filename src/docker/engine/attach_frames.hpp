@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace docker {
@@ -11,6 +12,7 @@ namespace docker {
 struct frame_scan {
   enum class state { need_more, frame, malformed } found = state::need_more;
   std::string_view payload;  // for a frame
+  std::uint8_t stream = 0;   // for a frame: the header's stream kind, 0 to 3
   std::size_t consumed = 0;  // header and payload, for a frame
 };
 

@@ -4,6 +4,7 @@
 // read again.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,9 @@ namespace docker {
 struct output_item {
   enum class kind { chunk, error, end } what = kind::end;
   std::string bytes;  // a chunk's payload, or the error text
+  // A chunk's stream: 0 standard input, 1 standard output, 2 standard error,
+  // 3 the engine's own text.
+  std::uint8_t stream = 1;
 };
 
 // Over any Asio stream whose operations complete with error-code tuples by

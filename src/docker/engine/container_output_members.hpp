@@ -76,7 +76,7 @@ boost::asio::awaitable<void> basic_container_output<Stream>::read_frames(
     std::string_view buffered(static_cast<const char*>(data.data()), data.size());
     frame_scan scan = scan_frame(buffered);
     if (scan.found == frame_scan::state::frame) {
-      output_item chunk{output_item::kind::chunk, std::string(scan.payload)};
+      output_item chunk{output_item::kind::chunk, std::string(scan.payload), scan.stream};
       buffer.consume(scan.consumed);
       if (!co_await self->send(chunk)) co_return;
       continue;

@@ -1,6 +1,7 @@
 #include "shell/core/ipc_message.hpp"
 
 #include "shell/core/json_text.hpp"
+#include "utf8_lossy.hpp"
 
 namespace shell {
 
@@ -31,7 +32,9 @@ std::string ipc_reply(bool ok, std::string_view payload) {
     reply += quote_json_string(payload);
   }
   reply += '}';
-  return reply;
+  // The page reads the envelope as UTF-8, and one byte that is not (an
+  // engine's or a proxy's error body in another encoding) would void it.
+  return utf8_lossy(reply);
 }
 
 std::string bridge_script(std::string_view token, std::string_view handler_name) {
