@@ -7,10 +7,7 @@ import { networkKeys } from "./networkKeys";
 
 // A reply without data, or whose code is absent, null or no text, holds no
 // code: nothing is drawn and the expiry still offers a new one.
-const loginQr = z.preprocess(
-  (data) => data ?? {},
-  z.looseObject({ deviceQRCode: z.string().optional().catch(undefined) }),
-);
+const loginQr = z.preprocess((data) => data ?? {}, z.looseObject({ deviceQRCode: z.string().optional().catch(undefined) }));
 
 export type LoginQr = z.infer<typeof loginQr>;
 

@@ -4,7 +4,14 @@ import { readTrainingHistory } from "./trainingHistory";
 
 const text = { key: "text", label: "Text generation", color: "#4F7CFF", type: "TEXT_GENERATION" };
 const image = { key: "image", label: "Image generation", color: "#22C3A6", type: "IMAGE_GENERATION" };
-const entry = { id: "h1", createdAt: "2026-12-16T10:00:00Z", modelType: "Text Runner", type: "TEXT_GENERATION", trainTime: 42, amount: 1.5 };
+const entry = {
+  id: "h1",
+  createdAt: "2026-12-16T10:00:00Z",
+  modelType: "Text Runner",
+  type: "TEXT_GENERATION",
+  trainTime: 42,
+  amount: 1.5,
+};
 const other = { id: 7, createdAt: "2026-12-15T10:00:00Z", modelType: "Image Studio", type: "IMAGE_GENERATION", amount: 2 };
 const point = { date: "15/12", text: 1, image: 2 };
 
@@ -22,7 +29,12 @@ describe("the reward-history reply", () => {
   it.each<[string, unknown, unknown, number]>([
     ["a whole record", full, shown, 0],
     ["no lists and no total", {}, { totalAmount: 0, types: [], chart: [], histories: [] }, 0],
-    ["null lists and total", { totalAmount: null, types: null, chart: null, histories: null }, { totalAmount: 0, types: [], chart: [], histories: [] }, 0],
+    [
+      "null lists and total",
+      { totalAmount: null, types: null, chart: null, histories: null },
+      { totalAmount: 0, types: [], chart: [], histories: [] },
+      0,
+    ],
     ["a total that is no number reads 0", { ...full, totalAmount: "3.5" }, { ...shown, totalAmount: 0 }, 1],
     ["a list that is no list is empty", { ...full, histories: { h1: entry } }, { ...shown, histories: [] }, 1],
     ...(
@@ -43,7 +55,12 @@ describe("the reward-history reply", () => {
     ]),
     [
       "absent and null fields an entry may lack read as empty, absent and 0",
-      { ...full, histories: [{ id: "h1", createdAt: "2026-12-16T10:00:00Z", type: "UPSCALE", modelType: null, trainTime: null, amount: null }] },
+      {
+        ...full,
+        histories: [
+          { id: "h1", createdAt: "2026-12-16T10:00:00Z", type: "UPSCALE", modelType: null, trainTime: null, amount: null },
+        ],
+      },
       { ...shown, histories: [{ id: "h1", createdAt: "2026-12-16T10:00:00Z", type: "UPSCALE", modelType: "", amount: 0 }] },
       0,
     ],

@@ -10,7 +10,11 @@ describe("the member-info reply", () => {
     ["a numeric account id reads as text", { accountId: 7, memberInfo: details }, { accountId: "7", memberInfo: details }],
     ["without details", { accountId: "acc-1" }, { accountId: "acc-1", memberInfo: undefined }],
     ["with null details", { accountId: "acc-1", memberInfo: null }, { accountId: "acc-1", memberInfo: undefined }],
-    ["with details that are no object", { accountId: "acc-1", memberInfo: "none" }, { accountId: "acc-1", memberInfo: undefined }],
+    [
+      "with details that are no object",
+      { accountId: "acc-1", memberInfo: "none" },
+      { accountId: "acc-1", memberInfo: undefined },
+    ],
     [
       "absent, null and unreadable texts read as empty",
       { accountId: "acc-1", memberInfo: { fullName: null, phone: 123, avatar: { url: "x" } } },
@@ -50,15 +54,30 @@ describe("the app-config reply", () => {
     ],
     [
       "every link null",
-      { aboutUsWebviewUrl: { tabAboutUs: null }, information: { facebook: null, x: null, youtube: null, telegramGlobalChannel: null } },
+      {
+        aboutUsWebviewUrl: { tabAboutUs: null },
+        information: { facebook: null, x: null, youtube: null, telegramGlobalChannel: null },
+      },
       {
         aboutUsWebviewUrl: { tabAboutUs: undefined },
         information: { facebook: undefined, x: undefined, youtube: undefined, telegramGlobalChannel: undefined },
       },
     ],
-    ["a link that is no text reads as absent", { information: { x: 42, youtube: ["y"] } }, { information: { x: undefined, youtube: undefined } }],
-    ["null groups read as absent", { aboutUsWebviewUrl: null, information: null }, { aboutUsWebviewUrl: undefined, information: undefined }],
-    ["groups that are no object read as absent", { aboutUsWebviewUrl: "x", information: 3 }, { aboutUsWebviewUrl: undefined, information: undefined }],
+    [
+      "a link that is no text reads as absent",
+      { information: { x: 42, youtube: ["y"] } },
+      { information: { x: undefined, youtube: undefined } },
+    ],
+    [
+      "null groups read as absent",
+      { aboutUsWebviewUrl: null, information: null },
+      { aboutUsWebviewUrl: undefined, information: undefined },
+    ],
+    [
+      "groups that are no object read as absent",
+      { aboutUsWebviewUrl: "x", information: 3 },
+      { aboutUsWebviewUrl: undefined, information: undefined },
+    ],
     ["no data is a configuration without links", null, {}],
     ["an empty configuration", {}, {}],
   ])("%s", (_, data, expected) => {
