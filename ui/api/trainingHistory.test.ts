@@ -21,7 +21,7 @@ beforeEach(() => {
 });
 afterEach(() => vi.restoreAllMocks());
 
-const read = (data: unknown) => JSON.parse(JSON.stringify(readTrainingHistory(data)));
+const read = (data: unknown): unknown => JSON.parse(JSON.stringify(readTrainingHistory(data)));
 const full = { totalAmount: 3.5, types: [text, image], chart: [point], histories: [entry, other] };
 const shown = { ...full, histories: [entry, { ...other, id: "7" }] };
 
