@@ -6,7 +6,7 @@ import type { Context } from "./context.ts";
 import { validateFault } from "./faults.ts";
 import { JOB_KINDS, makeOrder, type JobKind } from "./jobs.ts";
 import { recordJob } from "./network_handlers.ts";
-import { makeHistory } from "./seed.ts";
+import { appConfig, makeHistory, MEMBER_DETAILS, withChanges } from "./seed.ts";
 import type { SocketServices } from "./sockets.ts";
 import { findMember, issueToken, newState } from "./state.ts";
 
@@ -167,7 +167,7 @@ export function controlRouter(ctx: Context, hooks: ControlHooks): Router {
   });
 
   router.get("/members", (_req, res) => {
-    res.json(ctx.state.members.map(({ history: _h, historyDays: _d, ...m }) => m));
+    res.json(ctx.state.members.map(({ history: _h, historyDays: _d, unreadableEntries: _u, ...m }) => m));
   });
 
   router.get("/members/:who/balance", (req, res) => {
@@ -185,19 +185,47 @@ export function controlRouter(ctx: Context, hooks: ControlHooks): Router {
   });
 
   // A history of `count` rewarded jobs (absent: the demo's one to five a day)
-  // over the last `days` days in place of the member's own; the balance stays
-  // as it is.
+  // over the last `days` days in place of the member's own, its newest
+  // `unreadable` entries (absent: none) sent unreadable; the balance stays as
+  // it is.
   router.post("/members/:who/history", (req, res) => {
     const member = findMember(ctx.state, req.params.who);
     if (!member) return fail(res, 404, `no member ${req.params.who}`);
-    const { count, days } = req.body ?? {};
+    const { count, days, unreadable = 0 } = req.body ?? {};
     if (count !== undefined && (!Number.isInteger(count) || count < 0 || count > 100000)) {
       return fail(res, 400, "count must be an integer 0-100000");
     }
     if (!Number.isInteger(days) || days < 1 || days > 366) return fail(res, 400, "days must be an integer 1-366");
+    if (!Number.isInteger(unreadable) || unreadable < 0) return fail(res, 400, "unreadable must be an integer from 0");
     member.history = makeHistory(ctx.state.members.indexOf(member) + 1, new Date(), days, count);
     member.historyDays = days;
-    res.json({ accountId: member.accountId, entries: member.history.length, days });
+    member.unreadableEntries = unreadable;
+    res.json({ accountId: member.accountId, entries: member.history.length, days, unreadable });
+  });
+
+  // How the member-info reply carries the member's details.
+  router.post("/members/:who/details", (req, res) => {
+    const member = findMember(ctx.state, req.params.who);
+    if (!member) return fail(res, 404, `no member ${req.params.who}`);
+    const details = req.body?.details;
+    if (!MEMBER_DETAILS.includes(details)) return fail(res, 400, `details must be one of ${MEMBER_DETAILS.join(", ")}`);
+    member.details = details;
+    res.json({ accountId: member.accountId, details });
+  });
+
+  // Changes laid over the app configuration (in place of earlier ones);
+  // answers the configuration the network now sends.
+  router.post("/app-config", (req, res) => {
+    const changes = req.body;
+    if (typeof changes !== "object" || changes === null || Array.isArray(changes))
+      return fail(res, 400, "changes must be an object");
+    ctx.state.appConfigChanges = changes as Record<string, unknown>;
+    res.json(withChanges(appConfig(ctx.urls.http), ctx.state.appConfigChanges));
+  });
+
+  router.delete("/app-config", (_req, res) => {
+    ctx.state.appConfigChanges = {};
+    res.json(appConfig(ctx.urls.http));
   });
 
   router.post("/tokens", (req, res) => {

@@ -6,7 +6,7 @@ import { makeOrder } from "./jobs.ts";
 import { modelRecord } from "./models.ts";
 import type { FormFile } from "./multipart.ts";
 import type { Call, Reply } from "./network_api.ts";
-import { appConfig as remoteAppConfig, trainingHistory as historyRecord } from "./seed.ts";
+import { appConfig as remoteAppConfig, trainingHistory as historyRecord, withChanges } from "./seed.ts";
 import { newDeviceToken, pushBounded, type Job } from "./state.ts";
 
 export type UploadedFile = FormFile;
@@ -42,17 +42,16 @@ export function registerDevice(call: Call): Reply {
 }
 
 export function appConfig(call: Call): Reply {
-  return { status: 200, data: remoteAppConfig(call.ctx.urls.http) };
+  return { status: 200, data: withChanges(remoteAppConfig(call.ctx.urls.http), call.ctx.state.appConfigChanges) };
 }
 
 export function memberInfo(call: Call): Reply {
   const m = member(call);
   if (!m) return { status: 404, message: "Member not found" };
   const avatar = m.avatar.startsWith("/") ? call.ctx.urls.http + m.avatar : m.avatar;
-  return {
-    status: 200,
-    data: { accountId: m.accountId, memberInfo: { fullName: m.fullName, email: m.email, phone: m.phone, avatar } },
-  };
+  const details = { fullName: m.fullName, email: m.email, phone: m.phone, avatar };
+  if (m.details === "absent") return { status: 200, data: { accountId: m.accountId } };
+  return { status: 200, data: { accountId: m.accountId, memberInfo: m.details === "null" ? null : details } };
 }
 
 export function memberBalance(call: Call): Reply {
@@ -194,7 +193,7 @@ export function trainingHistory(call: Call): Reply {
   const m = member(call);
   if (!m) return { status: 404, message: "Member not found" };
   const type = call.fields.get("type");
-  const all = historyRecord(m.history, new Date(), m.historyDays);
+  const all = historyRecord(m.history, new Date(), m.historyDays, m.unreadableEntries);
   if (type === "ALL") return { status: 200, data: all };
   if (!all.types.some((t) => t.type === type)) return { status: 400, message: "type must be ALL or a history type" };
   return { status: 200, data: { ...all, histories: all.histories.filter((h) => h.type === type) } };

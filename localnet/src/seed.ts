@@ -12,7 +12,15 @@ export type Member = {
   history: HistoryEntry[];
   // How many days, today included, the history's chart covers.
   historyDays: number;
+  // How many of the history's newest entries the reply sends unreadable.
+  unreadableEntries: number;
+  // How the member-info reply carries the member's details: as the object,
+  // without the key, or as null.
+  details: MemberDetails;
 };
+
+export const MEMBER_DETAILS = ["object", "absent", "null"] as const;
+export type MemberDetails = (typeof MEMBER_DETAILS)[number];
 
 export type HistoryEntry = {
   id: string;
@@ -39,7 +47,7 @@ const MODEL_TYPE_OF: Record<string, string> = {
   UPSCALE: "Legacy Upscaler",
 };
 
-export type SeedMember = Omit<Member, "history" | "balance" | "historyDays">;
+export type SeedMember = Omit<Member, "history" | "balance" | "historyDays" | "unreadableEntries" | "details">;
 
 export const HISTORY_DAYS = 14;
 
@@ -105,9 +113,16 @@ function dayLabel(date: Date): string {
 
 const round2 = (n: number) => Math.round(n * 100) / 100;
 
+// An entry as a broken network sends it: no kind, a time that is no text and
+// an amount that is no number.
+function unreadable(entry: HistoryEntry): Record<string, unknown> {
+  return { id: entry.id, createdAt: Date.parse(entry.createdAt), modelType: entry.modelType, amount: String(entry.amount) };
+}
+
 // The history record the page reads: total, types, one chart point per day
-// (oldest first) and the entries.
-export function trainingHistory(entries: HistoryEntry[], now: Date, days = HISTORY_DAYS) {
+// (oldest first) and the entries, the newest `unreadableEntries` of them
+// sent unreadable (they still count in the total and the chart).
+export function trainingHistory(entries: HistoryEntry[], now: Date, days = HISTORY_DAYS, unreadableEntries = 0) {
   const today = Date.UTC(now.getUTCFullYear(), now.getUTCMonth(), now.getUTCDate());
   const chart = [];
   for (let day = days - 1; day >= 0; day--) {
@@ -129,11 +144,13 @@ export function trainingHistory(entries: HistoryEntry[], now: Date, days = HISTO
     totalAmount: round2(entries.reduce((s, e) => s + e.amount, 0)),
     types: HISTORY_TYPES,
     chart,
-    histories: entries,
+    histories: entries.map((e, i): Record<string, unknown> => (i < unreadableEntries ? unreadable(e) : e)),
   };
 }
 
-export function appConfig(base: string) {
+export type AppConfig = Record<string, unknown>;
+
+export function appConfig(base: string): AppConfig {
   return {
     aboutUsWebviewUrl: { tabAboutUs: `${base}/pages/about-us` },
     information: {
@@ -144,4 +161,19 @@ export function appConfig(base: string) {
     },
     supportEmail: "support@localnet.test",
   };
+}
+
+const isRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
+
+// The configuration with `changes` laid over it: objects are merged key by
+// key, every other value (null and lists included) takes the place of the
+// configuration's.
+export function withChanges(config: AppConfig, changes: Record<string, unknown>): AppConfig {
+  const out: AppConfig = { ...config };
+  for (const [key, value] of Object.entries(changes)) {
+    const current = out[key];
+    out[key] = isRecord(value) && isRecord(current) ? withChanges(current, value) : value;
+  }
+  return out;
 }

@@ -70,6 +70,8 @@ export type SocketEvent = {
 
 export type State = {
   members: Member[];
+  // Laid over the app configuration of the seed (appConfigChanges.ts).
+  appConfigChanges: Record<string, unknown>;
   tokens: Map<string, Token>;
   devices: Map<string, Device>;
   models: ModelSpec[];
@@ -98,12 +100,13 @@ export function newState(seed: Seed, defaultModelId: string, benchModel: boolean
   const members = (seed.members ?? SEED_MEMBERS).map((m, i) => {
     const history = makeHistory(i + 1, now);
     const balance = Math.round(history.reduce((s, e) => s + e.amount, 0) * 100) / 100;
-    return { ...m, balance, history, historyDays: HISTORY_DAYS };
+    return { ...m, balance, history, historyDays: HISTORY_DAYS, unreadableEntries: 0, details: "object" as const };
   });
   const models = modelSpecs(defaultModelId);
   if (benchModel) models.push({ ...BENCH_MODEL });
   return {
     members,
+    appConfigChanges: {},
     tokens: new Map(),
     devices: new Map(),
     models,

@@ -245,7 +245,7 @@ describe("endpoints", () => {
     const token = (await control("POST", "/tokens", { member: "second@localnet.test" })).accessToken;
     try {
       const set = await control("POST", "/members/second@localnet.test/history", { count: 1000, days: 60 });
-      assert.deepEqual(set, { accountId: "acc-second-0002", entries: 1000, days: 60 });
+      assert.deepEqual(set, { accountId: "acc-second-0002", entries: 1000, days: 60, unreadable: 0 });
       const data = (await post(base, s(), "/api/v5/history/training", { type: "ALL" }, { token })).body.data as any;
       assert.equal(data.histories.length, 1000);
       assert.equal(data.chart.length, 60);
@@ -359,5 +359,64 @@ describe("endpoints", () => {
     delete (h as Record<string, string | undefined>)["Content-Type"];
     const res = await fetch(`${base}/api/v5/model/upload`, { method: "POST", headers: h, body: form });
     assert.equal(res.status, 403);
+  });
+});
+
+describe("replies that the page must read leniently", () => {
+  test("a member's details answered as the object, without the key or as null", async () => {
+    const token = (await control("POST", "/tokens", {})).accessToken;
+    const info = async () => (await post(base, s(), "/v2/api/member/info", {}, { token })).body.data as any;
+    try {
+      for (const [details, expected] of [
+        ["absent", { accountId: "acc-demo-0001" }],
+        ["null", { accountId: "acc-demo-0001", memberInfo: null }],
+      ] as const) {
+        assert.deepEqual(await control("POST", "/members/demo@localnet.test/details", { details }), {
+          accountId: "acc-demo-0001",
+          details,
+        });
+        assert.deepEqual(await info(), expected);
+      }
+      const refused = await fetch(`${base}/__localnet/members/acc-demo-0001/details`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify({ details: "none" }),
+      });
+      assert.equal(refused.status, 400);
+    } finally {
+      await control("POST", "/members/acc-demo-0001/details", { details: "object" });
+    }
+    assert.equal((await info()).memberInfo.fullName, "Demo Member");
+  });
+
+  test("changes laid over the app configuration, null links included, until cleared", async () => {
+    const config = async () => (await post(base, s(), "/v2/api/init/app-config")).body.data as any;
+    const seeded = await config();
+    try {
+      const changed = await control("POST", "/app-config", { information: { x: null, youtube: null } });
+      assert.deepEqual(changed, { ...seeded, information: { ...seeded.information, x: null, youtube: null } });
+      assert.deepEqual(await config(), changed);
+    } finally {
+      assert.deepEqual(await control("DELETE", "/app-config"), seeded);
+    }
+    assert.deepEqual(await config(), seeded);
+  });
+
+  test("a history whose newest entries are unreadable keeps them in its total", async () => {
+    const token = (await control("POST", "/tokens", {})).accessToken;
+    try {
+      await control("POST", "/members/acc-demo-0001/history", { count: 5, days: 3, unreadable: 1 });
+      const data = (await post(base, s(), "/api/v5/history/training", { type: "ALL" }, { token })).body.data as any;
+      const [broken, ...rest] = data.histories;
+      assert.equal(broken.type, undefined);
+      assert.equal(typeof broken.createdAt, "number");
+      assert.equal(typeof broken.amount, "string");
+      assert.equal(rest.length, 4);
+      for (const entry of rest) assert.equal(typeof entry.createdAt, "string");
+      const sum = rest.reduce((t: number, h: { amount: number }) => t + h.amount, Number(broken.amount));
+      assert.ok(Math.abs(sum - data.totalAmount) < 0.01);
+    } finally {
+      await control("POST", "/members/acc-demo-0001/history", { days: 14 });
+    }
   });
 });

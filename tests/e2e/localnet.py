@@ -269,13 +269,27 @@ class Localnet:
     def set_balance(self, member, balance):
         return self.control("POST", f"/members/{urllib.parse.quote(member)}/balance", {"balance": balance})
 
-    def set_history(self, member, count=None, days=14):
+    def set_history(self, member, count=None, days=14, unreadable=0):
         """Gives the member a reward history of `count` jobs (None: the demo's
-        one to five a day) over the last `days` days."""
-        body = {"days": days}
+        one to five a day) over the last `days` days, its newest `unreadable`
+        entries sent unreadable."""
+        body = {"days": days, "unreadable": unreadable}
         if count is not None:
             body["count"] = count
         return self.control("POST", f"/members/{urllib.parse.quote(member)}/history", body)
+
+    def set_member_details(self, member, details):
+        """How member-info carries the member's details: "object", "absent"
+        (no memberInfo key) or "null"."""
+        return self.control("POST", f"/members/{urllib.parse.quote(member)}/details", {"details": details})
+
+    def change_app_config(self, changes):
+        """Lays `changes` over the app configuration (None values are sent as
+        null); answers the configuration app-config now sends."""
+        return self.control("POST", "/app-config", changes)
+
+    def clear_app_config_changes(self):
+        return self.control("DELETE", "/app-config")
 
     def issue_token(self, member=None, ttl_ms=None):
         """Answers {"accessToken", "refreshToken", "accountId", "expiresAt"}."""

@@ -8,6 +8,7 @@ import unittest
 
 from harness import Client, files_containing, wait_for
 from localnet import Localnet
+from signin_page import Page
 from x11_close import request_close
 
 SIGN_IN = "/login/qr"
@@ -67,6 +68,27 @@ class PageStart(unittest.TestCase):
         for secret in (token, device):
             self.assertNotIn(secret, storage)
             self.assertEqual(self.in_clear(secret), [])
+
+    def test_null_links_of_the_app_configuration_keep_a_stored_sign_in(self):
+        c = self.client.start()
+        self.path_is(SIGN_IN)
+        self.net.change_app_config({"aboutUsWebviewUrl": {"tabAboutUs": None},
+                                    "information": {"x": None, "youtube": None}})
+        c.store_token(self.net.issue_token()["accessToken"])
+        c.restart()
+        self.path_is(JOB_PAGE)
+        self.assertEqual([r["status"] for r in self.calls("/v2/api/init/app-config")], [200, 200])
+        page = Page(c)
+        page.wait_for("button[aria-label=profile]")
+        config = page.state("app", "appConfig")["appConfig"]
+        self.assertEqual(config["aboutUsWebviewUrl"], {})
+        self.assertEqual(sorted(config["information"]), ["facebook", "telegramGlobalChannel"])
+        # The icons of the absent links do nothing; the profile stays open.
+        page.open_profile()
+        for label in ("X", "YouTube"):
+            page.click(f"[data-testid=profile-popup] button[aria-label={label}]")
+        self.assertTrue(page.exists("[data-testid=profile-popup]"))
+        self.assertEqual(c.execute("return location.pathname"), JOB_PAGE)
 
     def test_a_refused_token_leads_to_the_sign_in_page_and_is_forgotten(self):
         c = self.client.start()

@@ -151,6 +151,37 @@ class TrainPage(unittest.TestCase):
         wait_for(lambda: ts.text_of(self.client, "[data-testid=history-filter]") == "Upscaling", 10, "the kept filter")
         self.client.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
 
+    def test_the_history_dialog_leaves_out_an_unreadable_entry_and_shows_the_rest(self):
+        member = self.net.members[0]["accountId"]
+        self.net.set_history(member, count=5, days=3, unreadable=1)
+        c = self.client
+        try:
+            c.execute("document.querySelector('[data-testid=reward-history-button]').click()")
+            if ts.text_of(c, "[data-testid=history-filter]") != "All":
+                c.execute("document.querySelector('[data-testid=history-filter]').click()")
+                c.execute("[...document.querySelectorAll('[role=option]')].find((o) => o.innerText.trim() === 'All').click()")
+            rows = "return document.querySelectorAll('[data-testid=history-row]').length"
+            wait_for(lambda: c.execute(rows) == 4, 20, "the four readable entries")
+            shown = c.execute("return document.querySelector('[data-testid=history-body]').innerText")
+            self.assertNotIn("No history yet", shown)
+            self.assertEqual(c.execute(
+                "return document.querySelector('[data-testid=history-table]').getAttribute('aria-rowcount')"), "5")
+            # The total is the network's, the unreadable entry's reward in it.
+            self.assertNotEqual(ts.text_of(c, "[data-testid=history-total]"), "0 ZEVA")
+            self.assertRegex(ts.text_of(c, "[data-testid=history-total]"), r"^[\d,]+\.\d\d ZEVA$")
+        finally:
+            c.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
+            self.net.set_history(member, days=14)
+            # Opened again, the dialog holds the demo's record for the cases after this one.
+            wait_for(lambda: c.execute(
+                "return getComputedStyle(document.querySelector('[data-testid=history-body]')).visibility === 'hidden'"),
+                5, "the dialog to close")
+            c.execute("document.querySelector('[data-testid=reward-history-button]').click()")
+            wait_for(lambda: int(c.execute(
+                "return document.querySelector('[data-testid=history-table]').getAttribute('aria-rowcount')")) > 14,
+                20, "the demo's record again")
+            c.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
+
     def test_the_log_draws_its_newest_lines_and_all_500_once_scrolled_toward_older_ones(self):
         wait_for(lambda: ts.on_path(self.client, "/main/train-ai"), 10, "the train page")
         # Container lines as the native side hands them to the page; the

@@ -10,7 +10,7 @@ describe("report user", () => {
       { accountId: "acc-1", memberInfo: { fullName: "A", email: "a@example.com", phone: "", avatar: "" } },
       { id: "acc-1", email: "a@example.com" },
     ],
-    ["without details", { accountId: "acc-2" } as unknown as MemberInfo, { id: "acc-2", email: "" }],
+    ["without details", { accountId: "acc-2", memberInfo: undefined }, { id: "acc-2", email: "" }],
   ])("%s", (_name, member, user) => {
     expect(reportUserOf(member)).toEqual(user);
   });

@@ -21,27 +21,41 @@ export interface DeviceInfo {
   identifierForVendor: string;
 }
 
-const text = z
-  .string()
-  .nullish()
-  .transform((value) => value ?? "");
+// A text the network may leave out, send as null or as something else: empty.
+const text = z.string().catch("");
 
-// The `data` of the member-info reply; absent texts read as empty.
+// The member's details; the network may leave them out or send null.
+const memberDetails = z.object({ fullName: text, email: text, phone: text, avatar: text });
+
+// The `data` of the member-info reply. A member without details (absent,
+// null or unreadable) is still the member: it has no avatar button and empty
+// name and contact lines.
 export const memberInfoSchema = z.object({
   accountId: z.union([z.string(), z.number()]).transform(String),
-  memberInfo: z.object({ fullName: text, email: text, phone: text, avatar: text }),
+  memberInfo: memberDetails
+    .nullish()
+    .catch(undefined)
+    .transform((details) => details ?? undefined),
 });
 
 export type MemberInfo = z.infer<typeof memberInfoSchema>;
 
-const link = z.string().optional();
+// A link the network may leave out, send as null or as something that is no
+// text: absent, so its button does nothing.
+const link = z.string().optional().catch(undefined);
+
+const linkGroup = <T extends z.core.$ZodLooseShape>(shape: T) => z.looseObject(shape).optional().catch(undefined);
 
 // The `data` of the app-config reply: the about and follow-us links; fields
-// the page does not read are kept as they come.
-export const remoteAppConfigSchema = z.looseObject({
-  aboutUsWebviewUrl: z.looseObject({ tabAboutUs: link }).optional(),
-  information: z.looseObject({ facebook: link, x: link, youtube: link, telegramGlobalChannel: link }).optional(),
-});
+// the page does not read are kept as they come. A reply without data is a
+// configuration without links.
+export const remoteAppConfigSchema = z.preprocess(
+  (data) => data ?? {},
+  z.looseObject({
+    aboutUsWebviewUrl: linkGroup({ tabAboutUs: link }),
+    information: linkGroup({ facebook: link, x: link, youtube: link, telegramGlobalChannel: link }),
+  }),
+);
 
 export type RemoteAppConfig = z.infer<typeof remoteAppConfigSchema>;
 

@@ -38,7 +38,8 @@ export function QRLogin() {
   const handOver = useHandleReceiveToken();
   useLoginSocket((payload) => handOver.mutate(payload));
   const code = qr.data?.deviceQRCode;
-  const expired = useExpiry(code);
+  // The cache keeps an equal result as the same object.
+  const expired = useExpiry(qr.data);
   const retry = () => void qr.refetch();
 
   return (

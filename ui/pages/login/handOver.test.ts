@@ -85,7 +85,7 @@ describe("token hand-over", () => {
     const w = world();
     const asked: string[] = [];
     const done = handOverToken({ accessToken: "a" }, w.steps, async (m) => {
-      asked.push(m.memberInfo.fullName);
+      asked.push(m.memberInfo?.fullName ?? "");
       // Until "yes" the page holds nothing of the candidate: its requests
       // meanwhile carry no token of the link.
       expect(w.state).toEqual({ token: null, stored: null, member: null });

@@ -67,6 +67,15 @@ describe("QR expiry", () => {
     }
   });
 
+  it("expires a result without a code too, so that a new one is offered", () => {
+    const withoutCode = {};
+    const { result } = renderHook(() => useExpiry(withoutCode, 50));
+    act(() => {
+      vi.advanceTimersByTime(50);
+    });
+    expect(result.current).toBe(true);
+  });
+
   it("takes its lifetime as a parameter and stops at unmount", () => {
     const { result, unmount } = renderHook(() => useExpiry("a", 50));
     act(() => {

@@ -145,6 +145,20 @@ describe("RewardHistoryModal", () => {
     assertNoJunk(container);
   });
 
+  it("leaves out an entry it cannot read and shows the rest", async () => {
+    const errors = vi.spyOn(console, "error").mockImplementation(() => {});
+    const unreadable = { id: "h0", createdAt: null, modelType: "Broken", amount: "1" };
+    postMock.mockResolvedValue({ data: { ...record, histories: [unreadable, ...record.histories] } });
+    const { container } = renderScreen(<RewardHistoryModal isOpen onClose={() => {}} />);
+    await waitFor(() => expect(rows()).toHaveLength(2), slow);
+    expect(rows().map((row) => row[1])).toEqual(["Text Runner", "Image Studio"]);
+    expect(screen.getByTestId("history-total")).toHaveTextContent("1,234.50 ZEVA");
+    expect(screen.queryByText("No history yet")).toBeNull();
+    expect(errors.mock.calls.filter(([text]) => String(text).includes("unreadable"))).toHaveLength(1);
+    assertNoJunk(container);
+    errors.mockRestore();
+  });
+
   it("is built out of sight, while closed, once the page asks for the record", async () => {
     postMock.mockResolvedValue({ data: record });
     const view = renderScreen(<RewardHistoryModal isOpen={false} onClose={() => {}} />);
