@@ -116,6 +116,19 @@ std::size_t thread_count() {
                     std::filesystem::directory_iterator()));
 }
 
+// A joined thread can stay listed for a moment while the kernel reaps it, so
+// a count is read once it no longer falls (bounded).
+std::size_t settled_thread_count() {
+  std::size_t count = thread_count();
+  for (int i = 0; i < 50; ++i) {
+    std::this_thread::sleep_for(10ms);
+    const std::size_t now = thread_count();
+    if (now == count) break;
+    count = now;
+  }
+  return count;
+}
+
 void call(const shell::command_router& router, shell::app_handle& app, const std::string& command,
           const std::shared_ptr<std::atomic<bool>>& main_alive, settlements& out) {
   shell::invocation c;
@@ -155,7 +168,7 @@ TEST(AppTeardown, TheQuitAbortsStalledTransfersAndJoinsTheirThreads) {
   // A sanitizer's runtime starts a thread of its own with the process's
   // second one; one thread started and joined first lets it exist already.
   std::thread([] {}).join();
-  const std::size_t before = thread_count();
+  const std::size_t before = settled_thread_count();
   std::chrono::steady_clock::duration took{};
   std::size_t loose = 0;
   {
@@ -170,7 +183,7 @@ TEST(AppTeardown, TheQuitAbortsStalledTransfersAndJoinsTheirThreads) {
   // Not the stall's hour, nor the whole wait: the abort woke each of them.
   EXPECT_LT(took, 10s);
   // Every thread of the pool and of the transfers has been joined.
-  EXPECT_EQ(thread_count(), before);
+  EXPECT_EQ(settled_thread_count(), before);
   ASSERT_EQ(out.seen.size(), 4u);
   for (const auto& s : out.seen) EXPECT_TRUE(s.main_alive) << s.payload;
 }
