@@ -118,14 +118,6 @@ class SignIn(unittest.TestCase):
                 self.assertTrue(token)
                 self.assertTrue(authorised_with(self.net.requests(path="/v2/api/member/info", since=since), token))
 
-    def forget_member(self):
-        """Signs out in the page as the sign-out does (a member without
-        details has no avatar button to reach the profile by)."""
-        self.client.invoke("plugin:secure-store|delete", {"key": "accessToken"})
-        self.page.stores()
-        self.page.js("window.__e2eStores.app.getState().clearStore()")
-        self.page.wait_login_page()
-
     def test_a_member_without_details_signs_in_and_stays_signed_in_across_a_restart(self):
         p = self.page
         demo = self.demo
@@ -141,8 +133,11 @@ class SignIn(unittest.TestCase):
                         self.net.scan_qr(member=demo["accountId"], code=self.net.qr_codes()[-1]["code"])
                     p.wait_path("/main/train-ai", 30)
                     p.wait_for("[data-testid=computer-info]")
-                    # No details: no avatar button, and the member is the member.
-                    self.assertFalse(p.exists("button[aria-label=profile]"))
+                    # No details: the member is the member, and the default
+                    # picture leads to a profile without name and contact,
+                    # where the member signs out.
+                    self.assertEqual(p.js("return document.querySelector('button[aria-label=profile] img')"
+                                          ".getAttribute('src')"), "/assets/default-avatar-CcgEy0_5.png")
                     self.assertEqual(p.state("app", "memberInfo")["memberInfo"], {"accountId": demo["accountId"]})
                     token = p.stored("accessToken")
                     self.assertTrue(token)
@@ -152,12 +147,14 @@ class SignIn(unittest.TestCase):
                         self.assertEqual(p.stored("accessToken"), token)
                         self.assertEqual(p.state("app", "memberInfo")["memberInfo"],
                                          {"accountId": demo["accountId"]})
-                        self.assertFalse(p.exists("button[aria-label=profile]"))
-                    self.forget_member()
+                    p.open_profile()
+                    self.assertFalse(p.exists("[data-testid=profile-name]"))
+                    self.assertFalse(p.exists("[data-testid=profile-contact]"))
+                    p.close_profile()
+                    p.sign_out()
         finally:
             self.net.set_member_details(demo["accountId"], "object")
-            if p.path().startswith("/main"):
-                self.forget_member()
+            p.ensure_signed_out()
 
     def test_a_wrong_password_shows_the_services_message(self):
         p = self.page

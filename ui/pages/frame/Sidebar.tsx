@@ -38,11 +38,13 @@ export function Sidebar() {
         {lowerMenu.map((item) => (
           <MenuItem key={item.id} item={item} isActive={pathname === item.path} onSelect={go} />
         ))}
-        {member?.memberInfo && (
+        {/* A member without details gets the default picture: the profile is
+            where sign-out is, so every member must reach it. */}
+        {member && (
           <button type="button" aria-label="profile" onClick={appPopups.openProfilePopup} className="mt-2 rounded-full">
             <Avatar
-              src={member.memberInfo.avatar}
-              alt={member.memberInfo.fullName}
+              src={member.memberInfo?.avatar ?? ""}
+              alt={member.memberInfo?.fullName ?? ""}
               className="h-10 w-10 rounded-full object-cover"
             />
           </button>
