@@ -87,7 +87,7 @@ async function failed(error: unknown): Promise<never> {
     error instanceof AxiosError &&
     error.response?.status === 401 &&
     error.config?.bearerToken === undefined &&
-    error.config.sentToken === useAppStore.getState().accessToken
+    error.config?.sentToken === useAppStore.getState().accessToken
   ) {
     useAppStore.getState().clearStore();
     await secureStore.deleteRecord("accessToken").catch((e) => console.error("error", e));
