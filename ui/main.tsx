@@ -11,7 +11,12 @@ import { i18n, i18nReady } from "./i18n/i18n";
 import { invoke } from "./native/invoke";
 import { AppRoutes } from "./pages/frame/AppRoutes";
 import { RootErrorBoundary } from "./pages/startup/RootErrorBoundary";
+import { keepEarlyErrors } from "./reports/earlyErrors";
 import { queryClient } from "./state/queryClient";
+
+// The crash-report client starts after the first paint; what fails before
+// is kept for it.
+keepEarlyErrors();
 
 // The page's policy refuses code made from text; the schema library is told
 // not to try it, as even a refused try is reported as a violation.

@@ -236,6 +236,15 @@ class Keyring:
             self.process = None
 
 
+# The centre of the element on the window, in its pixels: the page's boxes
+# count in the units of the body's zoom.
+SCREEN_CENTRE = """
+    const r = document.querySelector(arguments[0]).getBoundingClientRect();
+    const zoom = parseFloat(getComputedStyle(document.body).zoom) || 1;
+    return [Math.round((r.left + r.width / 2) * zoom), Math.round((r.top + r.height / 2) * zoom)];
+"""
+
+
 class Client:
     """One running client with an automation session on its main window.
 
@@ -331,6 +340,18 @@ class Client:
                 (error) => done(JSON.stringify({ err: error, kind: typeof error })));
         """
         return json.loads(self.execute_async(script, command, {} if args is None else args, timeout=timeout))
+
+    def pointer_click(self, css):
+        """Clicks the centre of the element that the CSS selector finds with
+        the X pointer, as a user does: the click lands on whatever lies on
+        top there."""
+        x, y = self.execute(SCREEN_CENTRE, css)
+        display = {"DISPLAY": f":{self.display.number}"}
+        window = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zeva AI - "],
+                                                 env=display, capture_output=True, text=True,
+                                                 timeout=10).stdout.split(), 10, "the main window")[0]
+        subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], env=display,
+                       check=True, capture_output=True, timeout=10)
 
     @contextlib.contextmanager
     def in_frame(self, css):

@@ -10,6 +10,7 @@ import time
 
 from harness import docker, wait_for
 from models_client import ModelsClient, local_tags
+from x11_close import request_close
 
 INTRO = "[role=dialog][aria-label=\"Welcome to Zeva AI PC\"]"
 
@@ -32,6 +33,13 @@ def tour_screens(page, shoot):
     page.click(f"{INTRO} button")
     page.wait("return !!document.querySelector('[data-testid=tour-highlight]')", "step 1", 10)
     shoot("tour-step-1", settle=2.0)
+    # The window's close question during the tour stands above it.
+    from screens import main_window_id
+    request_close(f":{page.client.display.number}", main_window_id(page.client))
+    page.wait("return !!document.querySelector('[data-answer=cancel]')", "the close question", 10)
+    shoot("tour-close-question", settle=1.0)
+    page.client.pointer_click("[data-answer=cancel]")
+    page.wait("return !document.querySelector('[data-answer=cancel]')", "the close question answered", 10)
     page.click("[data-testid=tour-highlight]")
     page.wait("return !!document.querySelector('[data-testid=tour-click-target]')", "step 2", 15)
     shoot("tour-step-2", settle=2.5)

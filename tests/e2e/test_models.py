@@ -3,11 +3,13 @@ failing registry against localnet's registry and the test engine, and the
 first-install tour on a fresh profile."""
 
 import os
+import subprocess
 import unittest
 
 from harness import docker, wait_for
 from localnet import Localnet
 from models_client import ModelsClient, local_tags
+from x11_close import request_close
 
 DEFAULT = "mdl-text-runner"
 
@@ -223,6 +225,44 @@ class FirstInstallTour(unittest.TestCase):
             finally:
                 page.stop()
                 ensure_absent(reference)
+
+    def test_a_question_during_the_tour_is_answered_by_clicking(self):
+        with Localnet() as net:
+            ensure_absent(net.model(DEFAULT)["dockerName"])
+            page = ModelsClient(net, skip_tour=False).start()
+            try:
+                page.wait("return !!document.querySelector('[role=dialog][aria-label=\"Welcome to Zeva AI PC\"]')",
+                          "the welcome", 30)
+                page.click("[role=dialog] button")
+                page.wait("return !!document.querySelector('[data-testid=tour-highlight]')", "step 1", 10)
+                display = f":{page.client.display.number}"
+                window = int(subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zeva AI - "],
+                                            env={"DISPLAY": display}, capture_output=True, text=True,
+                                            timeout=10).stdout.split()[0])
+                request_close(display, window)
+                page.wait("return !!document.querySelector('[data-answer=cancel]')", "the close question", 15)
+                # Wait for the question's fade-in, then nothing lies over its button.
+                page.wait(ON_TOP, "the question on top", 10, "[data-answer=cancel]")
+                page.client.pointer_click("[data-answer=cancel]")
+                page.wait("return !document.querySelector('[data-answer=cancel]')", "the question answered", 10)
+                # The tour goes on where it was.
+                self.assertTrue(page.js("return !!document.querySelector('[data-testid=tour-highlight]')"))
+                page.client.pointer_click("[data-testid=tour-highlight]")
+                page.wait("return location.pathname === '/main/manage-models'", "the model page")
+            finally:
+                page.stop()
+
+
+# Whether the element's dialog has faded in and its centre shows the
+# element itself (the page's boxes count in the units of the body's zoom).
+ON_TOP = """
+    const el = document.querySelector(arguments[0]);
+    if (!el) return false;
+    const r = el.getBoundingClientRect();
+    const zoom = parseFloat(getComputedStyle(document.body).zoom) || 1;
+    const hit = document.elementFromPoint((r.left + r.width / 2) * zoom, (r.top + r.height / 2) * zoom);
+    return !!hit && el.contains(hit) && getComputedStyle(el.closest('.fixed')).opacity === '1';
+"""
 
 
 if __name__ == "__main__":

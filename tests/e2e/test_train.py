@@ -42,6 +42,18 @@ def scroll_log(client, offset):
     client.execute(f"{LOG_COLUMN}.scrollTop = arguments[0]", offset)
 
 
+# What lies on top at the training circle's centre and on its frame's left
+# edge: whether it is the log's column (the page's boxes count in the units
+# of the body's zoom).
+LOG_IN_FRONT = """
+    const frame = document.querySelector('[data-testid=ray-lights]').parentElement.querySelector('img');
+    const r = frame.getBoundingClientRect();
+    const zoom = parseFloat(getComputedStyle(document.body).zoom) || 1;
+    const top = (x, y) => document.elementFromPoint(x * zoom, y * zoom)?.closest('[data-testid=job-log-column]') != null;
+    return [top(r.left + r.width / 2, r.top + r.height / 2), top(r.left + 3, r.top + r.height / 2)];
+"""
+
+
 def panel_rows(client):
     return client.execute("""
         return [...document.querySelectorAll('[data-testid=computer-info] > div > div')].map((row) => row.innerText.replace(/\\s+/g, ' ').trim());
@@ -199,6 +211,14 @@ class TrainPage(unittest.TestCase):
 
         scroll_log(self.client, 0)
         wait_for(lambda: len(drawn_log_lines(self.client)) == 60, 10, "the newest lines alone")
+
+    def test_the_log_lies_in_front_of_the_clip_and_its_frame(self):
+        wait_for(lambda: ts.on_path(self.client, "/main/train-ai"), 10, "the train page")
+        self.client.execute("for (let i = 0; i < 60; i++) window.handleDockerLogs('over the clip ' + i)")
+        wait_for(lambda: self.client.execute("return !!document.querySelector('[data-testid=training-video]')"), 30,
+                 "the clip")
+        # The circle's centre and a point on its frame show the log's column.
+        self.assertEqual(self.client.execute(LOG_IN_FRONT), [True, True])
 
     def test_the_clip_plays_on_the_page_runs_out_away_from_it_and_is_kept(self):
         clip = "document.querySelector('[data-testid=training-video]')"

@@ -84,6 +84,30 @@ describe("the API client against localnet", () => {
     expect(bridge.records.has("accessToken")).toBe(false);
   });
 
+  it("keeps the member who signed in while a request under the earlier token was under way", async () => {
+    const { accessToken: earlier } = await net.issueToken();
+    const { accessToken: later } = await net.issueToken();
+    await net.expireToken(earlier);
+    useAppStore.getState().setAccessToken(earlier);
+    // The other member signs in while the request, its token already set,
+    // waits for its signature.
+    const shell = window.__zeva_ipc!;
+    const invoke = shell.invoke.bind(shell);
+    shell.invoke = async (cmd, args) => {
+      if (cmd === "generate_signature" && useAppStore.getState().accessToken === earlier) {
+        bridge.records.set("accessToken", later);
+        useAppStore.getState().setAccessToken(later);
+      }
+      return invoke(cmd, args);
+    };
+    const error = await failure(getMemberInfo());
+    expect(getErrorMessage(error)).toBe("Remote message: Access token expired");
+    expect(useAppStore.getState().accessToken).toBe(later);
+    expect(bridge.records.get("accessToken")).toBe(later);
+    // The later member's own requests go on.
+    expect((await getMemberInfo()).accountId).toBe(net.info.members[0].accountId);
+  });
+
   it.each([
     [{ status: 400, detail: "bad envelope" }, "Remote detail: bad envelope"],
     [{ status: 409, message: "already registered" }, "Remote message: already registered"],

@@ -31,6 +31,8 @@ declare module "axios" {
     // Sent with this token instead of the page's, and a 401 then concerns
     // that token only.
     bearerToken?: string;
+    // The page's token the request was sent under (null: none).
+    sentToken?: string | null;
   }
 }
 
@@ -43,6 +45,7 @@ async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxio
   if (config.memberToken !== undefined && config.memberToken !== app.accessToken) throw memberChangedText;
   const token = config.bearerToken ?? app.accessToken;
   if (token) config.headers.set("Authorization", `Bearer ${token}`);
+  config.sentToken = app.accessToken;
   config.baseURL = env.ZEVA_AI_BASE_URL;
   checkTransport(`${env.ZEVA_AI_BASE_URL}${config.url ?? ""}`);
   const body: unknown = config.data ?? {};
@@ -78,7 +81,14 @@ async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxio
 
 async function failed(error: unknown): Promise<never> {
   console.error("Error", getErrorMessage(error));
-  if (error instanceof AxiosError && error.response?.status === 401 && error.config?.bearerToken === undefined) {
+  // A 401 to a request sent under an earlier token says nothing of the
+  // member who signed in since.
+  if (
+    error instanceof AxiosError &&
+    error.response?.status === 401 &&
+    error.config?.bearerToken === undefined &&
+    error.config?.sentToken === useAppStore.getState().accessToken
+  ) {
     useAppStore.getState().clearStore();
     await secureStore.deleteRecord("accessToken").catch((e) => console.error("error", e));
   }

@@ -1,10 +1,11 @@
 import { useCallback, useImperativeHandle, useRef, useState } from "react";
 
 import type { AskPopupOptions } from "./askPopupOptions";
+import { layers } from "./layers";
 import { Modal } from "./Modal";
 import { askPopupRef } from "./popupRefs";
 
-// The question dialog: above every other dialog; answers with the pressed
+// The question dialog: above every other dialog and the tour; answers with the pressed
 // button's id.
 export function AskPopup() {
   const [options, setOptions] = useState<AskPopupOptions | null>(null);
@@ -36,7 +37,7 @@ export function AskPopup() {
     <Modal
       open={open}
       onDismiss={dismiss}
-      layer="z-50"
+      layer={layers.question}
       label={options?.title || "question"}
       className={`w-[443px] p-6 ${options?.containerClassName ?? ""}`}
     >

@@ -1,6 +1,7 @@
 import { type ReactNode, useState } from "react";
 import { createPortal } from "react-dom";
 
+import { layers } from "./layers";
 import { useOverlayTransition } from "./useOverlayTransition";
 
 // A centred panel over a dimmed backdrop that fades in and out over 300 ms.
@@ -15,7 +16,7 @@ export function Modal({
   onDismiss,
   children,
   className = "",
-  layer = "z-40",
+  layer = layers.dialog,
   label,
   backdrop = "bg-black/64",
   surface = "bg-white",

@@ -13,11 +13,13 @@ import { receiveOrder } from "./newOrder";
 const log = (message: string, level: "info" | "warning" | "error") =>
   useJobStore.getState().addLog({ message: `[WS] ${message}`, level });
 
-function register(client: SocketClient, types: string[]): void {
+// Answers the JSON text of the types told.
+function register(client: SocketClient, types: string[]): string {
   const { payload, line } = registration(types);
   console.log("[WS] Registering models", payload);
   log(line, "info");
   client.socket.emit("register", payload);
+  return JSON.stringify(types);
 }
 
 export function useJobSocket(canReceiveJobs: boolean, enabledModelTypes: string[]): CloudComputingStatus {
@@ -29,6 +31,8 @@ export function useJobSocket(canReceiveJobs: boolean, enabledModelTypes: string[
   const types = useRef(enabledModelTypes);
   types.current = enabledModelTypes;
   const typesText = JSON.stringify(enabledModelTypes);
+  // The types told on the current connection; null while not connected.
+  const told = useRef<string | null>(null);
 
   useEffect(() => {
     const env = envConfig();
@@ -59,9 +63,10 @@ export function useJobSocket(canReceiveJobs: boolean, enabledModelTypes: string[
     const onConnect = () => {
       setStatus("connected");
       log("Connected to server", "info");
-      register(client, types.current);
+      told.current = register(client, types.current);
     };
     const onDisconnect = () => {
+      told.current = null;
       setStatus("disconnected");
       log("Disconnected from server", "warning");
     };
@@ -81,18 +86,16 @@ export function useJobSocket(canReceiveJobs: boolean, enabledModelTypes: string[
       socket.off("disconnect", onDisconnect);
       socket.off("error", onError);
       socket.off("new_order", receiveOrder);
+      told.current = null;
     };
   }, [client, canReceiveJobs]);
 
-  // A change of the enabled models while connected is told at once.
-  const lastTold = useRef<string | null>(null);
+  // A change of the enabled models while connected is told at once, also
+  // one that lands in the same render as the connection: the types told on
+  // connecting are compared, not the ones the render had before.
   useEffect(() => {
-    if (!client?.socket.connected || !canReceiveJobs) {
-      lastTold.current = null;
-      return;
-    }
-    if (lastTold.current !== null && lastTold.current !== typesText) register(client, types.current);
-    lastTold.current = typesText;
+    if (!client?.socket.connected || !canReceiveJobs || told.current === null) return;
+    if (told.current !== typesText) told.current = register(client, types.current);
   }, [client, canReceiveJobs, typesText, status]);
 
   return status;

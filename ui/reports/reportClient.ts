@@ -5,6 +5,7 @@ import * as Sentry from "@sentry/react";
 import { envConfig } from "../api/config";
 import { useAppStore } from "../state/appStore";
 import { keepBreadcrumb } from "./breadcrumbFilter";
+import { type EarlyError, takeEarlyErrors } from "./earlyErrors";
 import { prepareRenderFailure } from "./renderFailureReport";
 import { analyticsHitPrefix, reportSettings } from "./reportSettings";
 import { scrubSecrets } from "./secretScrubber";
@@ -23,6 +24,8 @@ function knownSecrets(): string[] {
 }
 
 export function startReports(): void {
+  // From here on the client's own capture takes over; without it they go.
+  const early = takeEarlyErrors();
   const settings = reportSettings();
   if (!settings.reportDsn) {
     console.info("Crash reports are off: no REPORT_DSN is set");
@@ -35,7 +38,15 @@ export function startReports(): void {
     init(settings.reportDsn, quiet);
   } catch (e) {
     console.error("Crash reports are off: the report client did not start", e);
+    return;
   }
+  for (const error of early) sendEarlyError(error);
+}
+
+// As the client's own capture would have reported it.
+function sendEarlyError({ kind, value }: EarlyError): void {
+  const type = kind === "error" ? "auto.browser.global_handlers.onerror" : "auto.browser.global_handlers.onunhandledrejection";
+  Sentry.captureException(value, { mechanism: { type, handled: false } });
 }
 
 function init(dsn: string, quiet: string[]): void {

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
+import { appPopups } from "../../components/appPopups";
 import { initialAppState, useAppStore } from "../../state/appStore";
 import { installBridge } from "../../test/nativeBridge";
 import { testQueryClient } from "../../test/testQueryClient";
@@ -36,6 +37,9 @@ function show(models: ModelRecord[], path = "/main/train-ai") {
 }
 
 const intro = () => screen.queryByRole("dialog", { name: "Welcome to Zeva AI PC" });
+
+// The stacking level an overlay's class gives it ("z-40", "z-[65]").
+const level = (element: Element) => Number(/(?:^|\s)z-\[?(\d+)\]?(?:\s|$)/.exec(element.className)?.[1] ?? NaN);
 
 afterEach(cleanup);
 beforeEach(() => {
@@ -82,6 +86,27 @@ describe("FirstInstallTour", () => {
     expect(clicked).toHaveBeenCalledTimes(1);
     fireEvent.click(screen.getByRole("button", { name: "Skip" }));
     expect(screen.queryByTestId("highlight-tour")).toBeNull();
+  });
+
+  it("lets a question opened during the tour stand above it and its Skip button", async () => {
+    useAppStore.setState({ hasUpdate: false });
+    show([record(D, "zeva/d:1")]);
+    fireEvent.click(screen.getByRole("button", { name: "Get Started" }));
+    await waitFor(() => expect(screen.getByTestId("tour-highlight")).toBeInTheDocument(), { timeout: 2000 });
+    let answer: Promise<string | undefined> = Promise.resolve(undefined);
+    act(() => {
+      answer = appPopups.openAskPopup({
+        title: "Close?",
+        message: "",
+        buttons: [{ id: "cancel", label: "Cancel", className: "" }],
+      });
+    });
+    const question = screen.getByRole("dialog", { name: "Close?" }).parentElement!;
+    const skip = screen.getByRole("button", { name: "Skip" });
+    expect(level(question)).toBeGreaterThan(level(screen.getByTestId("highlight-tour")));
+    expect(level(question)).toBeGreaterThan(level(skip));
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    await expect(answer).resolves.toBe("cancel");
   });
 
   it("left within 500 ms of Get Started, leaves no start timer behind", () => {

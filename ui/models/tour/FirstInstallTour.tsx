@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { useLocation } from "react-router";
 
 import { ChevronRightIcon } from "../../components/icons";
+import { layers } from "../../components/layers";
 import { useAppStore } from "../../state/appStore";
 import { defaultModelId } from "../defaultModel";
 import { useListModel } from "../listModel";
@@ -53,7 +54,7 @@ export function FirstInstallTour() {
           <button
             type="button"
             onClick={() => setActive(false)}
-            className="fixed right-6 bottom-6 z-[70] inline-flex items-center gap-1 rounded-full bg-white/95 py-2 pr-3 pl-4 text-sm font-medium text-ink shadow-lg hover:bg-white"
+            className={`fixed right-6 bottom-6 ${layers.tourSkip} inline-flex items-center gap-1 rounded-full bg-white/95 py-2 pr-3 pl-4 text-sm font-medium text-ink shadow-lg hover:bg-white`}
           >
             {t("tour.label.skip")}
             <ChevronRightIcon width={16} height={16} />

@@ -1,6 +1,7 @@
 import { LottieLight } from "lottie-react";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 
+import { layers } from "../../components/layers";
 import { clickTargetAnimation } from "./clickTargetAnimation";
 import { highlightBox, layerZoom, tipPosition, wholeElementIsTarget, type Box, type TourStep } from "./tourRules";
 
@@ -103,7 +104,7 @@ export function HighlightTour({
 
   const box = placement?.highlight;
   return (
-    <div ref={layerRef} data-testid="highlight-tour" className="fixed inset-0 z-[65]">
+    <div ref={layerRef} data-testid="highlight-tour" className={`fixed inset-0 ${layers.tour}`}>
       <div data-testid="tour-blocker" className="absolute inset-0" />
       {box && (
         <div

@@ -1,6 +1,8 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
+import { layers } from "../../components/layers";
+
 // The welcome question; it cannot be dismissed, only started.
 export function TourIntroModal({ isOpen, handleActiveTour }: { isOpen: boolean; handleActiveTour: () => void }) {
   const { t } = useTranslation();
@@ -13,7 +15,7 @@ export function TourIntroModal({ isOpen, handleActiveTour }: { isOpen: boolean; 
   if (!isOpen) return null;
   return (
     <div
-      className={`fixed inset-0 z-[55] flex items-center justify-center bg-black/80 transition-opacity duration-300 ${visible ? "opacity-100" : "opacity-0"}`}
+      className={`fixed inset-0 ${layers.tourIntro} flex items-center justify-center bg-black/80 transition-opacity duration-300 ${visible ? "opacity-100" : "opacity-0"}`}
     >
       <div
         role="dialog"

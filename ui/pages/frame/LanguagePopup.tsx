@@ -5,7 +5,8 @@ import { appPopups } from "../../components/appPopups";
 import { Modal } from "../../components/Modal";
 import { languagePopupRef } from "../../components/popupRefs";
 import { changeLanguage } from "../../i18n/i18n";
-import { isSupportedLanguage, supportedLanguages } from "../../i18n/languages";
+import { isSupportedLanguage, type LanguageCode, supportedLanguages } from "../../i18n/languages";
+import { notify } from "../../state/notifications";
 
 // The language chooser: clicking a row only moves the mark; OK applies it.
 export function LanguagePopup() {
@@ -16,6 +17,14 @@ export function LanguagePopup() {
   useEffect(() => setMarked(i18n.language), [i18n.language]);
   useImperativeHandle(languagePopupRef, () => ({ open: () => setOpen(true), close: () => setOpen(false) }), []);
   const dismiss = useCallback(() => setOpen(false), []);
+  // A table that cannot be read leaves the language as it was, and says so.
+  const apply = (code: LanguageCode) =>
+    changeLanguage(code).catch((error: unknown) => {
+      console.error("error", error);
+      setMarked(i18n.language);
+      const language = supportedLanguages.find((l) => l.code === code)?.name ?? code;
+      notify("error", t("language.label.language_could_not_be_loaded", { language }));
+    });
 
   return (
     <Modal open={open} onDismiss={dismiss} label={t("language")} className="flex max-h-[80vh] w-[343px] flex-col">
@@ -54,7 +63,7 @@ export function LanguagePopup() {
         <button
           type="button"
           onClick={() => {
-            if (isSupportedLanguage(marked)) void changeLanguage(marked);
+            if (isSupportedLanguage(marked)) void apply(marked);
             appPopups.closeLanguagePopup();
           }}
           className="w-full rounded-lg bg-primary py-2.5 text-sm font-medium text-white hover:opacity-90"

@@ -1,3 +1,4 @@
+import { layers } from "../../components/layers";
 import { useNotifications } from "../../state/notifications";
 
 const colours = {
@@ -13,7 +14,7 @@ export function NotificationArea() {
   return (
     <div
       aria-live="polite"
-      className="pointer-events-none fixed top-4 left-1/2 z-[60] flex w-[420px] -translate-x-1/2 flex-col gap-2"
+      className={`pointer-events-none fixed top-4 left-1/2 ${layers.notices} flex w-[420px] -translate-x-1/2 flex-col gap-2`}
     >
       {notices.map((notice) => (
         <button
