@@ -94,10 +94,19 @@ class Soak:
         return True
 
     def put_off_offers(self):
-        if self.page.exists("[data-testid=update-later]"):
-            self.page.click("[data-testid=update-later]")
-            self.counts["offers_put_off"] += 1
-        self.page.wait_no_dialog(30)
+        """Puts off every update offer, also one that the page's own periodic
+        check opens meanwhile, until no dialog is in sight."""
+        def settled():
+            if self.page.js("const b = document.querySelector('[data-testid=update-later]');"
+                            "return !!b && getComputedStyle(b).visibility !== 'hidden'"):
+                self.page.click("[data-testid=update-later]")
+                self.counts["offers_put_off"] += 1
+                self.page.wait_gone("[data-testid=update-later]", 10)
+            return not self.page.shown_dialogs()
+        try:
+            wait_for(settled, 30, "every dialog in sight to go")
+        except TimeoutError as e:
+            raise TimeoutError(f"{e}: {self.page.shown_dialogs()}") from None
 
     def change_language(self):
         self.put_off_offers()

@@ -68,14 +68,12 @@ class Page:
     def wait_gone(self, selector, timeout=20):
         wait_for(lambda: not self.exists(selector), timeout, f"{selector} to go")
 
-    def dialog_shown(self):
-        """Whether a dialog is in sight: a dialog kept in the document while
-        closed is there but invisible."""
-        return self.js("return [...document.querySelectorAll('[role=dialog]')].some((d) =>"
-                       " getComputedStyle(d).visibility !== 'hidden' && d.getClientRects().length > 0)")
-
-    def wait_no_dialog(self, timeout=20):
-        wait_for(lambda: not self.dialog_shown(), timeout, "every dialog in sight to go")
+    def shown_dialogs(self):
+        """The dialogs in sight, each by its label or the start of its text: a
+        dialog kept in the document while closed is there but invisible."""
+        return self.js("return [...document.querySelectorAll('[role=dialog]')].filter((d) =>"
+                       " getComputedStyle(d).visibility !== 'hidden' && d.getClientRects().length > 0)"
+                       ".map((d) => d.getAttribute('aria-label') || d.textContent.trim().slice(0, 60))")
 
     def click(self, selector):
         self.wait_for(selector)
