@@ -18,6 +18,7 @@ TEST(PageOrigin, AReleaseBuildLoadsThePageFromTheAssetOrigin) {
   EXPECT_EQ(shell::page_origin(), shell::asset_origin);
   EXPECT_TRUE(shell::on_page_origin("app://localhost/index.html"));
   EXPECT_EQ(shell::page_pattern(), "app://localhost/*");
+  EXPECT_EQ(shell::asset_address("/.once/abc"), "/.once/abc");
 }
 
 TEST(PageOrigin, AReleaseBuildTakesNothingFromADevelopmentServer) {

@@ -16,6 +16,10 @@ std::string_view page_origin();
 // "scheme://host/*" (such a pattern names no port).
 std::string page_pattern();
 
+// How the page names `path` of the asset origin: the path itself when the
+// page is on that origin, else the whole address.
+std::string asset_address(std::string_view path);
+
 // Whether `uri` is the page origin itself or an address below it.
 bool on_page_origin(std::string_view uri);
 
