@@ -31,7 +31,8 @@ class DevServer(unittest.TestCase):
     def setUp(self):
         self.vite = subprocess.Popen(
             [os.path.join(UI, "node_modules", ".bin", "vite"), "--host", "127.0.0.1", "--port", str(PORT),
-             "--strictPort", "--clearScreen", "false"], cwd=UI, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+             "--strictPort", "--clearScreen", "false"],
+            cwd=UI, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         self.addCleanup(self.stop_vite)
         wait_for(serving, 60, "the development server")
         self.net = Localnet(registry=False).start()
