@@ -1,7 +1,8 @@
 """A developer build (CMake option ZEVA_DEV_SERVER) loads its page from the
-development server with hot reload, and its bridge answers that page. The
-server is Vite on 127.0.0.1 at the port of ZEVA_DEV_SERVER_URL, as
-scripts/dev.sh starts it."""
+development server with hot reload, its bridge answers that page, and a
+job's result file reaches the network as the container wrote it. The server
+is Vite on 127.0.0.1 at the port of ZEVA_DEV_SERVER_URL, as scripts/dev.sh
+starts it; the job runs on the test engine."""
 
 import os
 import signal
@@ -11,12 +12,14 @@ import urllib.error
 import urllib.parse
 import urllib.request
 
-from harness import Client, wait_for
+import train_session as ts
+from harness import Client, docker, wait_for
 from localnet import Localnet
 
 UI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui")
 ORIGIN = os.environ.get("ZEVA_DEV_SERVER_URL", "http://localhost:1420")
 PORT = urllib.parse.urlsplit(ORIGIN).port or 80
+ENGINE = {"DOCKER_HOST": os.environ.get("DOCKER_HOST", ""), "DOCKER_API_VERSION": "1.41"}
 
 
 def serving():
@@ -35,9 +38,9 @@ class DevServer(unittest.TestCase):
             cwd=UI, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         self.addCleanup(self.stop_vite)
         wait_for(serving, 60, "the development server")
-        self.net = Localnet(registry=False).start()
+        self.net = Localnet(registry=True).start()
         self.addCleanup(self.net.stop)
-        self.client = Client(env=self.net.env)
+        self.client = Client(env=ts.client_env(self.net, ENGINE))
         self.addCleanup(self.client.stop)
         self.client.start()
 
@@ -52,6 +55,20 @@ class DevServer(unittest.TestCase):
 
     def test_the_bridge_answers_the_development_servers_page(self):
         self.assertEqual(self.client.invoke("plugin:app|version"), {"ok": "0.2.2"})
+
+    def test_a_jobs_result_file_is_read_from_the_asset_origin(self):
+        image = self.net.model(self.net.info["defaultModelId"])["dockerName"]
+        docker("pull", image)
+        ts.sign_in(self.client, self.net)
+        wait_for(lambda: any(s["models"] is not None for s in self.net.sockets("job")), 90, "the job socket's register")
+        sent = self.net.send_order(kind="file", model=self.net.info["defaultModelId"])
+        self.assertTrue(sent["deliveredTo"], sent)
+        job_id = sent["order"]["id"]
+        wait_for(lambda: [c for c in self.net.completions() if c["jobId"] == job_id], 90, "the completion")
+        [upload] = [u for u in self.net.uploads() if u["name"].endswith(f"-{job_id}-out.png")]
+        written = subprocess.run(["docker", "run", "--rm", "--entrypoint", "cat", image, "/assets/result.png"],
+                                 check=True, capture_output=True, timeout=60).stdout
+        self.assertEqual(self.net.upload_bytes(upload["name"]), written)
 
 
 if __name__ == "__main__":
