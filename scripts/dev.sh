@@ -16,7 +16,7 @@ port=${origin##*:}
 vite_pid=$!
 trap 'kill -TERM "$vite_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 1 600); do
-  curl -fsS --max-time 1 -o /dev/null "http://127.0.0.1:$port/" && break
+  curl -fs --max-time 1 -o /dev/null "http://127.0.0.1:$port/" && break
   if ! kill -0 "$vite_pid" 2>/dev/null; then
     echo "The development server did not start (is port $port taken?)" >&2
     exit 1
