@@ -23,7 +23,10 @@ its baseline from the first sample after SOAK_SETTLE_S (30).
     ZEVA_BUILD_DIR=build taskset -c 2-7 bench/soak.py            # 30 minutes
     SOAK_MINUTES=4 SOAK_LANGUAGE_S=40 SOAK_DROP_S=70 SOAK_UPDATE_S=30 bench/soak.py
 
-Prints one JSON object. SOAK_TRACE=1 prints each sample on stderr.
+Prints one JSON object, with the times each action was tried and its
+failures; a run in which an action failed or a job was not completed and
+credited exactly once ends with status 1. SOAK_TRACE=1 prints each sample
+on stderr.
 """
 
 import json
@@ -74,6 +77,7 @@ class Soak:
         self.sent = {}          # job id -> reward
         self.undelivered = 0    # orders that found no job socket (sent again later)
         self.counts = {"languages": 0, "update_checks": 0, "offers_put_off": 0, "drops": 0, "hides": 0}
+        self.attempts = {}      # action -> times tried
         self.failures = []
         self.samples = []
         self.cpu = {}           # pid -> (name, first ticks, last ticks)
@@ -90,10 +94,19 @@ class Soak:
         return True
 
     def put_off_offers(self):
-        if self.page.exists("[data-testid=update-later]"):
-            self.page.click("[data-testid=update-later]")
-            self.counts["offers_put_off"] += 1
-        self.page.wait_gone("[role=dialog]", 30)
+        """Puts off every update offer, also one that the page's own periodic
+        check opens meanwhile, until no dialog is in sight."""
+        def settled():
+            if self.page.js("const b = document.querySelector('[data-testid=update-later]');"
+                            "return !!b && getComputedStyle(b).visibility !== 'hidden'"):
+                self.page.click("[data-testid=update-later]")
+                self.counts["offers_put_off"] += 1
+                self.page.wait_gone("[data-testid=update-later]", 10)
+            return not self.page.shown_dialogs()
+        try:
+            wait_for(settled, 30, "every dialog in sight to go")
+        except TimeoutError as e:
+            raise TimeoutError(f"{e}: {self.page.shown_dialogs()}") from None
 
     def change_language(self):
         self.put_off_offers()
@@ -186,6 +199,7 @@ class Soak:
                 self.sample(now)
                 next_at["sample"] += SAMPLE_S
             if now >= next_at["job"]:
+                self.attempts["job"] = self.attempts.get("job", 0) + 1
                 try:
                     delivered = self.job()
                 except Exception as e:  # noqa: BLE001 - a soak notes faults and goes on
@@ -209,6 +223,7 @@ class Soak:
         return time.monotonic() - start
 
     def attempt(self, now, name, action):
+        self.attempts[name] = self.attempts.get(name, 0) + 1
         try:
             action()
             log(name)
@@ -221,6 +236,25 @@ class Soak:
 
 def growth(a, b):
     return round((b - a) / a * 100, 1) if a else None
+
+
+def failures_by_action(failures):
+    counted = {}
+    for f in failures:
+        counted[f["action"]] = counted.get(f["action"], 0) + 1
+    return counted
+
+
+def faults(result):
+    """What makes the run a failing one: an action that failed, or a job not
+    completed and credited exactly once."""
+    jobs = result["jobs"]
+    found = [f"{n} failed {a}" for a, n in result["failures_by_action"].items()]
+    if jobs["completed_twice_or_more"] or jobs["failed_completion"] or jobs["never_completed"]:
+        found.append("jobs not completed exactly once")
+    if not jobs["credited_exactly"]:
+        found.append("balance not credited exactly")
+    return found
 
 
 def report(soak, elapsed, balance_start, balance_end, completions):
@@ -251,6 +285,7 @@ def report(soak, elapsed, balance_start, balance_end, completions):
     rewards = round(sum(soak.sent[i] for i in ok), 2)
     ticks = sum(last_t - first_t for _, first_t, last_t in soak.cpu.values())
     run_s = last["t_s"] - first["t_s"]
+    loads = [s["load"] for s in soak.samples]
     return {
         "minutes": MINUTES, "elapsed_s": round(elapsed, 1),
         "periods_s": {"job": [JOB_MIN_S, JOB_MAX_S], "socket_drop": DROP_S, "language": LANGUAGE_S,
@@ -265,16 +300,23 @@ def report(soak, elapsed, balance_start, balance_end, completions):
                  "failed_completion": sum(1 for s in per_job.values() if 200 not in s),
                  "rewards_of_completed": rewards, "balance_delta": round(balance_end - balance_start, 2),
                  "credited_exactly": round(balance_end - balance_start, 2) == rewards},
-        "actions": soak.counts, "failures": soak.failures,
+        "actions": soak.counts, "attempts": soak.attempts,
+        "failures_by_action": failures_by_action(soak.failures), "failures": soak.failures,
         "cpu_percent_of_one_core": round(ticks / TICK / run_s * 100, 2) if run_s > 0 else None,
-        "load_average": {"start": first["load"], "end": list(os.getloadavg())},
+        "load_average": {"start": first["load"], "end": list(os.getloadavg()),
+                         "sampled_1min": {"min": min(loads), "mean": round(sum(loads) / len(loads), 2),
+                                          "max": max(loads)}},
         "cpus_allowed": sorted(os.sched_getaffinity(0)),
     }
 
 
 def main():
     with engine_and_localnet("soak-dockerd-") as (engine, net):
-        soak_on(engine, net)
+        result = soak_on(engine, net)
+    found = faults(result)
+    if found:
+        print("soak failed: " + "; ".join(found), file=sys.stderr)
+        sys.exit(1)
 
 
 def soak_on(engine, net):
@@ -297,7 +339,9 @@ def soak_on(engine, net):
         except Exception as e:  # noqa: BLE001
             soak.failures.append({"t_s": round(elapsed), "action": "final wait", "error": str(e)[:300]})
         soak.sample(time.monotonic() - soak.start)
-        print(json.dumps(report(soak, elapsed, balance_start, net.balance(), net.completions())), flush=True)
+        result = report(soak, elapsed, balance_start, net.balance(), net.completions())
+        print(json.dumps(result), flush=True)
+        return result
     finally:
         if client:
             client.stop()

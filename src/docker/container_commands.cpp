@@ -2,6 +2,7 @@
 
 #include "docker/docker_manager.hpp"
 #include "shell/core/command_args.hpp"
+#include "shell/core/page_origin.hpp"
 
 namespace {
 
@@ -40,9 +41,9 @@ answer docker_download_from_container(shell::invocation call, shell::app_handle&
   if (!path) co_return std::move(path).take_failure();
   auto file = co_await docker_manager.download_from_container(*container, *path);
   if (!file) co_return std::move(file).take_failure();
-  // The bytes travel to the page as bytes: the answer is the one-shot path
-  // the page reads them from.
-  co_return shell::json_string(app.handoffs().add(std::move(*file)));
+  // The bytes travel to the page as bytes: the answer is the one-shot
+  // address the page reads them from.
+  co_return shell::json_string(shell::asset_address(app.handoffs().add(std::move(*file))));
 }
 
 answer docker_remove_container(shell::invocation call, shell::app_handle& app) {

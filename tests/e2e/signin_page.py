@@ -68,6 +68,13 @@ class Page:
     def wait_gone(self, selector, timeout=20):
         wait_for(lambda: not self.exists(selector), timeout, f"{selector} to go")
 
+    def shown_dialogs(self):
+        """The dialogs in sight, each by its label or the start of its text: a
+        dialog kept in the document while closed is there but invisible."""
+        return self.js("return [...document.querySelectorAll('[role=dialog]')].filter((d) =>"
+                       " getComputedStyle(d).visibility !== 'hidden' && d.getClientRects().length > 0)"
+                       ".map((d) => d.getAttribute('aria-label') || d.textContent.trim().slice(0, 60))")
+
     def click(self, selector):
         self.wait_for(selector)
         self.js("document.querySelector(arguments[0]).click()", selector)

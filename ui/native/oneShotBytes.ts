@@ -1,5 +1,6 @@
 // Bytes that a native command hands over outside its answer: the answer is a
-// one-shot path on the page's own origin, served once as a binary response.
+// one-shot address of the asset origin (a path when the page is on it), served
+// once as a binary response.
 // The body is read into one array of its announced size, so the page holds
 // the bytes once, not the response's pieces and a joined copy besides.
 export async function readOneShotBytes(path: string): Promise<Uint8Array> {

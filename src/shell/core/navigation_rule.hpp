@@ -10,7 +10,7 @@ enum class navigation_kind {
   new_window,  // the page asks for a window of its own
 };
 
-// Only the view itself goes, and only to the asset origin: any other
+// Only the view itself goes, and only to the page origin: any other
 // address, and any new window, is refused.
 bool allows_navigation(navigation_kind kind, std::string_view target_uri);
 

@@ -8,7 +8,7 @@ namespace shell {
 struct window_config {
   std::string label;
   std::string title;
-  std::string start_path;  // a path on the asset origin, "/"
+  std::string start_path;  // a path on the page origin, "/"
   int width = 800;
   int height = 600;
   // A window that cannot be resized cannot be maximised either.

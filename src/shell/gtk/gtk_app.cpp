@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "shell/core/asset_origin.hpp"
+#include "shell/core/page_origin.hpp"
 #include "shell/core/ui_thread_check.hpp"
 #include "shell/gtk/glib_ptr.hpp"
 #include "shell/gtk/gtk_asset_scheme.hpp"
@@ -128,7 +128,7 @@ status backend::open_window(const window_config& config) {
   m_bindings.push_back(std::move(binding));
   ++m_open_windows;
 
-  const std::string uri = std::string(asset_origin) + config.start_path;
+  const std::string uri = std::string(page_origin()) + config.start_path;
   webkit_web_view_load_uri(view, uri.c_str());
   if (config.visible) gtk_widget_show(toplevel);
   return ok_status();

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/core/asset_origin.hpp"
 #include "shell/core/asset_request.hpp"
+#include "shell/core/page_origin.hpp"
 #include "shell/core/ui_thread_check.hpp"
 #include "shell/gtk/glib_ptr.hpp"
 
@@ -17,11 +17,11 @@ void refuse(WebKitURISchemeRequest* request, const char* text) {
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-// Whether the request comes from a page of the asset origin itself.
+// Whether the request comes from a view that shows the page.
 bool from_own_page(WebKitURISchemeRequest* request) {
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
-  return uri && on_asset_origin(uri);
+  return uri && on_page_origin(uri);
 }
 
 // A response whose stream owns `body` and frees it once it has been read.
@@ -46,6 +46,9 @@ void answer_once(WebKitURISchemeRequest* request, one_shot_bytes& handoffs, std:
   soup_message_headers_append(headers, "Content-Type", "application/octet-stream");
   soup_message_headers_append(headers, "Content-Length", size.c_str());
   soup_message_headers_append(headers, "Cache-Control", "no-store");
+  // Readable by the page alone, also from a development server's origin.
+  const std::string reader(page_origin());
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", reader.c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }

@@ -1,7 +1,7 @@
 #include "shell/gtk/gtk_window_widgets.hpp"
 
-#include "shell/core/asset_origin.hpp"
 #include "shell/core/ipc_message.hpp"
+#include "shell/core/page_origin.hpp"
 #include "shell/gtk/glib_ptr.hpp"
 #include "shell/gtk/gtk_ipc_handler.hpp"
 
@@ -23,8 +23,9 @@ void add_top_frame_script(WebKitUserContentManager* content, const std::string& 
 result<window_widgets> make_window_widgets(WebKitWebContext* context, const window_config& config,
                                            const view_options& options) {
   gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  // The bridge only in documents of the asset origin.
-  const std::string own_pages = std::string(asset_origin) + "/*";
+  // The bridge only in documents of the page origin's host (the view goes
+  // nowhere else, and calls from any other port are refused).
+  const std::string own_pages = page_pattern();
   const gchar* const allowed[] = {own_pages.c_str(), nullptr};
   add_top_frame_script(content.get(), bridge_script(options.token, ipc_handler_name), allowed);
   for (const auto& text : options.page_scripts) add_top_frame_script(content.get(), text, nullptr);
