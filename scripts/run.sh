@@ -17,6 +17,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh" run
+. "$here/scripts/node_env.sh"
 export ZEVA_BUILD_DIR=${ZEVA_RUN_BUILD_DIR:-$here/build-run}
 ZEVA_TESTS=OFF ZEVA_BENCH=OFF ZEVA_UNITY=ON ZEVA_LINE_DEBUG_INFO=ON ZEVA_PAGE_TYPES=OFF \
   "$here/scripts/build.sh" ZEVA_AI
