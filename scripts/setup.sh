@@ -20,9 +20,8 @@ run_packages=(
   libboost1.81-dev nlohmann-json3-dev libbrotli-dev libarchive-dev
   libsodium-dev libcurl4-openssl-dev libssl-dev libsecret-1-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  # a display when there is none, and the session bus and keyring that keep
-  # the sign-in
-  xvfb xauth dbus dbus-x11 gnome-keyring
+  # a display when there is none
+  xvfb xauth dbus
   # the private engine; localnet's registry, certificates (openssl), update
   # signatures (minisign) and job images (busybox-static); run.sh's probes
   docker.io docker-registry busybox-static minisign openssl curl
@@ -40,9 +39,9 @@ test_packages=(
   clang libclang-rt-14-dev
   # the fast check's format step (clang-tidy runs in it on request)
   clang-format clang-tidy
-  # the end-to-end tests: WebDriver, the windows, the keyring's items, the
-  # screens' pictures
-  webkit2gtk-driver xdotool libsecret-tools python3-pil
+  # the end-to-end tests: WebDriver, the windows, a session bus and keyring
+  # of their own and its items, the screens' pictures
+  webkit2gtk-driver xdotool dbus-x11 gnome-keyring libsecret-tools python3-pil
   # the media and art scripts
   ffmpeg
   # the Windows files' check (mingw-w64 cross compiler)
@@ -65,7 +64,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  # Unpacking without a sync of every file takes about half the time on a
+  # fresh machine (hundreds of small packages); a crash during the install
+  # could leave a package to be installed again.
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends \
+    -o Dpkg::Options::=--force-unsafe-io "${missing[@]}"
 fi
 
 . "$here/scripts/node_env.sh"
