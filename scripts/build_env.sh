@@ -16,3 +16,4 @@ if command -v ccache >/dev/null; then
   export CCACHE_DIR CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here} CCACHE_NOHASHDIR=true
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
+. "$(dirname "${BASH_SOURCE[0]}")/node_env.sh"

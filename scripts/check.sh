@@ -11,6 +11,7 @@
 # is not part of the default check. ZEVA_JOBS sets the parallel test jobs.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/node_env.sh"
 build=${ZEVA_BUILD_DIR:-$here/build}
 jobs=${ZEVA_JOBS:-$(nproc)}
 style=${ZEVA_CHECK_STYLE:-1}

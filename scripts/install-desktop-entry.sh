@@ -3,9 +3,12 @@
 # of the "zeva-ai-desktop" link scheme, so that the desktop opens sign-in
 # links with it (a running client takes them over from the new launch).
 # Usage: scripts/install-desktop-entry.sh [path of the ZEVA_AI executable]
+# (default: the developer's build, else the one scripts/run.sh made)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-client=$(realpath "${1:-${ZEVA_BUILD_DIR:-$here/build}/src/ZEVA_AI}")
+default=${ZEVA_BUILD_DIR:-$here/build}/src/ZEVA_AI
+[ -n "${ZEVA_BUILD_DIR:-}" ] || [ -x "$default" ] || default=${ZEVA_RUN_BUILD_DIR:-$here/build-run}/src/ZEVA_AI
+client=$(realpath "${1:-$default}")
 [ -x "$client" ] || { echo "no executable at $client" >&2; exit 1; }
 case "$client" in
   *[[:cntrl:]]*) echo "the executable path holds a control character" >&2; exit 1 ;;

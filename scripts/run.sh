@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the client (its target alone: no tests, no
-# benchmarks), and runs it; under Xvfb when there is no display.
+# Installs what is missing for running (scripts/setup.sh run: no test
+# tools), builds the client (its target alone: no tests, no benchmarks), and
+# runs it; under Xvfb when there is no display. The client is built for
+# running: a unity build with -g1 (functions and lines, enough for a
+# backtrace), the page without its type check (the checks run it), in
+# build-run/ (ZEVA_RUN_BUILD_DIR) so that it and the developer's build/
+# (scripts/build.sh) do not rebuild each other; the page's bundle is built
+# beside the native compile.
 #
 # With settings/settings.env the client runs against the services it names
 # and nothing else is started. Without it, the client runs against localnet
@@ -10,9 +16,12 @@
 # one. Everything started here is stopped when the client exits.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/setup.sh"
-"$here/scripts/build.sh" ZEVA_AI
-client=${ZEVA_BUILD_DIR:-$here/build}/src/ZEVA_AI
+"$here/scripts/setup.sh" run
+. "$here/scripts/node_env.sh"
+export ZEVA_BUILD_DIR=${ZEVA_RUN_BUILD_DIR:-$here/build-run}
+ZEVA_TESTS=OFF ZEVA_BENCH=OFF ZEVA_UNITY=ON ZEVA_LINE_DEBUG_INFO=ON ZEVA_PAGE_TYPES=OFF \
+  "$here/scripts/build.sh" ZEVA_AI
+client=$ZEVA_BUILD_DIR/src/ZEVA_AI
 export NO_AT_BRIDGE=1
 
 run_client() {

@@ -19,7 +19,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/build_env.sh"
-"$here/scripts/setup.sh"
+"$here/scripts/setup.sh" test
 export ZEVA_FUZZ_SECONDS=${ZEVA_FUZZ_SECONDS:-5}
 ZEVA_BENCH=OFF ZEVA_UNITY=ON "$here/scripts/build.sh"
 
