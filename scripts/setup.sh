@@ -64,11 +64,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get update
-  # Unpacking without a sync of every file takes about half the time on a
-  # fresh machine (hundreds of small packages); a crash during the install
-  # could leave a package to be installed again.
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends \
-    -o Dpkg::Options::=--force-unsafe-io "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 . "$here/scripts/node_env.sh"
