@@ -24,4 +24,4 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 
-ZEVA_BUILD_DIR=$build "$here/scripts/run.sh" "$@"
+ZEVA_RUN_BUILD_DIR=$build "$here/scripts/run.sh" "$@"
