@@ -51,7 +51,8 @@ std::size_t nesting(std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view line(reinterpret_cast<const char*>(data), size);
   bool value = app_util::is_json_value(line);
-  bool parses = nlohmann::json::accept(line);
+  // The reader skips a byte-order mark that the page's JSON parser refuses.
+  bool parses = !line.starts_with("\xEF\xBB\xBF") && nlohmann::json::accept(line);
   if (value && !parses) std::abort();
   if (parses && !value && nesting(line) <= 127) std::abort();
 
