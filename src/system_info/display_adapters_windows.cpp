@@ -7,7 +7,7 @@
 namespace {
 
 // The adapters DXGI enumerates, in its order. DXGI tells no PCI bus id, so
-// the library's devices are paired with them by name.
+// the library's devices are paired with them by name, else by the vendor.
 class dxgi_adapters : public display_adapter_source {
  public:
   std::vector<display_adapter> list() override {
@@ -23,7 +23,8 @@ class dxgi_adapters : public display_adapter_source {
       DXGI_ADAPTER_DESC1 desc{};
       adapter->GetDesc1(&desc);
       adapters.push_back({utf8_of(std::wstring_view(desc.Description, 128)),
-                          static_cast<std::uint64_t>(desc.DedicatedVideoMemory), std::nullopt});
+                          static_cast<std::uint64_t>(desc.DedicatedVideoMemory), std::nullopt,
+                          desc.VendorId == 0x10DE});
       adapter->Release();
     }
     factory->Release();

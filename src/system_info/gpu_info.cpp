@@ -59,24 +59,44 @@ void take_device_figures(GpuInfo& gpu, const nvml_device& device) {
 
 gpu_facts merge_gpu_facts(const std::vector<display_adapter>& adapters,
                           const std::optional<std::vector<nvml_device>>& devices) {
-  gpu_facts facts;
-  std::vector<bool> taken(devices ? devices->size() : 0, false);
-  for (const auto& adapter : adapters) {
-    GpuInfo gpu{adapter.name, mib(adapter.dedicated_memory_bytes), 0, 0, false};
-    for (std::size_t i = 0; i < taken.size(); ++i) {
-      const nvml_device& device = (*devices)[i];
-      if (taken[i] || !same_device(adapter, device)) continue;
+  const std::size_t device_count = devices ? devices->size() : 0;
+  std::vector<bool> taken(device_count, false);
+  std::vector<std::optional<std::size_t>> paired(adapters.size());
+  for (std::size_t a = 0; a < adapters.size(); ++a) {
+    for (std::size_t i = 0; i < device_count; ++i) {
+      if (taken[i] || !same_device(adapters[a], (*devices)[i])) continue;
       taken[i] = true;
+      paired[a] = i;
+      break;
+    }
+  }
+  // An NVIDIA adapter with no bus id whose description the library names
+  // otherwise takes the library's next device left, in order.
+  for (std::size_t a = 0; a < adapters.size(); ++a) {
+    if (paired[a] || adapters[a].pci_bus_id || !adapters[a].nvidia_vendor) continue;
+    for (std::size_t i = 0; i < device_count; ++i) {
+      if (taken[i]) continue;
+      taken[i] = true;
+      paired[a] = i;
+      break;
+    }
+  }
+
+  gpu_facts facts;
+  for (std::size_t a = 0; a < adapters.size(); ++a) {
+    const display_adapter& adapter = adapters[a];
+    GpuInfo gpu{adapter.name, mib(adapter.dedicated_memory_bytes), 0, 0, false};
+    if (paired[a]) {
+      const nvml_device& device = (*devices)[*paired[a]];
       if (!device.name.empty()) gpu.name = device.name;
       gpu.is_nvidia = gpu.name.find("NVIDIA") != std::string::npos;
       take_device_figures(gpu, device);
-      break;
     }
     facts.gpus.push_back(std::move(gpu));
   }
   // A device no adapter stands for (no display driver of its own, or a
   // description the library names otherwise) is still the library's GPU.
-  for (std::size_t i = 0; i < taken.size(); ++i) {
+  for (std::size_t i = 0; i < device_count; ++i) {
     if (taken[i]) continue;
     const nvml_device& device = (*devices)[i];
     GpuInfo gpu{device.name, 0, 0, 0, true};

@@ -25,7 +25,8 @@ struct gpu_facts {
 };
 
 // Pairs each adapter with the library device on the same PCI bus (by name
-// where either side lacks a bus id), each device with at most one adapter.
+// where either side lacks a bus id), each device with at most one adapter;
+// then each NVIDIA adapter left without a bus id with the next device left.
 // A paired adapter takes the library's name, memory and load; it is an NVIDIA
 // GPU when its name contains "NVIDIA". A device paired with no adapter
 // follows the adapters, in the library's order, with the library's name,

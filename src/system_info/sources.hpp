@@ -58,6 +58,7 @@ struct display_adapter {
   std::string name;
   std::uint64_t dedicated_memory_bytes = 0;
   std::optional<std::string> pci_bus_id;  // "0000:01:00.0", when the platform tells it
+  bool nvidia_vendor = false;             // PCI vendor 0x10DE, where the platform tells it
 };
 
 class display_adapter_source {
