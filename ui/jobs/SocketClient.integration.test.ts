@@ -6,20 +6,13 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 
 import { initialAppState, useAppStore } from "../state/appStore";
 import { type Localnet, startLocalnet } from "../test/localnet";
+import { until } from "../test/until";
 import { SocketClient, reconnection } from "./SocketClient";
 import { jobSocketHeaders, registration } from "./jobSocketMessages";
 
 let net: Localnet;
 const made: SocketClient[] = [];
 const saved = { ...reconnection };
-
-const until = async (what: string, check: () => Promise<boolean> | boolean, ms = 20_000) => {
-  const end = Date.now() + ms;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-};
 
 function jobClient(options: { autoConnect?: boolean; password?: string } = {}): SocketClient {
   const env = net.env;

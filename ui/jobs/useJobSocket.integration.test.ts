@@ -6,19 +6,12 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { initialAppState, useAppStore } from "../state/appStore";
 import { initialJobState, useJobStore } from "../state/jobStore";
 import { type Localnet, startLocalnet } from "../test/localnet";
+import { until } from "../test/until";
 import { SocketClient } from "./SocketClient";
 import { useJobSocket } from "./useJobSocket";
 
 let net: Localnet;
 const shown: Array<{ unmount: () => void }> = [];
-
-const until = async (what: string, check: () => Promise<boolean> | boolean, ms = 20_000) => {
-  const end = Date.now() + ms;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-};
 
 const registered = async () => (await net.registers()).map((r) => r.payload);
 
