@@ -28,14 +28,11 @@ const text = z.string().catch("");
 const memberDetails = z.object({ fullName: text, email: text, phone: text, avatar: text });
 
 // The `data` of the member-info reply. A member without details (absent,
-// null or unreadable) is still the member: it has no avatar button and empty
-// name and contact lines.
+// null or unreadable) is still the member: the default picture, and no name
+// or contact lines.
 export const memberInfoSchema = z.object({
   accountId: z.union([z.string(), z.number()]).transform(String),
-  memberInfo: memberDetails
-    .nullish()
-    .catch(undefined)
-    .transform((details) => details ?? undefined),
+  memberInfo: memberDetails.optional().catch(undefined),
 });
 
 export type MemberInfo = z.infer<typeof memberInfoSchema>;
