@@ -34,6 +34,7 @@ import os
 import random
 import sys
 import time
+from collections import Counter
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
@@ -239,10 +240,7 @@ def growth(a, b):
 
 
 def failures_by_action(failures):
-    counted = {}
-    for f in failures:
-        counted[f["action"]] = counted.get(f["action"], 0) + 1
-    return counted
+    return dict(Counter(f["action"] for f in failures))
 
 
 def faults(result):

@@ -74,9 +74,9 @@ class DockerManager {
   // The quit, on the quitting thread while the worker pool still runs: stops
   // and then removes by force (a run may start its container between the
   // two) every container of a run still in progress; a run that creates its
-  // container from now on removes it itself. Gives each container `bound` less 2 seconds to stop
-  // before the engine kills it, and returns once the runs have ended or `bound` has passed; answers
-  // whether they all ended.
+  // container from now on removes it itself. Gives each container `bound`
+  // less 2 seconds to stop before the engine kills it, and returns once the
+  // runs have ended or `bound` has passed; answers whether they all ended.
   bool stop_jobs_at_quit(std::chrono::milliseconds bound) const;
 
  private:

@@ -5,8 +5,8 @@ import { layers } from "./layers";
 import { Modal } from "./Modal";
 import { askPopupRef } from "./popupRefs";
 
-// The question dialog: above every other dialog and the tour; answers with the pressed
-// button's id.
+// The question dialog: above every other dialog and the tour; answers with
+// the pressed button's id.
 export function AskPopup() {
   const [options, setOptions] = useState<AskPopupOptions | null>(null);
   const [open, setOpen] = useState(false);
