@@ -17,7 +17,7 @@ esac
 run_packages=(
   # the client's build
   build-essential cmake ninja-build pkg-config git ca-certificates ccache lld python3
-  libboost1.81-dev nlohmann-json3-dev libbrotli-dev libarchive-dev
+  libboost1.81-dev nlohmann-json3-dev libsimdjson-dev libbrotli-dev libarchive-dev
   libsodium-dev libcurl4-openssl-dev libssl-dev libsecret-1-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   # a display when there is none

@@ -1,5 +1,7 @@
 #include "utf8_lossy.hpp"
 
+#include <simdjson.h>
+
 namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
@@ -40,10 +42,8 @@ int sequence_length(std::string_view rest) {
   return need + 1;
 }
 
-}  // namespace
-
-std::string utf8_lossy(std::string_view bytes) {
-  std::string text;
+// Appends the bytes to `text`, each maximal invalid sequence as U+FFFD.
+void repair(std::string_view bytes, std::string& text) {
   text.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
@@ -62,5 +62,22 @@ std::string utf8_lossy(std::string_view bytes) {
       i += static_cast<std::size_t>(-length);
     }
   }
+}
+
+}  // namespace
+
+std::string utf8_lossy(std::string_view bytes) {
+  // Nearly every text is valid already: checked at gigabytes a second and
+  // copied whole.
+  if (simdjson::validate_utf8(bytes.data(), bytes.size())) return std::string(bytes);
+  std::string text;
+  repair(bytes, text);
+  return text;
+}
+
+std::string utf8_lossy(std::string&& bytes) {
+  if (simdjson::validate_utf8(bytes.data(), bytes.size())) return std::move(bytes);
+  std::string text;
+  repair(bytes, text);
   return text;
 }

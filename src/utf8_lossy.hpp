@@ -6,3 +6,5 @@
 #include <string_view>
 
 std::string utf8_lossy(std::string_view bytes);
+// The same, without a copy when the bytes are valid already.
+std::string utf8_lossy(std::string&& bytes);

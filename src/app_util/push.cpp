@@ -1,5 +1,8 @@
 #include "app_util/push.hpp"
 
+#include <optional>
+
+#include <simdjson.h>
 #include <nlohmann/json.hpp>
 
 #include "shell/core/json_text.hpp"
@@ -102,6 +105,103 @@ void cut_strings(nlohmann::ordered_json& value) {
   }
 }
 
+// The facts of a line longer than the page is shown, and its form with long
+// strings cut when that is small enough; read by simdjson at gigabytes a
+// second, where the reader above takes tens of milliseconds a megabyte.
+struct long_line_facts {
+  line_facts facts;
+  std::optional<std::string> shown;
+};
+
+std::string cut_string(std::string_view text) {
+  if (text.size() <= shown_string_bytes) return std::string(text);
+  std::string shown(utf8_start(text, shown_string_bytes));
+  shown += "\xE2\x80\xA6 (" + std::to_string(text.size()) + " bytes)";
+  return shown;
+}
+
+// Appends the value with its long strings cut, as the full reader's value
+// would be written; false once the text passes the size the page is shown.
+bool write_cut(simdjson::dom::element value, std::string& out) {
+  using type = simdjson::dom::element_type;
+  switch (value.type()) {
+    case type::ARRAY: {
+      simdjson::dom::array items;
+      if (value.get(items) != simdjson::SUCCESS) return false;
+      out += '[';
+      bool first = true;
+      for (simdjson::dom::element item : items) {
+        if (!first) out += ',';
+        first = false;
+        if (!write_cut(item, out)) return false;
+      }
+      out += ']';
+      break;
+    }
+    case type::OBJECT: {
+      simdjson::dom::object members;
+      if (value.get(members) != simdjson::SUCCESS) return false;
+      out += '{';
+      bool first = true;
+      for (simdjson::dom::key_value_pair member : members) {
+        if (!first) out += ',';
+        first = false;
+        out += shell::quote_json_string(member.key);
+        out += ':';
+        if (!write_cut(member.value, out)) return false;
+      }
+      out += '}';
+      break;
+    }
+    case type::STRING:
+      out += shell::quote_json_string(cut_string(value.get_string().value_unsafe()));
+      break;
+    case type::INT64:
+      out += std::to_string(value.get_int64().value_unsafe());
+      break;
+    case type::UINT64:
+      out += std::to_string(value.get_uint64().value_unsafe());
+      break;
+    case type::DOUBLE:
+      out += nlohmann::json(value.get_double().value_unsafe()).dump();
+      break;
+    case type::BOOL:
+      out += value.get_bool().value_unsafe() ? "true" : "false";
+      break;
+    case type::NULL_VALUE:
+      out += "null";
+      break;
+  }
+  return out.size() <= shown_line_bytes;
+}
+
+// Nothing when simdjson cannot tell: a number it refuses (an integer past 64
+// bits), or nesting near the limit, which it counts one deeper for a value
+// inside the innermost array; the full reader decides then.
+std::optional<long_line_facts> read_long_line(std::string_view line) {
+  if (line.starts_with("\xEF\xBB\xBF")) return long_line_facts{};
+  simdjson::dom::parser parser;
+  if (parser.allocate(line.size(), max_depth) != simdjson::SUCCESS) return std::nullopt;
+  auto parsed = parser.parse(line.data(), line.size());
+  if (parsed.error() == simdjson::NUMBER_ERROR || parsed.error() == simdjson::DEPTH_ERROR) {
+    return std::nullopt;
+  }
+  if (parsed.error() != simdjson::SUCCESS) return long_line_facts{};
+  const simdjson::dom::element value = parsed.value_unsafe();
+  long_line_facts out{.facts = {.json = true, .error = false}, .shown = {}};
+  if (simdjson::dom::object members; value.get(members) == simdjson::SUCCESS) {
+    for (simdjson::dom::key_value_pair member : members) {
+      if (member.key == "status" && member.value.is_string() &&
+          member.value.get_string().value_unsafe() == "error") {
+        out.facts.error = true;
+      }
+    }
+  }
+  std::string shown;
+  if (write_cut(value, shown)) out.shown = std::move(shown);
+  return out;
+}
+
 void push(const shell::app_handle& app, std::string_view function, std::string_view line,
           line_kind kind) {
   auto window = get_main_window(app);
@@ -123,25 +223,39 @@ std::string script_argument(std::string_view line) {
 }
 
 shell::page_call line_call(std::string_view function, std::string_view line, line_kind kind) {
-  const line_facts facts = read_line(line);
   shell::page_call call{.function = function,
                         .argument = {},
-                        .json = facts.json,
-                        .droppable = kind == line_kind::droppable && !facts.error};
+                        .json = false,
+                        .droppable = kind == line_kind::droppable};
   if (line.size() <= shown_line_bytes) {
+    const line_facts facts = read_line(line);
+    call.json = facts.json;
+    call.droppable = call.droppable && !facts.error;
     call.argument = line;
     return call;
   }
+  if (auto read = read_long_line(line)) {
+    call.droppable = call.droppable && !read->facts.error;
+    if (read->shown) {
+      call.json = true;
+      call.argument = std::move(*read->shown);
+    } else {
+      call.argument = cut_text(line);
+    }
+    return call;
+  }
+  const line_facts facts = read_line(line);
+  call.droppable = call.droppable && !facts.error;
   if (facts.json) {
     auto value = nlohmann::ordered_json::parse(line, nullptr, false);
     cut_strings(value);
     std::string shown = value.dump();
     if (shown.size() <= shown_line_bytes) {
+      call.json = true;
       call.argument = std::move(shown);
       return call;
     }
   }
-  call.json = false;
   call.argument = cut_text(line);
   return call;
 }

@@ -61,10 +61,10 @@ class monitor {
     for (;;) {
       step next = co_await turn();
       if (next == step::deadline_check) next = deadline_check();
-      if (next == step::success) co_return m_output_json;
+      if (next == step::success) co_return std::move(m_output_json);
       if (next == step::ending) break;
     }
-    if (take_unfinished_lines()) co_return m_output_json;
+    if (take_unfinished_lines()) co_return std::move(m_output_json);
     push("Exiting monitoring loop. Output JSON empty: " +
          std::string(m_output_json.empty() ? "true" : "false"));
     co_return m_output_json;
@@ -184,21 +184,23 @@ class monitor {
     // A line that the previous chunk of the same stream left unfinished goes
     // on at this chunk's start: a job's buffered output reaches the engine in
     // writes that cut lines, and the other stream's lines come in between.
-    std::string& unfinished = m_unfinished[item.stream % m_unfinished.size()];
-    unfinished += item.bytes;
-    const std::size_t last_feed = unfinished.rfind('\n');
-    if (last_feed != std::string::npos) {
-      const std::string text = utf8_lossy(std::string_view(unfinished).substr(0, last_feed));
-      unfinished.erase(0, last_feed + 1);
+    unfinished_line& rest = m_unfinished[item.stream % m_unfinished.size()];
+    std::string_view bytes(item.bytes);
+    const std::size_t last_feed = bytes.rfind('\n');
+    if (last_feed != std::string_view::npos) {
+      rest.bytes += bytes.substr(0, last_feed);
+      const std::string text = utf8_lossy(std::move(rest.bytes));
+      rest = {};
       for (std::string_view line : split_at_line_feeds(text)) {
         if (take_line(line)) return step::success;
       }
+      bytes.remove_prefix(last_feed + 1);
     }
     // A job may print its result line without a line feed and go on running:
     // a whole result line is taken at once. A job that never ends its line
     // is read in pieces of the longest line.
-    if ((is_whole_result_line(unfinished) || unfinished.size() >= m_limits.longest_line) &&
-        take_unfinished_line(unfinished)) {
+    if ((grow_line(rest, bytes) || rest.bytes.size() >= m_limits.longest_line) &&
+        take_unfinished_line(rest)) {
       return step::success;
     }
     return step::deadline_check;
@@ -218,9 +220,9 @@ class monitor {
   }
 
   // A rest that no line feed closed, taken as a line of its own.
-  bool take_unfinished_line(std::string& unfinished) {
-    const std::string line = utf8_lossy(unfinished);
-    unfinished.clear();
+  bool take_unfinished_line(unfinished_line& unfinished) {
+    const std::string line = utf8_lossy(std::move(unfinished.bytes));
+    unfinished = {};
     return take_line(line);
   }
 
@@ -251,7 +253,7 @@ class monitor {
   std::uint32_t m_iteration = 0;
   std::optional<output_item> m_pending;
   // The raw bytes after the latest line feed, by stream kind.
-  std::array<std::string, 4> m_unfinished;
+  std::array<unfinished_line, 4> m_unfinished;
 };
 
 }  // namespace

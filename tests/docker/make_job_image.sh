@@ -9,7 +9,7 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 mkdir -p "$root/bin" "$root/tmp" "$root/data"
 cp /bin/busybox "$root/bin/busybox"
-for tool in sh echo sleep cat seq head dd printf yes true false ls mkdir ln test touch; do
+for tool in sh echo sleep cat seq head dd printf yes true false ls mkdir ln test touch tr; do
   ln -s busybox "$root/bin/$tool"
 done
 tar -C "$root" -cf - . | docker import -c "CMD $cmd" -c 'ENV PATH=/bin' - "$name" >/dev/null

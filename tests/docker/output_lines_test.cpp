@@ -51,7 +51,10 @@ TEST(OutputLines, InvalidUtf8BecomesReplacementCharacters) {
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"\xC0\xAF", fffd + fffd},  // overlong
   };
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(utf8_lossy(bytes), text);
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(utf8_lossy(bytes), text);
+    EXPECT_EQ(utf8_lossy(std::string(bytes)), text) << "taken over";
+  }
 }
 
 TEST(OutputLines, LineFeedsCutPiecesAndEmptyOnesCount) {
@@ -86,6 +89,59 @@ TEST(OutputLines, AWholeResultLineIsOneJsonValueThatPassesTheSuccessTest) {
   };
   for (const auto& [bytes, whole] : cases)
     EXPECT_EQ(docker::is_whole_result_line(bytes), whole) << bytes;
+}
+
+// The pieces of one line, fed in turn; the piece at which the line became a
+// whole result line (its index from 1), or 0 for none.
+TEST(OutputLines, ALineGrownPieceByPieceIsTakenWhenItClosesAWholeResult) {
+  struct grow_case {
+    std::string label;
+    std::vector<std::string> pieces;
+    std::size_t whole_at;
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  const grow_case cases[] = {
+      {"closed by the last piece", {R"({"status":"success",)", R"("output":1})"}, 2},
+      {"whole in one piece, blanks around",
+       {" \t"
+        R"({"status":"success","output":1})"
+        "\r"},
+       1},
+      {"a brace and an escaped quote inside strings",
+       {R"({"status":"success","output":"}\")", R"(\"]"})"},
+       2},
+      {"an escape cut between pieces", {R"({"status":"success","output":"a\)", R"("b"})"}, 2},
+      {"nested values", {R"({"status":"success","output":{"a":[1,)", R"({"b":2}]}})"}, 2},
+      {"a string that holds the words", {R"("output status )", R"(success")"}, 2},
+      {"a byte-order mark cut in two",
+       {"\xEF\xBB",
+        "\xBF"
+        R"({"status":"success","output":1})"},
+       2},
+      {"a mark after a blank is no mark", {" " + mark + R"({"status":"success","output":1})"}, 0},
+      {"closed without the words", {R"({"status":"running"})", R"( "output success")"}, 0},
+      {"more after the close",
+       {R"({"status":"success","output":1})"
+        " x",
+        "}"},
+       0},
+      {"closed, then blanks only", {R"({"status":"success","output":1})", " "}, 1},
+      {"not JSON though it closes", {R"({"status":"success","output":})"}, 0},
+      {"a number first", {R"(1 {"status":"success","output":1})"}, 0},
+      {"still open", {R"({"status":"success","output":"}")", R"(,"more":[)"}, 0},
+      {"a character cut in two", {"{\"status\":\"success\",\"output\":\"caf\xC3", "\xA9\"}"}, 2},
+  };
+  for (const auto& c : cases) {
+    docker::unfinished_line line;
+    std::size_t whole_at = 0;
+    std::string all;
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      all += c.pieces[i];
+      if (docker::grow_line(line, c.pieces[i]) && whole_at == 0) whole_at = i + 1;
+    }
+    EXPECT_EQ(whole_at, c.whole_at) << c.label;
+    EXPECT_EQ(line.bytes, all) << c.label;
+  }
 }
 
 TEST(AttachFrames, ScansWholeFramesAndRefusesBadHeaders) {

@@ -36,6 +36,14 @@ OUTPUT_JOBS = [
      {"status": "success", "output": "u"}, {"status": "success", "output": "u"}),
 ]
 
+# A result line of several MiB, printed at once by a job that then exits: the
+# engine ends the output shortly after the exit, so the whole line must be
+# read by then.
+LONG_FILLER = 6 * 1024 * 1024
+LONG_RESULT = {"status": "success", "output": "A" * LONG_FILLER + "\u00e9"}
+LONG_SCRIPT = (f"printf '{{\"status\":\"success\",\"output\":\"'; head -c {LONG_FILLER} /dev/zero | tr '\\000' A; "
+               "printf '\\303\\251\"}\\n'")
+
 
 class Docker(unittest.TestCase):
     @classmethod
@@ -47,6 +55,8 @@ class Docker(unittest.TestCase):
                         'echo result > /tmp/out.txt; '
                         'echo \'{\\"status\\":\\"success\\",\\"output_path\\":\\"/tmp/out.txt\\"}\'"]'],
                        check=True)
+        subprocess.run(["sh", os.path.join(DOCKER_SCRIPTS, "make_job_image.sh"), "zeva-e2e/long-result:1",
+                        json.dumps(["sh", "-c", LONG_SCRIPT])], check=True)
         for name, script, _, _ in OUTPUT_JOBS:
             subprocess.run(["sh", os.path.join(DOCKER_SCRIPTS, "make_job_image.sh"), f"zeva-e2e/{name}:1",
                             json.dumps(["sh", "-c", script])], check=True)
@@ -55,7 +65,8 @@ class Docker(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.client.stop()
-        docker("rm", "-f", "mervane-e2e-1", *(f"mervane-e2e-{name}" for name, _, _, _ in OUTPUT_JOBS), check=False)
+        docker("rm", "-f", "mervane-e2e-1", *(f"mervane-e2e-{name}" for name, _, _, _ in OUTPUT_JOBS),
+               *(f"mervane-e2e-long-{turn}" for turn in range(3)), check=False)
 
     def seen(self):
         return json.loads(self.client.execute("return JSON.stringify(window.__seen)"))
@@ -99,6 +110,16 @@ class Docker(unittest.TestCase):
                 self.assertIn(line, self.seen())
                 self.assertEqual(self.client.invoke("docker_remove_container", {"container": f"mervane-e2e-{name}"}),
                                  {"ok": None})
+
+    def test_a_long_result_line_comes_whole(self):
+        for turn in range(3):
+            with self.subTest(turn=turn):
+                name = f"mervane-e2e-long-{turn}"
+                run = self.client.invoke("docker_run_container", {
+                    "image": "zeva-e2e/long-result:1", "name": name, "disableGpu": True}, timeout=120)
+                self.assertIn("ok", run, str(run)[:300])
+                self.assertEqual(json.loads(run["ok"]), LONG_RESULT)
+                self.assertEqual(self.client.invoke("docker_remove_container", {"container": name}), {"ok": None})
 
     def test_image_list_pull_and_removal(self):
         with open(os.path.join(REGISTRY_DIR, "address")) as f:

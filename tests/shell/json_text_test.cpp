@@ -17,6 +17,16 @@ TEST(JsonText, StringLiteralEscapesLikeTheJsonWriter) {
       {"\x7f/\xc3\xa9", "\"\x7f/\xc3\xa9\""},
   };
   for (const auto& r : rows) EXPECT_EQ(shell::quote_json_string(r.in), r.out) << r.in;
+  // Text goes over eight bytes at a time: every character to escape, at every
+  // place of a word and across two, as the JSON writer writes it.
+  for (const std::string special : std::initializer_list<std::string>{
+           "\"", "\\", "\n", std::string(1, '\0'), "\x1f", "\x7f", "\xc3\xa9"}) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text(20, 'a');
+      text.replace(at, 1, special);
+      EXPECT_EQ(shell::quote_json_string(text), nlohmann::json(text).dump()) << at;
+    }
+  }
 }
 
 TEST(JsonText, BytesAreDecimalArrayWithoutSpaces) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
 #include "test_app.hpp"
 
 namespace {
@@ -103,6 +107,68 @@ TEST(PushDockerLog, LineCalls) {
     EXPECT_EQ(call.argument, r.argument) << r.name;
     EXPECT_EQ(call.json, r.json) << r.name;
     EXPECT_EQ(call.droppable, r.droppable) << r.name;
+  }
+}
+
+// A line longer than the page is shown is read by a faster reader; what the
+// page receives is what the full reader's reading gives: JSON or text, kept
+// for a status of error, its form with long strings cut.
+TEST(PushDockerLog, LongLinesReadAsTheFullReaderReadsThem) {
+  const std::string pad(5000, 'p');
+  struct reading {
+    bool json = false;
+    bool error = false;
+    std::string shown;
+  };
+  auto full_reading = [](const std::string& line) {
+    reading out;
+    if (!app_util::is_json_value(line)) return out;
+    auto value = nlohmann::ordered_json::parse(line, nullptr, false);
+    out.json = true;
+    out.error = value.is_object() && value.contains("status") && value["status"] == "error";
+    std::function<void(nlohmann::ordered_json&)> cut = [&](nlohmann::ordered_json& v) {
+      if (v.is_string() && v.get_ref<std::string&>().size() > 512) {
+        const std::size_t size = v.get_ref<std::string&>().size();
+        v = v.get<std::string>().substr(0, 512) + "\xE2\x80\xA6 (" + std::to_string(size) +
+            " bytes)";
+      } else if (v.is_structured()) {
+        for (auto& member : v) cut(member);
+      }
+    };
+    cut(value);
+    out.shown = value.dump();
+    return out;
+  };
+  std::string numbers = "[";
+  for (int i = 0; i < 3000; ++i) numbers += (i ? "," : "") + std::to_string(i);
+  numbers += "]";
+  const std::string lines[] = {
+      R"({"status":"error","error":")" + pad + R"("})",
+      R"({"status":"success","output":{"text":")" + pad + R"(","n":[1,-2,3.25,1e300,true,null]}})",
+      R"({"output":")" + pad + R"(","big":123456789012345678901234567890})",
+      R"({"status":"error","output":")" + pad + R"(","big":18446744073709551616})",
+      R"({"key \"quoted\"\n":")" + pad + R"(\u00e9\ud83d\ude00\u0001"})",
+      "\"" + pad + "\"",
+      "[" + std::string(128, '[') + "\"" + pad + "\"" + std::string(128, ']') + "]",
+      std::string(127, '[') + "\"" + pad + "\"" + std::string(127, ']'),
+      R"({"status":"running","message":")" + pad + R"(",})",
+      R"({"message":")" + pad + R"(\ud800"})",
+      "{\"message\":\"" + pad + "\x01\"}",
+      "\xEF\xBB\xBF\"" + pad + "\"",
+      numbers,
+  };
+  for (const auto& line : lines) {
+    const reading want = full_reading(line);
+    auto call = app_util::line_call("handleDockerLogs", line, app_util::line_kind::droppable);
+    const std::string label = line.substr(0, 60);
+    EXPECT_EQ(call.droppable, !want.error) << label;
+    if (want.json && want.shown.size() <= app_util::shown_line_bytes) {
+      EXPECT_TRUE(call.json) << label;
+      EXPECT_EQ(call.argument, want.shown) << label;
+    } else {
+      EXPECT_FALSE(call.json) << label;
+      EXPECT_TRUE(call.argument.starts_with(line.substr(0, 100))) << label;
+    }
   }
 }
 

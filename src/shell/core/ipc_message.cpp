@@ -26,6 +26,7 @@ result<ipc_request> parse_ipc_message(std::string_view text) {
 
 std::string ipc_reply(bool ok, std::string_view payload) {
   std::string reply = ok ? "{\"ok\":" : "{\"err\":";
+  reply.reserve(reply.size() + payload.size() + 1);
   if (ok) {
     reply += payload;
   } else {
@@ -34,7 +35,7 @@ std::string ipc_reply(bool ok, std::string_view payload) {
   reply += '}';
   // The page reads the envelope as UTF-8, and one byte that is not (an
   // engine's or a proxy's error body in another encoding) would void it.
-  return utf8_lossy(reply);
+  return utf8_lossy(std::move(reply));
 }
 
 std::string bridge_script(std::string_view token, std::string_view handler_name) {

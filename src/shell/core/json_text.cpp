@@ -3,6 +3,7 @@
 #include "shell/core/large_block.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace shell {
@@ -78,12 +79,40 @@ json_text json_bytes_writer::finish() && {
   return {std::move(m_text)};
 }
 
+namespace {
+
+// Whether one of the eight bytes of `word` must be escaped: one below 0x20,
+// a quote or a backslash. Long texts are mostly bytes that go over as they
+// are, eight at a time.
+bool needs_escape(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+  auto below = [&](std::uint64_t v, std::uint64_t n) { return (v - ones * n) & ~v & highs; };
+  return (below(word, 0x20) | below(word ^ (ones * '"'), 1) | below(word ^ (ones * '\\'), 1)) != 0;
+}
+
+}  // namespace
+
 std::string quote_json_string(std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size() + 2);
   out.push_back('"');
-  for (unsigned char c : text) {
+  std::size_t run = 0;  // the start of the bytes that go over as they are
+  for (std::size_t i = 0; i < text.size();) {
+    if (std::uint64_t word; i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (!needs_escape(word)) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      ++i;
+      continue;
+    }
+    out.append(text.substr(run, i - run));
+    run = ++i;
     switch (c) {
       case '"':
         out += "\\\"";
@@ -107,15 +136,12 @@ std::string quote_json_string(std::string_view text) {
         out += "\\r";
         break;
       default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out.push_back(hex[c >> 4]);
-          out.push_back(hex[c & 0xf]);
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
+        out += "\\u00";
+        out.push_back(hex[c >> 4]);
+        out.push_back(hex[c & 0xf]);
     }
   }
+  out.append(text.substr(run));
   out.push_back('"');
   return out;
 }
