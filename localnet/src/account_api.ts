@@ -5,7 +5,7 @@
 import express, { type Request, type Response, type Router } from "express";
 import { timeAnswer } from "./answer_time.ts";
 import type { Context } from "./context.ts";
-import { playHttpFault, playTakeover, sleep, takesOver } from "./faults.ts";
+import { playHttpFault, playTakeover, takesOver } from "./faults.ts";
 import { pairs } from "./network_api.ts";
 import { sameText, signBase64 } from "./signature.ts";
 import { issueToken, nextSeq, pushBounded, type RequestRecord } from "./state.ts";
@@ -144,7 +144,7 @@ export function accountRouter(ctx: Context): Router {
     const bytes: Buffer = Buffer.isBuffer(req.body) ? req.body : Buffer.alloc(0);
     const r = record(req, res, "/v2/api/account/login", bytes.toString("utf8"));
     const fault = ctx.faults.take("account:login");
-    if (fault?.delayMs) await sleep(fault.delayMs);
+    await ctx.faults.before(fault);
     if (takesOver(fault) && !fault.afterProcessing) {
       r.message = "fault";
       playTakeover(fault, res, ctx.faults);

@@ -16,6 +16,9 @@ export type FaultSpec = {
   delayMs?: number;
   // Never answer (the connection stays open until localnet stops or resets).
   hang?: boolean;
+  // Wait until the faults are cleared (or localnet resets or stops); then
+  // the other switches (or the normal answer).
+  hold?: boolean;
   // Close the connection without an answer.
   drop?: boolean;
   // Answer 200 with a body that is not JSON.
@@ -45,6 +48,7 @@ const KNOWN_KEYS = new Set([
   "message",
   "delayMs",
   "hang",
+  "hold",
   "drop",
   "malformed",
   "afterProcessing",
@@ -73,9 +77,13 @@ export function validateFault(spec: Record<string, unknown>): string | null {
   return null;
 }
 
+export const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
 export class Faults {
   private readonly active = new Map<string, Fault>();
   private readonly held = new Set<Socket>();
+  // The answers that `hold` keeps back.
+  private waiting: (() => void)[] = [];
 
   set(target: string, spec: FaultSpec): Fault {
     const fault = { ...spec, target, hits: 0 };
@@ -101,7 +109,15 @@ export class Faults {
     return fault;
   }
 
-  // Hung connections are ended when localnet resets or stops.
+  // What a fault makes an answer wait for: its delay, then with `hold` the
+  // clearing of the faults.
+  async before(fault: Fault | null): Promise<void> {
+    if (fault?.delayMs) await sleep(fault.delayMs);
+    if (fault?.hold) await new Promise<void>((resolve) => this.waiting.push(resolve));
+  }
+
+  // Hung connections are ended when the faults are cleared or localnet
+  // resets or stops; held answers go on then.
   hold(socket: Socket): void {
     this.held.add(socket);
     socket.once("close", () => this.held.delete(socket));
@@ -110,21 +126,20 @@ export class Faults {
   releaseHeld(): void {
     for (const socket of this.held) socket.destroy();
     this.held.clear();
+    for (const go of this.waiting.splice(0)) go();
   }
 }
-
-export const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 // Whether the fault answers in place of the normal reply.
 export function takesOver(fault: Fault | null): fault is Fault {
   return !!fault && (!!fault.hang || !!fault.drop || !!fault.malformed || fault.status !== undefined);
 }
 
-// Plays an HTTP fault: its delay, then the reply it stands for. Answers true
+// Plays an HTTP fault: its wait, then the reply it stands for. Answers true
 // when the fault took over the reply.
 export async function playHttpFault(fault: Fault | null, res: Response, faults: Faults): Promise<boolean> {
   if (!fault) return false;
-  if (fault.delayMs) await sleep(fault.delayMs);
+  await faults.before(fault);
   return playTakeover(fault, res, faults);
 }
 

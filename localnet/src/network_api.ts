@@ -5,7 +5,7 @@ import express, { type Request, type Response, type Router } from "express";
 import { timeAnswer } from "./answer_time.ts";
 import type { Context } from "./context.ts";
 import { checkEnvelope, isAnything, isExactly, isNonEmptyText, isText, type CallerKey, type Fields } from "./envelope_checks.ts";
-import { playTakeover, sleep, takesOver } from "./faults.ts";
+import { playTakeover, takesOver } from "./faults.ts";
 import { bearerToken, checkHeaders } from "./header_checks.ts";
 import { readMultipart } from "./multipart.ts";
 import * as handlers from "./network_handlers.ts";
@@ -127,7 +127,7 @@ async function serve(endpoint: Endpoint, ctx: Context, req: Request, res: Respon
   timeAnswer(record, res);
   const fault = ctx.faults.take(endpoint.path);
   if (fault) record.problems.push(`fault ${JSON.stringify({ ...fault, hits: undefined })}`);
-  if (fault?.delayMs) await sleep(fault.delayMs);
+  await ctx.faults.before(fault);
   if (takesOver(fault) && !fault.afterProcessing) {
     record.status = fault.status ?? (fault.malformed ? 200 : -1);
     record.message = "fault";

@@ -116,7 +116,7 @@ function proxy(ctx: Context, backendPort: number, layerDigests: Set<string>) {
         ? ctx.faults.take("registry:manifest")
         : null;
     const go = async () => {
-      if (fault?.delayMs) await sleep(fault.delayMs);
+      await ctx.faults.before(fault);
       if (fault?.hang) {
         ctx.faults.hold(req.socket);
         record.message = "fault: hang";

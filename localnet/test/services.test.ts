@@ -9,8 +9,10 @@ import { after, before, describe, test } from "node:test";
 import { runInNewContext } from "node:vm";
 import { gzipSync } from "node:zlib";
 import { parseCli } from "../src/cli.ts";
+import { sleep } from "../src/faults.ts";
 import { startLocalnet, type Running } from "../src/server.ts";
 import { signBase64 } from "../src/signature.ts";
+import { MANIFEST_PATH } from "../src/update_service.ts";
 import { post } from "./page_request.ts";
 
 let net: Running;
@@ -101,6 +103,27 @@ describe("HTTP fault switches", () => {
     assert.equal(hung, "TimeoutError");
     const faults = await control("GET", "/faults");
     assert.deepEqual(faults, []);
+  });
+
+  test("a held answer waits until the faults are cleared, then goes as usual", async () => {
+    const asks: [string, () => Promise<number>][] = [
+      [path, () => send().then((sent) => (sent instanceof Error ? -1 : sent.status))],
+      ["update:manifest", () => secure("GET", MANIFEST_PATH, {}).then((answer) => answer.status)],
+    ];
+    for (const [target, ask] of asks) {
+      assert.equal((await control("PUT", "/faults", { target, hold: true, times: 1 })).hold, true);
+      let answered = false;
+      const answer = ask().then((status) => {
+        answered = true;
+        return status;
+      });
+      // Taken once, so gone from the list: the request waits.
+      for (let i = 0; i < 500 && (await control("GET", "/faults")).length > 0; i++) await sleep(10);
+      assert.deepEqual(await control("GET", "/faults"), [], target);
+      assert.equal(answered, false, target);
+      await control("DELETE", "/faults");
+      assert.equal(await answer, 200, target);
+    }
   });
 
   test("a switch with an unknown key or a bad status is refused", async () => {

@@ -176,13 +176,18 @@ class Localnet:
         """target: a network API path ("/v2/api/member/info"), "account:login",
         "account:logout", "update:manifest", "update:package", "report",
         "analytics", "socket:job", "socket:login", "registry:blob",
-        "registry:manifest". spec: status, detail, message, delayMs, hang,
-        drop, malformed, refuseAuth, dropSocket, malformedOrder,
-        duplicateOrder, blob404, dropMidBlob, times."""
+        "registry:manifest". spec: status, detail, message, delayMs, hold
+        (the answer waits for clear_faults), hang, drop, malformed,
+        refuseAuth, dropSocket, malformedOrder, duplicateOrder, blob404,
+        dropMidBlob, times."""
         return self.control("PUT", "/faults", {"target": target, **spec})
 
     def clear_faults(self, target=None):
         return self.control("DELETE", "/faults", query={"target": target} if target else None)
+
+    def faults(self):
+        """The switches still set: one used up its `times` is gone."""
+        return self.control("GET", "/faults")
 
     def send_order(self, **order):
         """On the job socket. kind ("inline", "file", "fail", "unended",

@@ -52,6 +52,16 @@ class Bus:
         self.daemon.wait(10)
 
 
+
+def choose_language(page, code):
+    """Through the sign-in page's language chooser; the tray is built anew."""
+    page.wait_gone("[role=dialog]")
+    page.click("[data-testid=language-button]")
+    page.click(f"[role=dialog] button[data-code='{code}']")
+    page.js("[...document.querySelectorAll('[role=dialog] button')].pop().click()")
+    wait_for(lambda: page.js("return localStorage.getItem('i18nextLng')") == code, 10, f"the language {code}")
+
+
 class Tray(unittest.TestCase):
     def setUp(self):
         self.bus = Bus()
@@ -128,14 +138,6 @@ class HandlesOverHours(unittest.TestCase):
     def handles(self):
         return self.client.invoke("test_shell_handles")["ok"]
 
-    def choose_language(self, code):
-        p = self.page
-        p.wait_gone("[role=dialog]")
-        p.click("[data-testid=language-button]")
-        p.click(f"[role=dialog] button[data-code='{code}']")
-        p.js("[...document.querySelectorAll('[role=dialog] button')].pop().click()")
-        wait_for(lambda: p.js("return localStorage.getItem('i18nextLng')") == code, 10, f"the language {code}")
-
     def offer_from_the_tray(self, tray):
         p = self.page
         p.wait_gone("[role=dialog]")
@@ -152,7 +154,7 @@ class HandlesOverHours(unittest.TestCase):
         start = self.handles()
 
         for round in range(self.ROUNDS):
-            self.choose_language("de-DE" if round % 2 == 0 else "en-US")
+            choose_language(self.page, "de-DE" if round % 2 == 0 else "en-US")
             tray = self.bus.expect("registered")
             self.offer_from_the_tray(tray)
         self.page.wait_gone("[role=dialog]")
@@ -165,6 +167,72 @@ class HandlesOverHours(unittest.TestCase):
         self.bus.expect("registered")
         wait_for(lambda: self.handles()["listeners"] == start["listeners"], 15,
                  f"the listeners back at {start['listeners']}, not {self.handles()['listeners']}")
+
+
+class LaterWhileTheTraysCheckWaits(unittest.TestCase):
+    """A change of language rebuilds the tray and starts the page's own
+    check, which offers a new version; "Check for updates" is clicked in the
+    rebuilt tray while that offer is open, and "Later" before the tray's
+    check has its answer. The offer goes and that answer does not bring it
+    back; a check asked after "Later" offers it again."""
+
+    def setUp(self):
+        self.bus = Bus()
+        self.net = Localnet(registry=False).start()
+        self.client = Client(env={**self.net.env, "DBUS_SESSION_BUS_ADDRESS": self.bus.address}).start()
+        self.page = Page(self.client)
+
+    def tearDown(self):
+        self.client.stop()
+        self.net.stop()
+        self.bus.stop()
+
+    # Every check that ends writes hasUpdate: emptied first, it is there
+    # again once the next check has ended and done what its answer asks.
+    def forget_checks(self):
+        self.page.stores()
+        self.page.js("window.__e2eStores.app.setState({ hasUpdate: undefined })")
+
+    def wait_check_ended(self, what):
+        wait_for(lambda: self.page.state("app", "hasUpdate").get("hasUpdate") is not None, 30, what)
+        # What the answer opens is drawn by the next frame.
+        self.client.execute_async("const done = arguments[arguments.length - 1];"
+                                  "requestAnimationFrame(() => requestAnimationFrame(() => done(true)))")
+
+    def click_check_for_updates(self, tray):
+        called = self.bus.call(tray, "/MenuBar", "com.canonical.dbusmenu.Event", "2", "clicked", "<0>", "0")
+        self.assertEqual(called.returncode, 0, called.stderr)
+
+    def test_later_puts_off_the_offer_before_the_trays_check_answers(self):
+        p = self.page
+        p.wait_login_page()
+        self.bus.expect("registered")
+        wait_for(lambda: p.state("app", "hasUpdate").get("hasUpdate") is False, 30, "the first check")
+
+        self.net.publish_update("0.2.3", notes="New things")
+        choose_language(p, "de-DE")
+        tray = self.bus.expect("registered")
+        p.wait_for("[data-testid=update-later]", 30)
+        self.assertEqual(p.text("[data-testid=update-title]"), "Neue Version verfügbar 0.2.3")
+
+        self.net.set_fault("update:manifest", hold=True, times=1)
+        self.click_check_for_updates(tray)
+        wait_for(lambda: self.net.faults() == [], 30, "the tray's check to wait for its answer")
+        self.forget_checks()
+        p.click("[data-testid=update-later]")
+        p.wait_gone("[role=dialog]")
+        self.wait_check_ended('the check that follows "Later"')
+        self.assertEqual(p.shown_dialogs(), [])
+
+        self.forget_checks()
+        self.net.clear_faults()
+        self.wait_check_ended("the tray's check")
+        self.assertEqual(p.shown_dialogs(), [])
+        self.assertFalse(p.exists("[data-testid=update-later]"))
+
+        self.click_check_for_updates(tray)
+        p.wait_for("[data-testid=update-later]", 30)
+        self.assertEqual(p.text("[data-testid=update-title]"), "Neue Version verfügbar 0.2.3")
 
 
 class QuitWithADialogOpen(unittest.TestCase):

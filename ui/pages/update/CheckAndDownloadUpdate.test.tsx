@@ -200,6 +200,37 @@ describe("self-update", () => {
     expect(await screen.findByTestId("update-now")).toBeInTheDocument();
   });
 
+  it('"Later" or a closing of the offer answers a forced check asked before it', async () => {
+    let answer: () => void = () => {};
+    const bridge = installBridge({
+      "plugin:updater|check": () => new Promise((resolve) => (answer = () => resolve(offered))),
+    });
+    const checks = () => bridge.calls.filter((c) => c.cmd === "plugin:updater|check").length;
+    const check = async (force: boolean, count: number) => {
+      act(() => checkUpdateRef.current?.check(force));
+      await waitFor(() => expect(checks()).toBe(count));
+    };
+    renderUpdater();
+    const closings = [
+      () => fireEvent.click(screen.getByTestId("update-later")),
+      () => fireEvent.keyDown(window, { key: "Escape" }),
+    ];
+    for (const [round, close] of closings.entries()) {
+      await check(true, 2 * round + 1);
+      await act(async () => answer());
+      await screen.findByTestId("update-later");
+      // Asked while the offer is open, answered once the user has closed it.
+      await check(true, 2 * round + 2);
+      close();
+      await waitFor(() => expect(screen.queryByTestId("update-title")).toBeNull());
+      await act(async () => answer());
+      expect(screen.queryByTestId("update-title")).toBeNull();
+    }
+    await check(true, 5);
+    await act(async () => answer());
+    expect(await screen.findByTestId("update-later")).toBeInTheDocument();
+  });
+
   it("every offer but the one held is closed, over forced and periodic checks alike", async () => {
     let next = 100;
     const open = new Set<number>();

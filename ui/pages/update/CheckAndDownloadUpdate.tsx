@@ -43,6 +43,9 @@ export function CheckAndDownloadUpdate() {
   const installRunning = useRef(false);
   // The update whose download or install runs.
   const busyRef = useRef<Update | null>(null);
+  // How often the user has answered the offer ("Later" or closing it): a
+  // check asked before an answer does not open the offer again.
+  const answers = useRef(0);
 
   const installFailed = useCallback(
     (error: unknown) => {
@@ -60,6 +63,7 @@ export function CheckAndDownloadUpdate() {
       const app = useAppStore.getState();
       if (app.isMSIX) return;
       setChecking(true);
+      const asked = answers.current;
       try {
         const found = await updater.check();
         app.setHasUpdate(isNewVersion(found));
@@ -69,6 +73,7 @@ export function CheckAndDownloadUpdate() {
             pendingVersion: useAppStore.getState().hasPendingUpdateInstall?.version ?? null,
             heldVersion: heldRef.current?.version ?? null,
             putOffVersion: putOffRef.current,
+            answeredSinceAsked: answers.current !== asked,
           },
           force,
         );
@@ -185,10 +190,14 @@ export function CheckAndDownloadUpdate() {
         total={total}
         onUpdateNow={() => void updateNow()}
         onLater={() => {
+          answers.current += 1;
           setPutOff(heldRef.current?.version ?? null);
           setDialogOpen(false);
         }}
-        onDismiss={() => setDialogOpen(false)}
+        onDismiss={() => {
+          answers.current += 1;
+          setDialogOpen(false);
+        }}
       />
       {pending && !installing && <PendingUpdateBanner />}
     </>

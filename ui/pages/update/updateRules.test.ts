@@ -13,7 +13,7 @@ import {
 } from "./updateRules";
 
 const found = (version: string, currentVersion = "0.2.2"): Update => ({ rid: 1, version, currentVersion, body: null });
-const none: OfferState = { pendingVersion: null, heldVersion: null, putOffVersion: null };
+const none: OfferState = { pendingVersion: null, heldVersion: null, putOffVersion: null, answeredSinceAsked: false };
 
 describe("what a check leads to", () => {
   it.each<[string, Update | null, Partial<OfferState>, boolean, string]>([
@@ -23,6 +23,27 @@ describe("what a check leads to", () => {
     ["a put-off version, periodic", found("0.2.3"), { putOffVersion: "0.2.3", heldVersion: "0.2.3" }, false, "none"],
     ["a put-off version, forced", found("0.2.3"), { putOffVersion: "0.2.3", heldVersion: "0.2.3" }, true, "offer-held"],
     ["a held (dismissed) version, periodic", found("0.2.3"), { heldVersion: "0.2.3" }, false, "none"],
+    [
+      'a put-off version, forced, "Later" chosen while it was asked',
+      found("0.2.3"),
+      { putOffVersion: "0.2.3", heldVersion: "0.2.3", answeredSinceAsked: true },
+      true,
+      "none",
+    ],
+    [
+      "a held version, forced, the dialog closed while it was asked",
+      found("0.2.3"),
+      { heldVersion: "0.2.3", answeredSinceAsked: true },
+      true,
+      "none",
+    ],
+    [
+      'a newer version, forced, "Later" chosen for the older one while it was asked',
+      found("0.2.4"),
+      { putOffVersion: "0.2.3", heldVersion: "0.2.3", answeredSinceAsked: true },
+      true,
+      "offer-found",
+    ],
     [
       "a newer version than the put-off one",
       found("0.2.4"),

@@ -11,6 +11,9 @@ export interface OfferState {
   heldVersion: string | null;
   // The version the user chose "Later" for.
   putOffVersion: string | null;
+  // The user chose "Later" or closed the dialog after the check was asked:
+  // that answers a forced check too, which then counts as a periodic one.
+  answeredSinceAsked: boolean;
 }
 
 export function isNewVersion(found: Update | null): found is Update {
@@ -20,7 +23,7 @@ export function isNewVersion(found: Update | null): found is Update {
 export function decideOffer(found: Update | null, state: OfferState, force: boolean): Offer {
   if (!isNewVersion(found)) return "none";
   if (state.pendingVersion === found.version) return "pending-notice";
-  if (force) return state.heldVersion === found.version ? "offer-held" : "offer-found";
+  if (force && !state.answeredSinceAsked) return state.heldVersion === found.version ? "offer-held" : "offer-found";
   if (found.version === state.putOffVersion || found.version === state.heldVersion) return "none";
   return "offer-found";
 }
