@@ -92,7 +92,7 @@ async function checkAndDoJob(run: JobLoop): Promise<void> {
       }
       run.runningJobId = null;
       console.log("Removing job", job);
-      useJobStore.getState().removePendingJob(job);
+      useJobStore.getState().finishJob(job);
     }
   } finally {
     run.runningJobId = null;
