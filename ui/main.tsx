@@ -1,3 +1,6 @@
+// The load guard is the page's first module: what fails while the rest loads
+// is caught and shown.
+import { pageModulesLoaded } from "./pages/startup/loadGuard";
 import "./styles.css";
 
 import { QueryClientProvider } from "@tanstack/react-query";
@@ -11,12 +14,11 @@ import { i18n, i18nReady } from "./i18n/i18n";
 import { invoke } from "./native/invoke";
 import { AppRoutes } from "./pages/frame/AppRoutes";
 import { RootErrorBoundary } from "./pages/startup/RootErrorBoundary";
-import { keepEarlyErrors } from "./reports/earlyErrors";
 import { queryClient } from "./state/queryClient";
 
-// The crash-report client starts after the first paint; what fails before
-// is kept for it.
-keepEarlyErrors();
+// Every module of the page has loaded. The crash-report client starts after
+// the first paint; what fails before is kept for it (by the load guard).
+pageModulesLoaded();
 
 // The page's policy refuses code made from text; the schema library is told
 // not to try it, as even a refused try is reported as a violation.

@@ -2,7 +2,9 @@
 start-job poll run as containers on the test engine (images from localnet's
 registry), their results reach localnet and the member is credited; and the
 faults: dropped socket, failing upload, hung completion, duplicate and
-malformed orders, a 401 during a job, the engine going away during a job.
+malformed orders, a 401 during a job, the engine going away during a job, a
+completion credited whose answer is lost, an order delivered again after
+its job ran.
 
 The client runs with shortened periods of the job loop
 (TEST_JOB_LOOP_PERIODS, read only under --test-automation). The member is
@@ -290,6 +292,30 @@ class JobLoop(unittest.TestCase):
         self.assertIn("warning: Signed out: 1 waiting job(s) dropped", lines)
         wait_for(lambda: job_containers() == [], 30, "no job container left")
         self.sign_in()
+
+    def test_12_completion_credited_but_its_answer_lost(self):
+        self.net.set_fault("/api/v3/ai/complete-job", status=500, afterProcessing=True, times=1)
+        job_id = self.send(kind="inline", steps=1, stepMs=50)
+        self.wait_line("(Code: COMPLETE_JOB_FAILED)")
+        self.wait_idle()
+        [completion] = self.completions_of(job_id)
+        self.assertTrue(completion["credited"], completion)
+        # The network's balance is the one shown.
+        held = self.net.balance(self.member)
+        shown = "return document.querySelector('[data-testid=member-balance]').textContent"
+        wait_for(lambda: self.client.execute(shown) == (f"{held:,.2f}" if held else "0"), 30,
+                 f"the network's balance {held} shown")
+        self.assert_clean([job_id])
+
+    def test_13_order_delivered_again_after_its_job_ran(self):
+        job_id = self.send(kind="inline", steps=1, stepMs=50)
+        wait_for(lambda: self.completions_of(job_id), 60, "the completion")
+        self.wait_idle()
+        self.send(kind="inline", steps=1, stepMs=50, id=job_id)
+        self.wait_line(f"error: [WS] Invalid job data: Job {job_id} has already run")
+        self.wait_idle()
+        self.assertEqual([c["status"] for c in self.completions_of(job_id)], [200])
+        self.assert_clean([job_id])
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ import { sampleJob } from "../test/jobOrders";
 import { testQueryClient } from "../test/testQueryClient";
 import { jobConsumerBusy, removeAllJobContainers, startJobConsumer } from "./JobConsumer";
 import { type JobModel, setJobModelSource } from "./jobModels";
+import { receiveOrder } from "./newOrder";
 import { jobTimings } from "./jobTimings";
 
 const saved = { ...jobTimings };
@@ -143,15 +144,15 @@ describe("one job's failures", () => {
       [[model({ vramTotal: 8192 })], false],
       [[model({ vramTotal: 0, hasLocalImage: false })], false],
     ];
-    for (const [models, disableGpu] of cases) {
+    for (const [i, [models, disableGpu]] of cases.entries()) {
       setJobModelSource(() => models);
       useJobStore
         .getState()
-        .addPendingJob(sampleJob("a", { dockerConfig: { image: "127.0.0.1:5000/jobs/echo:1", env: ["A=1"] } }));
+        .addPendingJob(sampleJob(`a${i}`, { dockerConfig: { image: "127.0.0.1:5000/jobs/echo:1", env: ["A=1"] } }));
       await idle();
       expect(bridge.calls.filter((c) => c.cmd === "docker_run_container").pop()?.args).toEqual({
         image: "127.0.0.1:5000/jobs/echo:1",
-        name: "mervane-a",
+        name: `mervane-a${i}`,
         env: ["A=1"],
         disableGpu,
       });
@@ -209,6 +210,17 @@ describe("the queue run", () => {
     expect(useJobStore.getState().pendingJobs.map((j) => j.id)).toEqual(["b"]);
     runs[1].done.reject("stop");
     await idle();
+    expect(useJobStore.getState().pendingJobs).toEqual([]);
+  });
+
+  it("an order delivered again after its job ran is refused and does not run again", async () => {
+    const bridge = installBridge({ docker_run_container: () => Promise.reject("stop") });
+    useJobStore.getState().addPendingJob(sampleJob("a"));
+    await idle();
+    receiveOrder(JSON.stringify(sampleJob("a")));
+    await idle();
+    expect(commands(bridge.calls)).toEqual(["docker_run_container", "docker_remove_container"]);
+    expect(logLines().slice(-1)).toEqual(["error: [WS] Invalid job data: Job a has already run"]);
     expect(useJobStore.getState().pendingJobs).toEqual([]);
   });
 

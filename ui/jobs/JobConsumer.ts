@@ -6,6 +6,7 @@ import type { QueryClient } from "@tanstack/react-query";
 import { uploadFileToCdn } from "../api/uploadFile";
 import { type CompletionBody, completeOrderJob } from "../api/completeJob";
 import { getErrorMessage } from "../api/errors";
+import { networkKeys } from "../api/networkKeys";
 import { listModelQueryOptions } from "../models/listModel";
 import { nativeCommands } from "../native/commands";
 import { clearJobScope, jobBreadcrumb, jobReportText, sendJobFailureReport } from "../reports/jobFailureReport";
@@ -34,7 +35,8 @@ const updateStatus = (status: string, percentage: number) => useJobStore.getStat
 
 // The queue's run for the page's life, made by startJobConsumer.
 interface JobLoop {
-  // The cache whose model list a job's missing image marks stale.
+  // The cache whose model list a job's missing image marks stale, and whose
+  // balance a failed completion.
   queryClient: QueryClient;
   isBusy: boolean;
   // The job whose flow runs now, if any.
@@ -92,7 +94,7 @@ async function checkAndDoJob(run: JobLoop): Promise<void> {
       }
       run.runningJobId = null;
       console.log("Removing job", job);
-      useJobStore.getState().removePendingJob(job);
+      useJobStore.getState().finishJob(job);
     }
   } finally {
     run.runningJobId = null;
@@ -267,10 +269,19 @@ class JobConsumer {
       return reward;
     } catch (e) {
       console.error("Error completing job", e);
+      this.refreshBalance();
       throw stepFailure("COMPLETE_JOB_FAILED", e);
     } finally {
       updateStatus("Completing job", 60);
     }
+  }
+
+  // The network may have credited a completion whose answer was lost (a 500
+  // after the work, a dropped or timed-out answer): the balance is asked of
+  // the network again, whose figure is the truth. The balance query refetches
+  // at once while it is shown.
+  private refreshBalance(): void {
+    void this.queryClient.invalidateQueries({ queryKey: networkKeys.memberBalance });
   }
 
   private showFailure(scope: JobScope, failure: unknown): void {

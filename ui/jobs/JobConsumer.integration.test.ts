@@ -1,0 +1,84 @@
+// The job loop's completion against localnet, the container standing in
+// through the test's bridge: a job the network credits while its answer is
+// lost fails on the page, and the balance shown is then the network's.
+import { QueryObserver } from "@tanstack/react-query";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+
+import { requestTimeouts } from "../api/client";
+import { memberBalanceQueryOptions } from "../api/memberBalance";
+import { initialAppState, useAppStore } from "../state/appStore";
+import { initialJobState, jobOrderSchema, useJobStore } from "../state/jobStore";
+import { type FaultSpec, type Localnet, startLocalnet } from "../test/localnet";
+import { installSigningBridge } from "../test/signingBridge";
+import { testQueryClient } from "../test/testQueryClient";
+import { until } from "../test/until";
+import { jobConsumerBusy, startJobConsumer } from "./JobConsumer";
+import { setJobModelSource } from "./jobModels";
+import { jobTimings } from "./jobTimings";
+
+let net: Localnet;
+let stopShowingBalance = () => {};
+const saved = { timings: { ...jobTimings }, timeouts: { ...requestTimeouts } };
+
+const shownBalance = () => useAppStore.getState().memberBalance;
+const logLines = () =>
+  (useJobStore.getState().flushLogs(), useJobStore.getState().logs).map((l) => `${l.level}: ${l.message}`).reverse();
+
+beforeAll(async () => {
+  net = await startLocalnet();
+});
+
+afterAll(async () => {
+  await net?.stop();
+});
+
+beforeEach(async () => {
+  await net.reset();
+  Object.assign(jobTimings, { successDelayMs: 0, pauseAfterJobMs: 0 });
+  requestTimeouts.request = 2000;
+  setJobModelSource(() => []);
+  useJobStore.setState(initialJobState());
+  const { accessToken } = await net.issueToken();
+  useAppStore.setState({ ...initialAppState, accessToken });
+  window.config = { ...net.env, ENV: "PRODUCTION" } as never;
+  Object.defineProperty(window, "__zeva_settings", {
+    value: { CLIENT_IDENTIFIER: net.env.CLIENT_IDENTIFIER },
+    configurable: true,
+  });
+  installSigningBridge(net.env.SIGNING_KEY_ZEVA_AI_PRODUCTION, {
+    docker_run_container: ({ name }) => JSON.stringify({ status: "success", output: `Generated text for ${String(name)}` }),
+  });
+  // The balance is shown, as on the signed-in pages, from the loop's cache.
+  const cache = testQueryClient();
+  startJobConsumer(cache);
+  stopShowingBalance = new QueryObserver(cache, memberBalanceQueryOptions()).subscribe(() => {});
+  const start = await net.balance();
+  await until("the balance shown", () => shownBalance() === start);
+});
+
+afterEach(() => {
+  stopShowingBalance();
+  Object.assign(jobTimings, saved.timings);
+  Object.assign(requestTimeouts, saved.timeouts);
+});
+
+describe("a completion credited by the network whose answer is lost", () => {
+  it.each<[string, FaultSpec]>([
+    ["answered 500", { status: 500 }],
+    ["dropped", { drop: true }],
+    ["never answered within the request's time", { hang: true }],
+  ])("%s: the job fails and the balance shown is the network's", async (_, fault) => {
+    const order = jobOrderSchema.parse(await net.queueJob({ kind: "inline", reward: 1.25 }));
+    await net.setFault("/api/v3/ai/complete-job", { ...fault, afterProcessing: true, times: 1 });
+    const before = shownBalance();
+    useJobStore.getState().addPendingJob(order);
+    await until("the job's end", () => !jobConsumerBusy() && useJobStore.getState().pendingJobs.length === 0);
+
+    expect(logLines().filter((l) => l.includes("COMPLETE_JOB_FAILED"))).toHaveLength(1);
+    const completions = (await net.completions()).filter((c) => c.jobId === order.id);
+    expect(completions.map((c) => c.credited)).toEqual([1.25]);
+    const held = await net.balance();
+    expect(held).toBe(Math.round((before + 1.25) * 100) / 100);
+    await until("the network's balance shown", () => shownBalance() === held);
+  });
+});
