@@ -57,20 +57,14 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-engine_answers() {
-  local host=${DOCKER_HOST:-unix:///var/run/docker.sock}
-  case "$host" in
-    unix://*) curl -fsS --max-time 2 --unix-socket "${host#unix://}" http://engine/_ping >/dev/null 2>&1 ;;
-    tcp://*) curl -fsS --max-time 2 "http://${host#tcp://}/_ping" >/dev/null 2>&1 ;;
-    *) return 1 ;;
-  esac
-}
-
-if engine_answers; then
-  echo "Docker engine: ${DOCKER_HOST:-unix:///var/run/docker.sock}"
+# Whether the engine answers, else what failed and what helps
+# (scripts/engine_probe.py says it as the client will).
+if engine_note=$(python3 "$here/scripts/engine_probe.py"); then
+  echo "$engine_note"
 elif [ "$(id -u)" -eq 0 ] && command -v dockerd >/dev/null; then
   engine_dir="$work/engine"
-  echo "No Docker engine answers; starting a private one in $engine_dir ..."
+  echo "${engine_note%%$'\n'*}"
+  echo "Starting a private Docker engine in $engine_dir ..."
   if sh "$here/tests/docker/dockerd_fixture.sh" start "$engine_dir"; then
     export DOCKER_HOST="unix://$engine_dir/docker.sock"
     export DOCKER_API_VERSION=${DOCKER_API_VERSION:-1.41}
@@ -79,13 +73,10 @@ elif [ "$(id -u)" -eq 0 ] && command -v dockerd >/dev/null; then
     echo "The private Docker engine did not start; the client starts without one." >&2
   fi
 else
-  cat >&2 <<'HOW'
-No Docker engine answers at DOCKER_HOST (default unix:///var/run/docker.sock).
-Start one, for example as root:
-  dockerd --bridge=none --iptables=false &
-or point DOCKER_HOST at a running engine. The client starts anyway; jobs and
-model installs wait for the engine.
-HOW
+  {
+    echo "$engine_note"
+    echo "The client starts anyway; jobs and model installs wait for the engine."
+  } >&2
 fi
 
 echo "Starting localnet (the local stand-in of the network) ..."

@@ -12,7 +12,7 @@ using answer = net::awaitable<result<shell::json_text>>;
 answer docker_ping(shell::invocation call, shell::app_handle& app) {
   const DockerManager& docker_manager = app.state<DockerManager>();
   auto pong = co_await docker_manager.ping();
-  if (!pong) co_return std::move(pong).take_failure();
+  if (!pong) co_return fail("Docker is not running: " + pong.error());
   co_return shell::json_string(*pong);
 }
 

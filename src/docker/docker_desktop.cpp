@@ -13,6 +13,7 @@
 #include "app_util/push.hpp"
 #include "docker/docker_desktop_platform.hpp"
 #include "docker/docker_desktop_settings.hpp"
+#include "docker/engine_advice.hpp"
 
 namespace net = boost::asio;
 
@@ -97,8 +98,19 @@ class set_up_turn {
   bool m_finished = false;
 };
 
+// What can make the engine at `host` answer after a ping that failed so:
+// nothing, with the advice, when a start cannot help.
+status start_after_failed_ping(const std::string& host, docker::engine_fault fault,
+                               const std::string& detail) {
+  if (fault == docker::engine_fault::access_denied) return fail(engine_access_advice(host));
+  if (fault == docker::engine_fault::other && !docker_desktop::install_location()) {
+    return fail(engine_unreachable_advice(host, detail));
+  }
+  return start_docker_desktop();
+}
+
 net::awaitable<status> configure_ping_and_start(const shell::app_handle& app,
-                                                const engine_ping& ping) {
+                                                const std::string& host, const engine_ping& ping) {
   app_util::push_docker_log(app, "[Docker] Configuring and starting Docker...");
   auto home = docker_desktop::profile_folder();
   if (!home) co_return fail("Failed to get home directory: " + home.error());
@@ -113,7 +125,7 @@ net::awaitable<status> configure_ping_and_start(const shell::app_handle& app,
   if (running) co_return ok_status();
 
   app_util::push_docker_log(app, "[Docker] Starting Docker...");
-  if (auto started = start_docker_desktop(); !started) {
+  if (auto started = start_after_failed_ping(host, answer.fault(), answer.error()); !started) {
     std::string text = "[Docker] Failed to start Docker: " + started.error();
     app_util::push_docker_log(app, text, app_util::line_kind::kept);
     co_return fail(std::move(text));
@@ -142,13 +154,13 @@ status start_docker_desktop() {
 }
 
 net::awaitable<status> docker_config_and_start(const shell::app_handle& app,
-                                               const engine_ping& ping) {
+                                               const std::string& host, const engine_ping& ping) {
   auto waited =
       co_await net::async_initiate<decltype(net::use_awaitable), void(std::optional<status>)>(
           [](auto handler) { join_or_take_on(std::move(handler)); }, net::use_awaitable);
   if (waited) co_return std::move(*waited);
   set_up_turn turn;
-  auto outcome = co_await configure_ping_and_start(app, ping);
+  auto outcome = co_await configure_ping_and_start(app, host, ping);
   turn.finish(outcome);
   co_return outcome;
 }

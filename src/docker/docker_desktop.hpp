@@ -6,6 +6,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "docker/engine/engine_result.hpp"
 #include "result.hpp"
 #include "shell/core/app_handle.hpp"
 
@@ -24,15 +25,23 @@ inline constexpr const char* docker_engine_not_running =
 // start Docker: {error}".
 status start_docker_desktop();
 
-// One ping of the engine: its answer, or why there is none.
-using engine_ping = std::function<boost::asio::awaitable<result<std::string>>()>;
+// One ping of the engine: its answer, or the engine client's failure.
+using engine_ping = std::function<boost::asio::awaitable<docker::engine_result<std::string>>()>;
 
-// Sets Docker Desktop's settings, pings the engine and starts Docker Desktop
-// when the engine does not answer; pushes its "[Docker] " lines into the
-// page. Runs on the worker pool, since the ping may take up to the engine
-// client's request time-out. One set-up at a time: a call made while another
-// runs does nothing itself, waits for that one and answers its outcome.
-// Fails with "Failed to get home directory: {error}" or "[Docker] Failed to
-// start Docker: {reason}".
+// Sets Docker Desktop's settings, pings the engine at `host` and, when it
+// does not answer, starts Docker Desktop where that can help; pushes its
+// "[Docker] " lines into the page. Runs on the worker pool, since the ping
+// may take up to the engine client's request time-out. One set-up at a time:
+// a call made while another runs does nothing itself, waits for that one and
+// answers its outcome. Fails with "Failed to get home directory: {error}" or
+// "[Docker] Failed to start Docker: {reason}", the reason by what kept the
+// ping from the engine:
+// - the engine refuses this user: `engine_access_advice`, and nothing is
+//   started, since no start gives access;
+// - an engine that is not there (no socket, nothing listening): as
+//   `start_docker_desktop` fails;
+// - anything else: as `start_docker_desktop` fails where Docker Desktop is
+//   installed, else `engine_unreachable_advice` with the ping's failure.
 boost::asio::awaitable<status> docker_config_and_start(const shell::app_handle& app,
+                                                       const std::string& host,
                                                        const engine_ping& ping);

@@ -33,9 +33,7 @@ result<std::shared_ptr<DockerManager>> DockerManager::make(docker::engine_settin
       std::make_shared<docker::engine_client>(std::move(settings)), *limit);
 }
 
-boost::asio::awaitable<result<std::string>> DockerManager::ping() const {
+boost::asio::awaitable<docker::engine_result<std::string>> DockerManager::ping() const {
   docker::engine_request request{.target = "/_ping"};
-  auto answer = co_await m_docker->call(request);
-  if (!answer) co_return fail("Docker is not running: " + answer.error());
-  co_return std::move(*answer);
+  co_return co_await m_docker->call(request);
 }

@@ -42,8 +42,8 @@ class DockerManager {
   // The members below are coroutines: keep their arguments alive until the
   // awaitable has finished (named variables, awaited at once).
 
-  // The body of the engine's ping answer, or "Docker is not running: {e}".
-  boost::asio::awaitable<result<std::string>> ping() const;
+  // The body of the engine's ping answer, or the engine client's failure.
+  boost::asio::awaitable<docker::engine_result<std::string>> ping() const;
 
   // Creates the container (platform linux/amd64; one NVIDIA GPU unless
   // disable_gpu or no NVIDIA GPU is known), attaches to its output and error,

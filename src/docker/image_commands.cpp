@@ -2,6 +2,7 @@
 
 #include "docker/docker_desktop.hpp"
 #include "docker/docker_manager.hpp"
+#include "docker/engine_advice.hpp"
 #include "docker/image_list.hpp"
 #include "docker/image_pull.hpp"
 #include "docker/image_removal.hpp"
@@ -21,9 +22,18 @@ answer run_is_installed(const shell::invocation&, shell::app_handle&) {
 net::awaitable<answer> run_config_and_start(shell::invocation, shell::app_handle& app) {
   const DockerManager& manager = app.state<DockerManager>();
   const engine_ping ping = [&manager] { return manager.ping(); };
-  auto outcome = co_await docker_config_and_start(app, ping);
+  auto outcome = co_await docker_config_and_start(app, manager.docker()->settings().host, ping);
   if (!outcome) co_return std::move(outcome).take_failure();
   co_return shell::json_null();
+}
+
+// Why the engine does not answer, for the diagnosis: null when it answers
+// its ping, else engine_problem_json.
+net::awaitable<answer> run_engine_problem(shell::invocation, shell::app_handle& app) {
+  const DockerManager& manager = app.state<DockerManager>();
+  auto pong = co_await manager.ping();
+  if (pong) co_return shell::json_null();
+  co_return shell::json_value(engine_problem_json(manager.docker()->settings().host, pong.fault()));
 }
 
 net::awaitable<answer> run_list_images(shell::invocation, shell::app_handle& app) {
@@ -64,6 +74,7 @@ std::vector<shell::command_row> docker_image_commands() {
   std::vector<shell::command_row> rows;
   rows.push_back(shell::sync_command("docker_is_docker_desktop_installed", run_is_installed));
   rows.push_back(shell::async_command("docker_config_and_start", run_config_and_start));
+  rows.push_back(shell::async_command("docker_engine_problem", run_engine_problem));
   rows.push_back(shell::async_command("docker_get_list_images", run_list_images));
   rows.push_back(shell::async_command("docker_inspect_registry_image", run_inspect_registry));
   rows.push_back(shell::async_command("docker_pull_image", run_pull));

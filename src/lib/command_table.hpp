@@ -1,4 +1,4 @@
-// The nineteen commands the page calls, routed by name.
+// The twenty commands the page calls, routed by name.
 #pragma once
 
 #include "result.hpp"

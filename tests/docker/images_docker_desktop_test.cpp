@@ -80,12 +80,19 @@ class DockerDesktop : public ::testing::Test {
   fs::path m_root;
 };
 
+using ping_answer = docker::engine_result<std::string>;
+
+// The address the set-up names; no engine listens there.
+const std::string engine_host = "unix:///run/zeva-test/docker.sock";
+
 engine_ping answering_ping() {
-  return []() -> boost::asio::awaitable<result<std::string>> { co_return std::string("OK"); };
+  return []() -> boost::asio::awaitable<ping_answer> { co_return std::string("OK"); };
 }
-engine_ping failing_ping() {
-  return []() -> boost::asio::awaitable<result<std::string>> {
-    co_return fail("Docker is not running: connection refused");
+engine_ping failing_ping(docker::engine_fault fault = docker::engine_fault::no_engine,
+                         std::string text = "Cannot connect to the Docker engine at " +
+                                            engine_host + ": Connection refused") {
+  return [fault, text]() -> boost::asio::awaitable<ping_answer> {
+    co_return docker::engine_failure{text, 0, fault};
   };
 }
 
@@ -96,7 +103,7 @@ status config_and_start(test_support::test_app& t, const engine_ping& ping) {
   boost::asio::co_spawn(
       t.app.workers(),
       [&]() -> boost::asio::awaitable<void> {
-        auto outcome = co_await docker_config_and_start(t.app, ping);
+        auto outcome = co_await docker_config_and_start(t.app, engine_host, ping);
         done.set_value(std::move(outcome));
       },
       boost::asio::detached);
@@ -259,31 +266,52 @@ TEST_F(DockerDesktop, EngineAnswers) {
   EXPECT_EQ(read_file(settings()), "{\n  \"openUIOnStartupDisabled\": true\n}");
 }
 
-// Nothing to start: Docker Desktop is not installed; on Linux a Docker Engine
-// of its own may be, which the system starts.
-TEST_F(DockerDesktop, EngineSilentAndNoDockerDesktop) {
+// What the set-up tells, by what kept the ping from the engine and what is
+// installed: a start only where one can make the engine answer, else what
+// helps. On Linux a Docker Engine of its own may be installed, which the
+// system starts.
+TEST_F(DockerDesktop, EngineSilentAdviceFitsTheFailure) {
+  using docker::engine_fault;
+  const std::string access =
+      "Permission denied on the Docker engine at /run/zeva-test/docker.sock: add this user to "
+      "the \"docker\" group, then sign out and sign in again";
+  const std::string unreachable =
+      "The Docker engine at /run/zeva-test/docker.sock cannot be reached: Timeout error";
+  const std::string systemctl =
+      "Docker Engine is installed but not running: start it with \"sudo systemctl start "
+      "docker\"";
   struct row {
     const char* what;
+    engine_fault fault;
     bool engine_installed;
-    std::string reason;
+    bool desktop_installed;
+    std::string reason;  // empty: Docker Desktop is started
   };
   const row rows[] = {
-      {"nothing installed", false, "Docker Desktop not found in registry"},
-      {"only the engine installed", true,
-       "Docker Engine is installed but not running: start it with \"sudo systemctl start "
-       "docker\""},
+      {"no engine, nothing installed", engine_fault::no_engine, false, false,
+       "Docker Desktop not found in registry"},
+      {"no engine, only the engine installed", engine_fault::no_engine, true, false, systemctl},
+      {"no engine, Docker Desktop installed", engine_fault::no_engine, false, true, ""},
+      {"refused, only the engine installed", engine_fault::access_denied, true, false, access},
+      {"refused, nothing installed", engine_fault::access_denied, false, false, access},
+      {"refused, Docker Desktop installed", engine_fault::access_denied, true, true, access},
+      {"unreachable, only the engine installed", engine_fault::other, true, false, unreachable},
+      {"unreachable, nothing installed", engine_fault::other, false, false, unreachable},
+      {"unreachable, Docker Desktop installed", engine_fault::other, false, true, ""},
   };
   for (const auto& r : rows) {
     fs::remove_all(engine_program().parent_path());
+    fs::remove_all(install_dir());
     if (r.engine_installed) {
       write_file(engine_program(), "#!/bin/sh\n");
       fs::permissions(engine_program(), fs::perms::owner_all);
     }
+    if (r.desktop_installed) install_program();
     test_support::test_app t;
-    auto outcome = config_and_start(t, failing_ping());
-    ASSERT_FALSE(outcome.ok()) << r.what;
-    const std::string last = "[Docker] Failed to start Docker: " + r.reason;
-    EXPECT_EQ(outcome.error(), last) << r.what;
+    auto outcome = config_and_start(t, failing_ping(r.fault, "Timeout error"));
+    const std::string last = r.reason.empty() ? "[Docker] Docker started successfully."
+                                              : "[Docker] Failed to start Docker: " + r.reason;
+    EXPECT_EQ(outcome.ok() ? last : outcome.error(), last) << r.what;
     EXPECT_EQ(pushed(t), (std::vector<std::string>{"[Docker] Configuring and starting Docker...",
                                                    "[Docker] Docker is running: false",
                                                    "[Docker] Starting Docker...", last}))
@@ -356,7 +384,8 @@ TEST_F(DockerDesktop, ThePageCallNeverWaitsOnTheMainThread) {
 
   ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
   const auto a = answer.get();
-  const std::string last = "[Docker] Failed to start Docker: Docker Desktop not found in registry";
+  const std::string last = "[Docker] Failed to start Docker: The Docker engine at " + engine.path +
+                           " cannot be reached: Timeout error";
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.payload, last);
   EXPECT_EQ(pushed(t), (std::vector<std::string>{"[Docker] Configuring and starting Docker...",
@@ -373,19 +402,19 @@ TEST_F(DockerDesktop, ACallWhileOneRunsWaitsForItsOutcome) {
   boost::asio::io_context io;
   boost::asio::steady_timer engine_answers(io, boost::asio::steady_timer::time_point::max());
   int pings = 0;
-  const engine_ping ping = [&]() -> boost::asio::awaitable<result<std::string>> {
+  const engine_ping ping = [&]() -> boost::asio::awaitable<ping_answer> {
     ++pings;
     boost::system::error_code ignored;
     co_await engine_answers.async_wait(
         boost::asio::redirect_error(boost::asio::use_awaitable, ignored));
-    co_return fail("Docker is not running: connection refused");
+    co_return docker::engine_failure{"Connection refused", 0, docker::engine_fault::no_engine};
   };
   std::optional<status> first, second;
   const auto call = [&](std::optional<status>& into) {
     boost::asio::co_spawn(
         io,
         [&]() -> boost::asio::awaitable<void> {
-          auto outcome = co_await docker_config_and_start(t.app, ping);
+          auto outcome = co_await docker_config_and_start(t.app, engine_host, ping);
           into = std::move(outcome);
         },
         boost::asio::detached);

@@ -41,6 +41,10 @@ class Foundation(unittest.TestCase):
         self.assertEqual(answer["kind"], "string")
         self.assertTrue(answer["err"].startswith("Docker is not running: "), answer)
 
+    def test_the_diagnosis_learns_why_the_engine_does_not_answer(self):
+        self.assertEqual(self.client.invoke("docker_engine_problem"),
+                         {"ok": {"cause": "no-engine", "address": "/nonexistent/docker.sock", "group": "docker"}})
+
     def test_pushes_of_each_line_form_reach_the_page(self):
         self.client.execute("""
             window.__seen = [];

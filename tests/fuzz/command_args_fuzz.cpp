@@ -40,7 +40,7 @@ struct row {
   std::vector<key> keys;  // in the order the body decodes them
 };
 
-// The 19 commands of the program's table, then the event plug-in's commands
+// The 20 commands of the program's table, then the event plug-in's commands
 // that the bridge script itself calls.
 const std::vector<row>& rows() {
   static const std::vector<row> table = {
@@ -63,6 +63,7 @@ const std::vector<row>& rows() {
       {"docker_remove_all_mervane_containers", {}},
       {"docker_is_docker_desktop_installed", {}},
       {"docker_config_and_start", {}},
+      {"docker_engine_problem", {}},
       {"docker_get_list_images", {}},
       {"docker_inspect_registry_image", {{"image", kind::text}}},
       {"docker_pull_image", {{"image", kind::text}, {"prevImage", kind::optional_text}}},

@@ -37,6 +37,16 @@ export interface ImageSummary {
   [key: string]: unknown;
 }
 
+// Why the Docker engine does not answer: its socket refuses this user (who
+// gets access through membership of `group`), there is no engine at
+// `address` (the socket's path, or DOCKER_HOST as written), or the address
+// cannot be reached.
+export interface EngineProblem {
+  cause: "access-denied" | "no-engine" | "unreachable";
+  address: string;
+  group: string;
+}
+
 export interface PullImageArgs {
   image: string;
   prevImage?: string | null;
@@ -58,6 +68,8 @@ export const nativeCommands = {
       return invoke<null>("docker_pull_image", args as unknown as Record<string, unknown>);
     },
     configAndStart: () => invoke<null>("docker_config_and_start"),
+    // Null while the engine answers its ping.
+    engineProblem: () => invoke<EngineProblem | null>("docker_engine_problem"),
     getListImages: async (): Promise<ImageSummary[]> => {
       try {
         return await invoke<ImageSummary[]>("docker_get_list_images");

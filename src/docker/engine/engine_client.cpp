@@ -57,14 +57,14 @@ net::awaitable<engine_result<std::unique_ptr<engine_body>>> engine_client::excha
   co_return std::move(*outcome);
 }
 
-net::awaitable<result<std::string>> engine_client::api_version() const {
+net::awaitable<engine_result<std::string>> engine_client::api_version() const {
   if (!m_settings.api_version.empty()) co_return m_settings.api_version;
   {
     std::lock_guard lock(m_version_mutex);
     if (!m_agreed_version.empty()) co_return m_agreed_version;
   }
   auto asked = co_await ask_api_version();
-  if (!asked) co_return std::move(asked).take_failure();
+  if (!asked) co_return std::move(asked).take_engine_failure();
   std::lock_guard lock(m_version_mutex);
   m_agreed_version = *asked;
   co_return std::move(*asked);
@@ -77,21 +77,21 @@ void engine_client::forget_api_version() const {
 
 // As the Docker tools negotiate: the API-Version header of an unversioned
 // ping, whatever its status.
-net::awaitable<result<std::string>> engine_client::ask_api_version() const {
+net::awaitable<engine_result<std::string>> engine_client::ask_api_version() const {
   auto connected = co_await open_engine_stream(m_settings.host, m_settings.request_timeout);
-  if (!connected) co_return std::move(connected).take_failure();
+  if (!connected) co_return std::move(connected).take_engine_failure();
   engine_stream stream = std::move(*connected);
   http::request<http::empty_body> ping(http::verb::get, "/_ping", 11);
   ping.set(http::field::host, "docker");
   ping.set(http::field::user_agent, "zeva-ai");
   boost::system::error_code write_ec = std::get<0>(co_await http::async_write(stream, ping));
-  if (write_ec) co_return fail(transport_error_text(write_ec));
+  if (write_ec) co_return engine_failure{transport_error_text(write_ec)};
   boost::beast::flat_buffer buffer;
   http::response_parser<http::empty_body> parser;
   parser.skip(true);
   boost::system::error_code read_ec =
       std::get<0>(co_await http::async_read_header(stream, buffer, parser));
-  if (read_ec) co_return fail(transport_error_text(read_ec));
+  if (read_ec) co_return engine_failure{transport_error_text(read_ec)};
   auto header = parser.get().find("API-Version");
   std::string_view named;
   if (header != parser.get().end())
@@ -103,12 +103,12 @@ net::awaitable<std::optional<engine_result<std::unique_ptr<engine_body>>>>
 engine_client::exchange_head(const engine_request& request, bool upgrade) const {
   using outcome = engine_result<std::unique_ptr<engine_body>>;
   auto version = co_await api_version();
-  if (!version) co_return outcome(std::move(version).take_failure());
+  if (!version) co_return outcome(std::move(version).take_engine_failure());
   auto connected = co_await open_engine_stream(m_settings.host, m_settings.request_timeout);
   if (!connected) {
     // The engine that comes back may be another one.
     forget_api_version();
-    co_return outcome(std::move(connected).take_failure());
+    co_return outcome(std::move(connected).take_engine_failure());
   }
   auto answer = std::make_unique<engine_body>(std::move(*connected), m_settings.body_idle_timeout);
   const std::string target = "/v" + *version + request.target;

@@ -139,8 +139,8 @@ class engine_client {
   // The version every path names: the settings' own when they have one;
   // else the one agreed with the engine, asked with an unversioned ping on
   // first use and again after a connection failure.
-  boost::asio::awaitable<result<std::string>> api_version() const;
-  boost::asio::awaitable<result<std::string>> ask_api_version() const;
+  boost::asio::awaitable<engine_result<std::string>> api_version() const;
+  boost::asio::awaitable<engine_result<std::string>> ask_api_version() const;
   void forget_api_version() const;
 
   engine_settings m_settings;

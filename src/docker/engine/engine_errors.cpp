@@ -34,4 +34,19 @@ std::string connection_error_text(std::string_view host, const boost::system::er
   return "Cannot connect to the Docker engine at " + std::string(host) + ": " + ec.message();
 }
 
+engine_fault connection_fault(const boost::system::error_code& ec) {
+  namespace errc = boost::system::errc;
+  if (ec == errc::permission_denied || ec == errc::operation_not_permitted) {
+    return engine_fault::access_denied;
+  }
+  if (ec == errc::no_such_file_or_directory || ec == errc::connection_refused) {
+    return engine_fault::no_engine;
+  }
+  return engine_fault::other;
+}
+
+engine_failure connection_failure(std::string_view host, const boost::system::error_code& ec) {
+  return {connection_error_text(host, ec), 0, connection_fault(ec)};
+}
+
 }  // namespace docker

@@ -7,6 +7,8 @@
 
 #include <boost/system/error_code.hpp>
 
+#include "docker/engine/engine_result.hpp"
+
 namespace docker {
 
 // "Docker responded with status code {status}: {message}", the message taken
@@ -21,5 +23,14 @@ std::string body_idle_text(std::chrono::nanoseconds limit);
 
 // "Cannot connect to the Docker engine at {host}: {cause}", or "Timeout error".
 std::string connection_error_text(std::string_view host, const boost::system::error_code& ec);
+
+// What a failed connection says of the engine: access_denied for a refusal
+// of this user (EACCES, EPERM; on Windows ERROR_ACCESS_DENIED), no_engine for
+// no socket there or nothing listening on it (ENOENT, ECONNREFUSED; on
+// Windows ERROR_FILE_NOT_FOUND), other for anything else.
+engine_fault connection_fault(const boost::system::error_code& ec);
+
+// The failed connection to `host`: its text and its fault.
+engine_failure connection_failure(std::string_view host, const boost::system::error_code& ec);
 
 }  // namespace docker

@@ -10,7 +10,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "result.hpp"
+#include "docker/engine/engine_result.hpp"
 
 #ifdef _WIN32
 #include "docker/engine/engine_transport_windows.hpp"
@@ -24,12 +24,13 @@ namespace docker {
 // npipe:////./pipe/docker_engine.
 std::string default_engine_host();
 
-// A stream connected to `host` within `limit`, or the connection error text.
-// Run it, and every operation under a time limit, on a strand: the stream's
-// timer completes on the awaiting coroutine's executor, concurrently with the
-// operation otherwise.
-boost::asio::awaitable<result<engine_stream>> open_engine_stream(std::string host,
-                                                                 std::chrono::nanoseconds limit);
+// A stream connected to `host` within `limit`, or the connection's failure
+// with its fault (an address of another kind: other). Run it, and every
+// operation under a time limit, on a strand: the stream's timer completes on
+// the awaiting coroutine's executor, concurrently with the operation
+// otherwise.
+boost::asio::awaitable<engine_result<engine_stream>> open_engine_stream(
+    std::string host, std::chrono::nanoseconds limit);
 
 // Later operations fail with the time-out once `limit` has passed.
 inline void limit_time(engine_stream& stream, std::chrono::nanoseconds limit) {

@@ -34,8 +34,8 @@ boost::system::error_code connect_at_once(engine_stream::socket_type& socket,
 
 std::string default_engine_host() { return "unix:///var/run/docker.sock"; }
 
-net::awaitable<result<engine_stream>> open_engine_stream(std::string host,
-                                                         std::chrono::nanoseconds limit) {
+net::awaitable<engine_result<engine_stream>> open_engine_stream(std::string host,
+                                                                std::chrono::nanoseconds limit) {
   constexpr std::string_view scheme = "unix://";
   if (!host.starts_with(scheme)) {
     co_return fail("Unsupported Docker host " + host + ": only unix:// addresses work here");
@@ -43,7 +43,7 @@ net::awaitable<result<engine_stream>> open_engine_stream(std::string host,
   std::string path = host.substr(scheme.size());
   engine_stream stream(engine_executor(co_await net::this_coro::executor));
   if (auto ec = connect_at_once(stream.socket(), net::local::stream_protocol::endpoint(path))) {
-    co_return fail(connection_error_text(host, ec));
+    co_return connection_failure(host, ec);
   }
   limit_time(stream, limit);
   co_return std::move(stream);

@@ -30,8 +30,8 @@ void engine_stream::expires_never() { m_state->timer.cancel(); }
 
 std::string default_engine_host() { return "npipe:////./pipe/docker_engine"; }
 
-net::awaitable<result<engine_stream>> open_engine_stream(std::string host,
-                                                         std::chrono::nanoseconds limit) {
+net::awaitable<engine_result<engine_stream>> open_engine_stream(std::string host,
+                                                                std::chrono::nanoseconds limit) {
   constexpr std::string_view scheme = "npipe://";
   if (!host.starts_with(scheme)) {
     co_return fail("Unsupported Docker host " + host + ": only npipe:// addresses work here");
@@ -53,9 +53,9 @@ net::awaitable<result<engine_stream>> open_engine_stream(std::string host,
     }
     DWORD error = GetLastError();
     if (error != ERROR_PIPE_BUSY || std::chrono::steady_clock::now() >= give_up) {
-      co_return fail(connection_error_text(
+      co_return connection_failure(
           host,
-          boost::system::error_code(static_cast<int>(error), boost::system::system_category())));
+          boost::system::error_code(static_cast<int>(error), boost::system::system_category()));
     }
     net::steady_timer pause(executor, std::chrono::milliseconds(10));
     co_await pause.async_wait(net::use_awaitable);

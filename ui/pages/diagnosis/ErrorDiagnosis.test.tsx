@@ -2,6 +2,7 @@ import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { DockerStatus } from "../../jobs/jobLoopStatus";
+import type { EngineProblem } from "../../native/commands";
 import { installBridge } from "../../test/nativeBridge";
 import { renderScreen, useEnglish } from "../../test/renderScreen";
 import { MainPageContext } from "../main/MainPageContext";
@@ -21,10 +22,12 @@ const row = (name: string) => screen.getByTestId(`check-${name}`);
 
 describe("ErrorDiagnosis", () => {
   let installed = true;
+  let engineProblem: EngineProblem | null = null;
   let bridge: ReturnType<typeof installBridge>;
   beforeEach(() => {
     vi.useFakeTimers();
     installed = true;
+    engineProblem = null;
     window.__zeva_os = {
       platform: "linux",
       arch: "x86_64",
@@ -35,11 +38,16 @@ describe("ErrorDiagnosis", () => {
       exe_extension: "",
     };
     window.__zeva_settings = { DOCKER_DOCS_URL: "https://docs.docker.com" } as never;
-    bridge = installBridge({ docker_is_docker_desktop_installed: () => installed, docker_config_and_start: () => null });
+    bridge = installBridge({
+      docker_is_docker_desktop_installed: () => installed,
+      docker_config_and_start: () => null,
+      docker_engine_problem: () => engineProblem,
+    });
   });
   afterEach(() => vi.useRealTimers());
 
   const installedChecks = () => bridge.calls.filter((c) => c.cmd === "docker_is_docker_desktop_installed").length;
+  const problemChecks = () => bridge.calls.filter((c) => c.cmd === "docker_engine_problem").length;
 
   it("counts Docker as not installed before the first answer, with the busy indicator while loading", async () => {
     renderScreen(withStatus("loading"));
@@ -112,6 +120,43 @@ describe("ErrorDiagnosis", () => {
     await flush();
     expect(row("running")).toHaveTextContent("Docker is running");
     expect(row("running").querySelector("img[alt=loading]")).toBeNull();
+  });
+
+  it("names an engine that refuses this user and the way to get access, with no start to offer", async () => {
+    engineProblem = { cause: "access-denied", address: "/var/run/docker.sock", group: "docker" };
+    const view = renderScreen(withStatus("ready"));
+    await flush();
+    expect(problemChecks()).toBe(0);
+
+    view.rerender(withStatus("error"));
+    await flush();
+    expect(problemChecks()).toBe(1);
+    fireEvent.click(screen.getByTestId("diagnosis-button"));
+    expect(row("running")).toHaveTextContent("No permission to use Docker at /var/run/docker.sock");
+    expect(screen.getByTestId("running-hint")).toHaveTextContent(
+      "Add this user to the “docker” group, then sign out and sign in again.",
+    );
+    expect(screen.queryByRole("button", { name: "Start Docker" })).toBeNull();
+    expect(row("running").querySelector("img[alt=loading]")).toBeNull();
+
+    // Asked again with the installation, every 10 s while Docker fails.
+    engineProblem = { cause: "no-engine", address: "/var/run/docker.sock", group: "docker" };
+    await act(async () => void vi.advanceTimersByTime(10_000));
+    expect(problemChecks()).toBe(2);
+    expect(row("running")).toHaveTextContent("Docker is not started");
+    expect(screen.queryByTestId("running-hint")).toBeNull();
+    expect(screen.getByRole("button", { name: "Start Docker" })).toBeEnabled();
+
+    engineProblem = { cause: "unreachable", address: "tcp://build-host:2375", group: "docker" };
+    await act(async () => void vi.advanceTimersByTime(10_000));
+    expect(row("running")).toHaveTextContent("Docker cannot be reached at tcp://build-host:2375");
+    expect(screen.getByRole("button", { name: "Start Docker" })).toBeEnabled();
+
+    view.rerender(withStatus("ready"));
+    await flush();
+    expect(row("running")).toHaveTextContent("Docker is running");
+    await act(async () => void vi.advanceTimersByTime(10_000));
+    expect(problemChecks()).toBe(3);
   });
 
   it("opens this platform's installation guide in the browser", async () => {

@@ -6,7 +6,7 @@ import { LoadingSvg } from "../../components/LoadingSvg";
 import { Modal } from "../../components/Modal";
 import { openUrl, osFacts } from "../../native/shell";
 import { useMainPageContext } from "../main/MainPageContext";
-import { hasProblem, installGuideUrl, runningRemedy } from "./diagnosisRules";
+import { hasProblem, installGuideUrl, runningRemedy, runningText } from "./diagnosisRules";
 import { useDiagnosis } from "./useDiagnosis";
 
 function openInstallGuide() {
@@ -38,6 +38,7 @@ export function ErrorDiagnosis() {
   const { flags, open, close, startDocker } = useDiagnosis(dockerStatus);
   const problem = hasProblem(flags, dockerStatus);
   const remedy = runningRemedy(flags, dockerStatus);
+  const running = runningText(flags, dockerStatus);
 
   return (
     <>
@@ -99,9 +100,16 @@ export function ErrorDiagnosis() {
             data-passed={dockerStatus === "ready"}
             className="flex min-h-12 items-center justify-between gap-3 rounded-xl bg-white/5 px-4 py-2"
           >
-            <span className="flex items-center gap-2">
+            <span className="flex min-w-0 items-center gap-2">
               {dockerStatus !== "ready" && failing}
-              {t(dockerStatus === "ready" ? "diagnosis.label.docker_is_running" : "diagnosis.label.docker_not_started")}
+              <span className="flex min-w-0 flex-col gap-0.5 break-words">
+                <span>{t(running.text.key, running.text.values)}</span>
+                {running.hint && (
+                  <span data-testid="running-hint" className="text-xs text-white/60">
+                    {t(running.hint.key, running.hint.values)}
+                  </span>
+                )}
+              </span>
             </span>
             {remedy === "busy" && <LoadingSvg className="h-5 w-5 shrink-0" />}
             {remedy === "passed" && passed}

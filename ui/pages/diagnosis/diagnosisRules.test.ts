@@ -8,13 +8,19 @@ import {
   isBusy,
   nextFlags,
   runningRemedy,
+  runningText,
 } from "./diagnosisRules";
+import type { EngineProblem } from "../../native/commands";
 
 const run = (events: DiagnosisEvent[], online = true) => events.reduce(nextFlags, initialFlags(online));
 
+const denied: EngineProblem = { cause: "access-denied", address: "/var/run/docker.sock", group: "docker" };
+const noEngine: EngineProblem = { cause: "no-engine", address: "/var/run/docker.sock", group: "docker" };
+const unreachable: EngineProblem = { cause: "unreachable", address: "tcp://build-host:2375", group: "docker" };
+
 describe("diagnosis flags", () => {
   it("start closed and not installed, with the web view's network state", () => {
-    expect(initialFlags(false)).toEqual({ online: false, installed: false, starting: false, open: false });
+    expect(initialFlags(false)).toEqual({ online: false, installed: false, starting: false, open: false, engineProblem: null });
   });
 
   it.each<[string, DiagnosisEvent[], Partial<ReturnType<typeof initialFlags>>]>([
@@ -25,6 +31,31 @@ describe("diagnosis flags", () => {
     ["Docker turning ready", [{ type: "start-pressed" }, { type: "docker-status", status: "ready" }], { starting: false }],
     ["Docker still failing", [{ type: "start-pressed" }, { type: "docker-status", status: "error" }], { starting: true }],
     ["Docker loading", [{ type: "start-pressed" }, { type: "docker-status", status: "loading" }], { starting: true }],
+    ["the engine's problem", [{ type: "engine-problem", value: denied }], { engineProblem: denied }],
+    [
+      "the problem while Docker fails",
+      [
+        { type: "engine-problem", value: denied },
+        { type: "docker-status", status: "error" },
+      ],
+      { engineProblem: denied },
+    ],
+    [
+      "the problem once Docker is ready",
+      [
+        { type: "engine-problem", value: denied },
+        { type: "docker-status", status: "ready" },
+      ],
+      { engineProblem: null },
+    ],
+    [
+      "the problem while Docker loads",
+      [
+        { type: "engine-problem", value: denied },
+        { type: "docker-status", status: "loading" },
+      ],
+      { engineProblem: null },
+    ],
     ["opening", [{ type: "open" }], { open: true }],
     ["closing", [{ type: "open" }, { type: "close" }], { open: false }],
   ])("%s", (_, events, expected) => {
@@ -38,19 +69,54 @@ describe("diagnosis flags", () => {
     ["loading", true, true, "loading", true],
     ["engine failing", true, true, "error", true],
   ] as const)("%s: problem %s", (_, online, installed, status, problem) => {
-    expect(hasProblem({ online, installed, starting: false, open: false }, status)).toBe(problem);
+    expect(hasProblem({ online, installed, starting: false, open: false, engineProblem: null }, status)).toBe(problem);
   });
 
-  it.each([
-    [false, "loading", "busy"],
-    [true, "error", "busy"],
-    [true, "ready", "busy"],
-    [false, "ready", "passed"],
-    [false, "error", "start-button"],
-  ] as const)("starting %s with Docker %s shows %s", (starting, status, remedy) => {
-    const flags = { online: true, installed: true, starting, open: false };
+  it.each<[boolean, "loading" | "ready" | "error", EngineProblem | null, string]>([
+    [false, "loading", null, "busy"],
+    [true, "error", null, "busy"],
+    [true, "ready", null, "busy"],
+    [false, "ready", null, "passed"],
+    [false, "error", null, "start-button"],
+    [false, "error", noEngine, "start-button"],
+    [false, "error", unreachable, "start-button"],
+    // No start gives this user access.
+    [false, "error", denied, "none"],
+    [true, "error", denied, "busy"],
+  ])("starting %s with Docker %s and the problem %o shows %s", (starting, status, engineProblem, remedy) => {
+    const flags = { online: true, installed: true, starting, open: false, engineProblem };
     expect(runningRemedy(flags, status)).toBe(remedy);
     expect(isBusy(flags, status)).toBe(remedy === "busy");
+  });
+
+  it.each<[string, "loading" | "ready" | "error", EngineProblem | null, ReturnType<typeof runningText>]>([
+    ["ready", "ready", null, { text: { key: "diagnosis.label.docker_is_running" }, hint: null }],
+    ["loading", "loading", null, { text: { key: "diagnosis.label.docker_not_started" }, hint: null }],
+    ["failing, cause not yet told", "error", null, { text: { key: "diagnosis.label.docker_not_started" }, hint: null }],
+    ["no engine at the address", "error", noEngine, { text: { key: "diagnosis.label.docker_not_started" }, hint: null }],
+    [
+      "refused to this user",
+      "error",
+      denied,
+      {
+        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/var/run/docker.sock" } },
+        hint: { key: "diagnosis.label.docker_access_denied_description", values: { group: "docker" } },
+      },
+    ],
+    [
+      "an address that cannot be reached",
+      "error",
+      unreachable,
+      { text: { key: "diagnosis.label.docker_unreachable", values: { address: "tcp://build-host:2375" } }, hint: null },
+    ],
+    [
+      "a cause of before Docker turned ready",
+      "ready",
+      denied,
+      { text: { key: "diagnosis.label.docker_is_running" }, hint: null },
+    ],
+  ])("the running row when %s", (_, status, engineProblem, expected) => {
+    expect(runningText({ online: true, installed: true, starting: false, open: false, engineProblem }, status)).toEqual(expected);
   });
 });
 

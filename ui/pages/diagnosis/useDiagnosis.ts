@@ -1,6 +1,7 @@
 // The diagnosis' flags: the web view's network state, the Docker-installed
-// answer (at mount, every 10 s, and at once after each change of the Docker
-// state) and the start of Docker with its starting flag.
+// answer and, while Docker's state is "error", why the engine does not
+// answer (each at mount, every 10 s, and at once after each change of the
+// Docker state), and the start of Docker with its starting flag.
 import { useEffect, useReducer, useRef } from "react";
 
 import type { DockerStatus } from "../../jobs/jobLoopStatus";
@@ -31,16 +32,24 @@ export function useDiagnosis(dockerStatus: DockerStatus) {
   useEffect(() => {
     dispatch({ type: "docker-status", status: dockerStatus });
     let live = true;
-    const check = () =>
-      nativeCommands.docker.isInstalled().then(
+    // A failed check leaves its flag as it was.
+    const check = () => {
+      void nativeCommands.docker.isInstalled().then(
         (value) => {
           if (live) dispatch({ type: "installed", value: value === true });
         },
-        // A failed check leaves the flag as it was.
         () => {},
       );
-    void check();
-    const timer = setInterval(() => void check(), diagnosisTimes.installedCheck);
+      if (dockerStatus !== "error") return;
+      void nativeCommands.docker.engineProblem().then(
+        (value) => {
+          if (live) dispatch({ type: "engine-problem", value: value ?? null });
+        },
+        () => {},
+      );
+    };
+    check();
+    const timer = setInterval(check, diagnosisTimes.installedCheck);
     return () => {
       live = false;
       clearInterval(timer);
