@@ -5,9 +5,11 @@
 #   setup_plan_test.sh keeps_engine     Docker's own engine is installed:
 #                                       set-up plans no engine, and installing
 #                                       the test set removes nothing
-#   setup_plan_test.sh refuses_removal  packages that the run set's would
-#                                       displace: set-up refuses, naming each
-#                                       and why
+#   setup_plan_test.sh refuses_removal  a dockerd on PATH and no engine
+#                                       package: set-up plans no engine; and
+#                                       packages that the run set's would
+#                                       displace: it refuses, naming each and
+#                                       why
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 case=${1:?keeps_engine or refuses_removal}
@@ -88,10 +90,22 @@ Description: Vendor neutral GL dispatch library -- libGLdispatch
 STATUS
 }
 
-mkdir -p "$work/dpkg" "$work/log"
+mkdir -p "$work/dpkg" "$work/log" "$work/bin"
 case "$case" in
-keeps_engine) docker_engine >"$work/dpkg/status" && package_set="test" ;;
-refuses_removal) { docker_engine && displaced; } >"$work/dpkg/status" && package_set="run" ;;
+keeps_engine)
+  docker_engine >"$work/dpkg/status"
+  package_set="test"
+  engine='docker-ce \(installed\)'
+  ;;
+refuses_removal)
+  displaced >"$work/dpkg/status"
+  package_set="run"
+  # An engine from elsewhere (Docker's static binaries, say): set-up never
+  # runs it.
+  printf '#!/bin/sh\nexit 1\n' >"$work/bin/dockerd"
+  chmod +x "$work/bin/dockerd"
+  engine="$work/bin/dockerd"
+  ;;
 *) echo "setup_plan_test: keeps_engine or refuses_removal" >&2; exit 2 ;;
 esac
 cat >"$work/apt.conf" <<CONF
@@ -102,7 +116,7 @@ Dir::Log "$work/log";
 CONF
 
 status=0
-APT_CONFIG="$work/apt.conf" "$repo/scripts/setup.sh" --dry-run "$package_set" >"$work/out" 2>"$work/err" || status=$?
+PATH="$work/bin:$PATH" APT_CONFIG="$work/apt.conf" "$repo/scripts/setup.sh" --dry-run "$package_set" >"$work/out" 2>"$work/err" || status=$?
 fail() {
   echo "setup_plan_test $case: $1" >&2
   cat "$work/out" "$work/err" >&2
@@ -110,7 +124,7 @@ fail() {
 }
 expect() { grep -qxE -- "$1" "$2" || fail "no line like '$1'"; }
 
-expect 'setup\.sh: Docker engine: docker-ce \(installed\)' "$work/out"
+expect "setup\\.sh: Docker engine: $engine" "$work/out"
 planned=$(grep '^setup.sh: missing Debian packages' "$work/out") || fail "no plan"
 [[ "$planned " != *" docker.io "* ]] || fail "docker.io is planned"
 case "$case" in
