@@ -23,6 +23,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
+#include "bench_figures.hpp"
 #include "docker/container_commands.hpp"
 #include "docker/docker_manager.hpp"
 #include "docker/result_file.hpp"
@@ -30,6 +31,9 @@
 
 namespace {
 
+using bench::cpu_seconds;
+using bench::load_average;
+using bench::median;
 using clock_type = std::chrono::steady_clock;
 
 double seconds_since(clock_type::time_point start) {
@@ -37,24 +41,6 @@ double seconds_since(clock_type::time_point start) {
 }
 
 int shell(const std::string& command) { return std::system(command.c_str()); }
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-         usage.ru_stime.tv_usec / 1e6;
-}
-
-// The machine's load over the last minute, which the figures depend on.
-double load_average() {
-  double load[1] = {0};
-  return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
 
 long peak_rss_mib() {
   rusage usage{};

@@ -9,7 +9,6 @@
 // (its script built) and dropped.
 //
 //   monitor_lines_bench [rounds]     (default 5)
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +22,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
+#include "bench_figures.hpp"
 #include "docker/docker_manager.hpp"
 #include "scripted_engine.hpp"
 #include "shell/core/page_call.hpp"
@@ -30,26 +30,12 @@
 
 namespace {
 
+using bench::cpu_seconds;
+using bench::load_average;
+using bench::median;
 using clock_type = std::chrono::steady_clock;
 constexpr std::size_t mebibyte = 1024 * 1024;
 constexpr std::size_t frame_size = 32 * 1024;
-
-double cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-         usage.ru_stime.tv_usec / 1e6;
-}
-
-double load_average() {
-  double load[1] = {0};
-  return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // A main window that builds each call's script, as the real one does, and
 // keeps nothing.

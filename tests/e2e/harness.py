@@ -245,6 +245,25 @@ SCREEN_CENTRE = """
 """
 
 
+def webdriver_request(port, method, path, body=None, timeout=60):
+    """One request to the WebKitWebDriver on port: its answer's JSON."""
+    data = None if body is None else json.dumps(body).encode()
+    request = urllib.request.Request(f"http://127.0.0.1:{port}{path}", data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+    try:
+        with urllib.request.urlopen(request, timeout=timeout) as answer:
+            return json.loads(answer.read() or b"null")
+    except urllib.error.HTTPError as e:
+        raise RuntimeError(f"WebDriver {method} {path}: {e.read().decode(errors='replace')}") from None
+
+
+def webdriver_ready(port):
+    try:
+        return webdriver_request(port, "GET", "/status", timeout=1)["value"]["ready"]
+    except (OSError, urllib.error.URLError, ValueError):
+        return False
+
+
 class Client:
     """One running client with an automation session on its main window.
 
@@ -304,20 +323,10 @@ class Client:
         return self
 
     def _driver_ready(self):
-        try:
-            return self._request("GET", "/status", timeout=1)["value"]["ready"]
-        except (OSError, urllib.error.URLError, ValueError):
-            return False
+        return webdriver_ready(self.port)
 
     def _request(self, method, path, body=None, timeout=60):
-        data = None if body is None else json.dumps(body).encode()
-        request = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", data=data, method=method,
-                                         headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(request, timeout=timeout) as answer:
-                return json.loads(answer.read() or b"null")
-        except urllib.error.HTTPError as e:
-            raise RuntimeError(f"WebDriver {method} {path}: {e.read().decode(errors='replace')}") from None
+        return webdriver_request(self.port, method, path, body, timeout)
 
     def execute(self, script, *args):
         reply = self._request("POST", f"/session/{self.session}/execute/sync", {"script": script, "args": list(args)})

@@ -10,17 +10,14 @@ needs no stand-in script of its own ahead of the guard."""
 
 import functools
 import http.server
-import json
 import os
 import shutil
 import subprocess
 import tempfile
 import threading
 import unittest
-import urllib.error
-import urllib.request
 
-from harness import Display, SessionBus, free_port, wait_for
+from harness import Display, SessionBus, free_port, wait_for, webdriver_ready, webdriver_request
 
 UI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui")
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
@@ -56,20 +53,10 @@ class Browser:
         return self
 
     def _ready(self):
-        try:
-            return self._request("GET", "/status", timeout=1)["value"]["ready"]
-        except (OSError, urllib.error.URLError, ValueError):
-            return False
+        return webdriver_ready(self.port)
 
     def _request(self, method, path, body=None, timeout=60):
-        data = None if body is None else json.dumps(body).encode()
-        request = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", data=data, method=method,
-                                         headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(request, timeout=timeout) as answer:
-                return json.loads(answer.read() or b"null")
-        except urllib.error.HTTPError as e:
-            raise RuntimeError(f"WebDriver {method} {path}: {e.read().decode(errors='replace')}") from None
+        return webdriver_request(self.port, method, path, body, timeout)
 
     def open(self, url):
         self._request("POST", f"/session/{self.session}/url", {"url": url})
