@@ -114,7 +114,8 @@ net::awaitable<void> engine_users(const reference_answer& ref) {
   const bool body_arrives = ref.complete && is_success(ref.status);
 
   auto ping = co_await manager.ping();
-  if (!ping) expect_failure(ping, "Docker is not running: ");
+  // The engine client's own failure: the command adds "Docker is not running: ".
+  if (!ping && ping.error().empty()) std::abort();
   if (body_arrives != ping.ok()) std::abort();
 
   auto images = co_await list_images(manager);

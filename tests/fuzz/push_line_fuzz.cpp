@@ -1,6 +1,7 @@
 // A line of container output as the page receives it: the JSON value test
-// must agree with a full parser, and the script argument must always be one
-// JSON value whose meaning is the line (a value as it is, or the line quoted).
+// must agree with a full parser, the reading of a long line with that of the
+// same line short, and the script argument must always be one JSON value
+// whose meaning is the line (a value as it is, or the line quoted).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool parses = !line.starts_with("\xEF\xBB\xBF") && nlohmann::json::accept(line);
   if (value && !parses) std::abort();
   if (parses && !value && nesting(line) <= 127) std::abort();
+
+  // A line longer than the page is shown is read by a faster reader, which
+  // must agree with the full one: white space after the line changes nothing
+  // of what it is.
+  if (size <= app_util::shown_line_bytes) {
+    const std::string padded = std::string(line) + std::string(app_util::shown_line_bytes, ' ');
+    const auto whole = app_util::line_call("f", line, app_util::line_kind::droppable);
+    const auto cut = app_util::line_call("f", padded, app_util::line_kind::droppable);
+    if (cut.droppable != whole.droppable) std::abort();
+    if (cut.json && (!whole.json || !nlohmann::json::accept(cut.argument))) std::abort();
+  }
 
   std::string argument = app_util::script_argument(line);
   if (value) {
