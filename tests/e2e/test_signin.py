@@ -265,7 +265,15 @@ class SignIn(unittest.TestCase):
             if (states and states[-1][0] is None) or os.path.exists(self.marker):
                 break
             time.sleep(0.05)
-        time.sleep(0.2)  # notes sent just before the restart are in by now
+        # Notes sent in the last second before the restart may reach localnet
+        # well after it: read them once none came for 2 s (10 s at most).
+        count, settled = len(self.net.notes()), time.monotonic() + 10
+        while time.monotonic() < settled:
+            time.sleep(2)
+            now = len(self.net.notes())
+            if now == count:
+                break
+            count = now
         return seen()
 
     def restart_from_original(self):
