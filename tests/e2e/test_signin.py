@@ -35,6 +35,7 @@ WATCH_UPDATE = """
 const notes = arguments[0];
 let seq = 0;
 let last = null;
+const waiting = [];
 const note = () => {
   const t = document.querySelector("[data-testid=update-title]");
   const b = document.querySelector("[role=progressbar][aria-valuenow]");
@@ -42,17 +43,23 @@ const note = () => {
   if (last && last[0] === now[0] && last[1] === now[1]) return;
   last = now;
   seq += 1;
-  // A synchronous request: the note is in localnet before the page goes on,
-  // so none is lost when the install replaces the process right after it
-  // (an asynchronous one may still wait in the network process then).
-  const request = new XMLHttpRequest();
-  request.open("POST", notes, false);
-  try {
-    request.send(JSON.stringify([seq, ...now]));
-  } catch {
-    // localnet sends no CORS headers: the request went out, its answer is refused.
-  }
+  waiting.push(JSON.stringify([seq, ...now]));
 };
+// Every 50 ms what changed goes to localnet in one synchronous request: the
+// notes are in before the page goes on, so none is lost when the install
+// replaces the process (it comes a second after the last state), and the
+// page is not held up at each change of the progress bar.
+setInterval(() => {
+  for (const text of waiting.splice(0)) {
+    const request = new XMLHttpRequest();
+    request.open("POST", notes, false);
+    try {
+      request.send(text);
+    } catch {
+      // localnet sends no CORS headers: the request went out, its answer is refused.
+    }
+  }
+}, 50);
 new MutationObserver(note).observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
 note();
 """
