@@ -86,39 +86,34 @@ std::string_view utf8_start(std::string_view text, std::size_t size) {
   return text.substr(0, size);
 }
 
-std::string cut_text(std::string_view line) {
-  std::string shown(utf8_start(line, shown_line_bytes));
-  shown += "\xE2\x80\xA6 (" + std::to_string(line.size()) + " bytes)";
+// The start of a text of more than `size` bytes, with its full size; a
+// shorter text as it is.
+std::string cut_to(std::string_view text, std::size_t size) {
+  if (text.size() <= size) return std::string(text);
+  std::string shown(utf8_start(text, size));
+  shown += "\xE2\x80\xA6 (" + std::to_string(text.size()) + " bytes)";
   return shown;
 }
+
+std::string cut_text(std::string_view line) { return cut_to(line, shown_line_bytes); }
 
 void cut_strings(nlohmann::ordered_json& value) {
   if (value.is_string()) {
     auto& text = value.get_ref<std::string&>();
-    if (text.size() > shown_string_bytes) {
-      const std::size_t size = text.size();
-      text.resize(utf8_start(text, shown_string_bytes).size());
-      text += "\xE2\x80\xA6 (" + std::to_string(size) + " bytes)";
-    }
+    if (text.size() > shown_string_bytes) text = cut_to(text, shown_string_bytes);
   } else if (value.is_structured()) {
     for (auto& member : value) cut_strings(member);
   }
 }
 
-// The facts of a line longer than the page is shown, and its form with long
-// strings cut when that is small enough; read by simdjson at gigabytes a
-// second, where the reader above takes tens of milliseconds a megabyte.
+// A line longer than the page is shown, read by simdjson at gigabytes a
+// second, where the reader above takes tens of milliseconds a megabyte:
+// whether its status is "error", and, when it is JSON, its form with long
+// strings cut if that is small enough (else the page gets it as cut text).
 struct long_line_facts {
-  line_facts facts;
+  bool error = false;
   std::optional<std::string> shown;
 };
-
-std::string cut_string(std::string_view text) {
-  if (text.size() <= shown_string_bytes) return std::string(text);
-  std::string shown(utf8_start(text, shown_string_bytes));
-  shown += "\xE2\x80\xA6 (" + std::to_string(text.size()) + " bytes)";
-  return shown;
-}
 
 // Appends the value with its long strings cut, as the full reader's value
 // would be written; false once the text passes the size the page is shown.
@@ -154,7 +149,8 @@ bool write_cut(simdjson::dom::element value, std::string& out) {
       break;
     }
     case type::STRING:
-      out += shell::quote_json_string(cut_string(value.get_string().value_unsafe()));
+      out +=
+          shell::quote_json_string(cut_to(value.get_string().value_unsafe(), shown_string_bytes));
       break;
     case type::INT64:
       out += std::to_string(value.get_int64().value_unsafe());
@@ -188,12 +184,12 @@ std::optional<long_line_facts> read_long_line(std::string_view line) {
   }
   if (parsed.error() != simdjson::SUCCESS) return long_line_facts{};
   const simdjson::dom::element value = parsed.value_unsafe();
-  long_line_facts out{.facts = {.json = true, .error = false}, .shown = {}};
+  long_line_facts out;
   if (simdjson::dom::object members; value.get(members) == simdjson::SUCCESS) {
     for (simdjson::dom::key_value_pair member : members) {
       if (member.key == "status" && member.value.is_string() &&
           member.value.get_string().value_unsafe() == "error") {
-        out.facts.error = true;
+        out.error = true;
       }
     }
   }
@@ -235,7 +231,7 @@ shell::page_call line_call(std::string_view function, std::string_view line, lin
     return call;
   }
   if (auto read = read_long_line(line)) {
-    call.droppable = call.droppable && !read->facts.error;
+    call.droppable = call.droppable && !read->error;
     if (read->shown) {
       call.json = true;
       call.argument = std::move(*read->shown);
