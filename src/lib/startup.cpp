@@ -217,6 +217,7 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   shell::gtk::app_config config;
   config.windows = context.windows;
   config.assets = &context.assets;
+  if (automation) config.page_folder = config::setting("TEST_PAGE_DIR");
   config.page_scripts.push_back(config::page_settings_script(automation));
   config.document_policy =
       [hosts = config::policy_hosts_of(app.state<EnvConfig>(), report_dsn, analytics_script)](

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/core/folder_assets.hpp"
 #include "shell/core/page_origin.hpp"
 #include "shell/core/ui_thread_check.hpp"
 #include "shell/gtk/glib_ptr.hpp"
@@ -90,7 +91,9 @@ void on_destroy(GtkWidget*, gpointer data) {
 status backend::open_windows() {
   expect_ui_thread("the windows' opening");
   if (!m_config.assets) return fail("no asset table");
-  m_assets = {m_config.assets, m_config.document_policy, &m_app.handoffs()};
+  asset_lookup files = m_config.page_folder.empty() ? table_assets(*m_config.assets)
+                                                    : folder_assets(m_config.page_folder);
+  m_assets = {std::move(files), m_config.document_policy, &m_app.handoffs()};
   m_context = make_web_context(m_config.data_directory, m_config.cache_directory, m_assets);
   if (m_config.automation) {
     m_automation.application_name = m_config.application_name;

@@ -23,6 +23,9 @@ namespace shell::gtk {
 struct app_config {
   std::vector<window_config> windows;
   const asset_table* assets = nullptr;
+  // Test automation only: a folder whose files are served in place of the
+  // table's; empty: the table.
+  std::string page_folder;
   // The Content-Security-Policy of the page's HTML documents, from the
   // document's asset path and text; unset: none.
   std::function<std::string(std::string_view path, std::string_view document)> document_policy;
