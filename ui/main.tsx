@@ -1,3 +1,6 @@
+// What the crash-report client would record before it starts is recorded
+// from here on.
+import "./reports/earlyBreadcrumbs";
 import "./styles.css";
 
 import { QueryClientProvider } from "@tanstack/react-query";
