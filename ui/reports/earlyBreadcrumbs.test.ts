@@ -72,10 +72,10 @@ describe("what happens before the crash-report client starts", () => {
     // report is one of its own).
     const spans = Sentry.getSpanDescendants(pageLoad)
       .map((span) => Sentry.spanToJSON(span))
-      .filter((span) => span.attributes?.["sentry.op"] === "http.client" && span.name.includes("/v2/api/"));
-    expect(spans.map((s) => [s.name, s.status])).toEqual([
-      ["POST http://127.0.0.1:9/v2/api/init/register-device", "error"],
-      [`POST ${server.url}`, "ok"],
+      .filter((span) => String(span.attributes?.["url.full"]).includes("/v2/api/"));
+    expect(spans.map((s) => [s.name, s.attributes?.["url.full"], s.attributes?.["sentry.op"], s.status])).toEqual([
+      ["POST 127.0.0.1", "http://127.0.0.1:9/v2/api/init/register-device", "http.client", "error"],
+      ["POST 127.0.0.1", server.url, "http.client", "ok"],
     ]);
     for (const span of spans) expect(span.end_timestamp).toBeGreaterThanOrEqual(span.start_timestamp);
     server.close();

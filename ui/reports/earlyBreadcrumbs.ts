@@ -26,6 +26,7 @@ import { keepBreadcrumb } from "./breadcrumbFilter";
 // One request of the page: times in seconds since the epoch; no status: it
 // failed without an answer.
 export interface EarlyRequest {
+  kind: "fetch" | "xhr";
   method: string;
   url: string;
   status?: number;
@@ -113,7 +114,14 @@ function recordEarlyBreadcrumbs(): void {
         level: error ? "error" : getBreadcrumbLogLevelFromHttpStatusCode(status),
         data: { ...fetchData, status_code: status },
       },
-      { method: fetchData.method, url: fetchData.url, status, start: startTimestamp / 1000, end: endTimestamp / 1000 },
+      {
+        kind: "fetch",
+        method: fetchData.method,
+        url: fetchData.url,
+        status,
+        start: startTimestamp / 1000,
+        end: endTimestamp / 1000,
+      },
     );
   });
   addXhrInstrumentationHandler(({ xhr, startTimestamp, endTimestamp }) => {
@@ -132,7 +140,14 @@ function recordEarlyBreadcrumbs(): void {
         level: getBreadcrumbLogLevelFromHttpStatusCode(data.status_code),
         data: { method: data.method, url: data.url, status_code: data.status_code },
       },
-      { method: data.method ?? "GET", url: data.url ?? "", status, start: startTimestamp / 1000, end: endTimestamp / 1000 },
+      {
+        kind: "xhr",
+        method: data.method ?? "GET",
+        url: data.url ?? "",
+        status,
+        start: startTimestamp / 1000,
+        end: endTimestamp / 1000,
+      },
     );
   });
 }

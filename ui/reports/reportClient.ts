@@ -50,14 +50,22 @@ export function startReports(): void {
 }
 
 // A request the client's own instrumentation did not see begin, as a span
-// of the page-load trace like those it makes itself.
-function traceEarlyRequest({ method, url, status, start, end }: EarlyRequest): void {
+// of the page-load trace named and described as it names and describes its
+// own (the client streams its spans).
+function traceEarlyRequest({ kind, method, url, status, start, end }: EarlyRequest): void {
+  const host = URL.canParse(url) ? new URL(url).hostname : "";
   const span = Sentry.startInactiveSpan({
-    name: `${method} ${url}`,
+    name: host ? `${method} ${host}` : method,
     op: "http.client",
     startTime: start,
     onlyIfParent: true,
-    attributes: { "http.method": method, url, "sentry.origin": "auto.http.browser" },
+    attributes: {
+      type: kind,
+      "http.request.method": method,
+      "url.full": url,
+      "server.address": host || undefined,
+      "sentry.origin": "auto.http.browser",
+    },
   });
   if (status === undefined) span.setStatus({ code: 2, message: "internal_error" });
   else Sentry.setHttpStatus(span, status);
