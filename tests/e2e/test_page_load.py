@@ -14,7 +14,8 @@ build in one way at a time: a module the entry imports missing, not parsing,
 or without the names the entry imports; the first command failing, so that
 the page's entry gives up; the entry never ending. Each shows the window
 with the error screen; the error is kept in the page's storage, and the next
-page load that starts sends it to the crash-report service."""
+page load that starts sends it to the crash-report service. A page of which
+nothing runs has its window shown by the shell at twice the deadline."""
 
 import functools
 import http.server
@@ -22,6 +23,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -249,6 +251,19 @@ class PageStartFailure(unittest.TestCase):
             for message in kept:
                 wait_for_event(self.net, lambda e: message in json.dumps(e.get("exception", {})), f"the report of {message}")
             self.assertIsNone(c.execute("return localStorage.getItem('zeva-early-errors')"))
+
+    def test_a_page_that_runs_nothing_has_its_window_shown_by_the_shell_at_twice_the_deadline(self):
+        # Not even the start watch runs (an engine that cannot parse it).
+        blank = os.path.join(self.pages, "blank")
+        os.makedirs(blank)
+        with open(os.path.join(blank, "index.html"), "w") as f:
+            f.write("<!doctype html><div id=root></div>")
+        self.serve(blank)
+        with Client(env=dict(self.net.env, TEST_PAGE_DIR=self.served, PAGE_START_DEADLINE_MS="3000")) as c:
+            self.assertEqual(c.invoke("plugin:window|is_visible"), {"ok": False})
+            wait_for(lambda: c.invoke("plugin:window|is_visible") == {"ok": True}, 20, "the window shown by the shell")
+            ended, log = c.quit_and_read_log(lambda client, pid: os.kill(pid, signal.SIGTERM), 20)
+        self.assertIn('the page did not show the window "main" in time: the shell shows it', log)
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):

@@ -6,6 +6,7 @@
 // go (gtk_navigation_policy) and the WebDriver session (gtk_automation).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ struct app_config {
   bool developer_tools = false;
   // Lets WebKitWebDriver drive the main window; only behind the test flag.
   bool automation = false;
+  // A window created hidden that its page has not shown within this time is
+  // shown by the shell (zero: never).
+  std::chrono::milliseconds show_deadline{0};
   std::string application_name;
   std::string application_version;
 };
