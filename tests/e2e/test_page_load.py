@@ -195,6 +195,17 @@ SHOWN = """
 """
 
 
+def while_loading(client, script):
+    """What the script answers, or None while a reload replaces the document
+    it runs in."""
+    try:
+        return client.execute(script)
+    except RuntimeError as e:
+        if "no such frame" in str(e) or "unload" in str(e):
+            return None
+        raise
+
+
 class PageStartFailure(unittest.TestCase):
     """One client; each broken page is served in turn and loaded afresh with
     the window hidden again."""
@@ -233,7 +244,7 @@ class PageStartFailure(unittest.TestCase):
                         self.serve(os.path.join(self.pages, name))
                         c.execute("document.getElementById('root').replaceChildren(); setTimeout(() => location.reload(), 0)")
                     started = time.monotonic()
-                    heading, message, button = wait_for(lambda: c.execute(SHOWN), 30, f"the error screen ({name})")
+                    heading, message, button = wait_for(lambda: while_loading(c, SHOWN), 30, f"the error screen ({name})")
                     self.assertEqual([heading, button], ["Oops! Something went wrong...", "Try again"])
                     self.assertRegex(message, FAULTS[name][1])
                     wait_for(lambda: c.invoke("plugin:window|is_visible") == {"ok": True}, 10, "the window shown")
@@ -247,7 +258,7 @@ class PageStartFailure(unittest.TestCase):
             # what the failed loads kept.
             self.serve(os.path.join(BUILD_DIR, "dist"))
             c.execute("setTimeout(() => location.reload(), 0)")
-            wait_for(lambda: c.execute("return location.pathname") == "/login/qr", 30, "the sign-in page")
+            wait_for(lambda: while_loading(c, "return location.pathname") == "/login/qr", 30, "the sign-in page")
             for message in kept:
                 wait_for_event(self.net, lambda e: message in json.dumps(e.get("exception", {})), f"the report of {message}")
             self.assertIsNone(c.execute("return localStorage.getItem('zeva-early-errors')"))
