@@ -14,9 +14,17 @@ import type { EngineProblem } from "../../native/commands";
 
 const run = (events: DiagnosisEvent[], online = true) => events.reduce(nextFlags, initialFlags(online));
 
-const denied: EngineProblem = { cause: "access-denied", address: "/var/run/docker.sock", group: "docker" };
-const noEngine: EngineProblem = { cause: "no-engine", address: "/var/run/docker.sock", group: "docker" };
-const unreachable: EngineProblem = { cause: "unreachable", address: "tcp://build-host:2375", group: "docker" };
+const denied: EngineProblem = { cause: "access-denied", address: "/var/run/docker.sock", denial: "group", group: "docker" };
+const noEngine: EngineProblem = { cause: "no-engine", address: "/var/run/docker.sock" };
+const unreachable: EngineProblem = { cause: "unreachable", address: "tcp://build-host:2375" };
+const ownerOnly: EngineProblem = { cause: "access-denied", address: "/var/run/docker.sock", denial: "owner", owner: "alice" };
+const closedFolder: EngineProblem = {
+  cause: "access-denied",
+  address: "/run/user/1000/docker.sock",
+  denial: "folder",
+  folder: "/run/user/1000",
+};
+const notByModes: EngineProblem = { cause: "access-denied", address: "/var/run/docker.sock", denial: "other" };
 
 describe("diagnosis flags", () => {
   it("start closed and not installed, with the web view's network state", () => {
@@ -82,6 +90,9 @@ describe("diagnosis flags", () => {
     [false, "error", unreachable, "start-button"],
     // No start gives this user access.
     [false, "error", denied, "none"],
+    [false, "error", ownerOnly, "none"],
+    [false, "error", closedFolder, "none"],
+    [false, "error", notByModes, "none"],
     [true, "error", denied, "busy"],
   ])("starting %s with Docker %s and the problem %o shows %s", (starting, status, engineProblem, remedy) => {
     const flags = { online: true, installed: true, starting, open: false, engineProblem };
@@ -101,6 +112,51 @@ describe("diagnosis flags", () => {
       {
         text: { key: "diagnosis.label.docker_access_denied", values: { address: "/var/run/docker.sock" } },
         hint: { key: "diagnosis.label.docker_access_denied_description", values: { group: "docker" } },
+      },
+    ],
+    [
+      "refused by the socket, which lets in its owner alone",
+      "error",
+      ownerOnly,
+      {
+        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/var/run/docker.sock" } },
+        hint: { key: "diagnosis.label.docker_access_denied_owner_description", values: { owner: "alice" } },
+      },
+    ],
+    [
+      "refused by a folder on the way",
+      "error",
+      closedFolder,
+      {
+        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/run/user/1000/docker.sock" } },
+        hint: { key: "diagnosis.label.docker_access_denied_folder_description", values: { folder: "/run/user/1000" } },
+      },
+    ],
+    [
+      "refused though the modes let this user in",
+      "error",
+      notByModes,
+      {
+        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/var/run/docker.sock" } },
+        hint: { key: "diagnosis.label.docker_access_denied_other_description" },
+      },
+    ],
+    [
+      "refused, the denial's name missing",
+      "error",
+      { ...ownerOnly, owner: null },
+      {
+        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/var/run/docker.sock" } },
+        hint: { key: "diagnosis.label.docker_access_denied_other_description" },
+      },
+    ],
+    [
+      "refused, with no denial told",
+      "error",
+      { cause: "access-denied", address: "/var/run/docker.sock" },
+      {
+        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/var/run/docker.sock" } },
+        hint: { key: "diagnosis.label.docker_access_denied_other_description" },
       },
     ],
     [
