@@ -26,6 +26,13 @@ const closedFolder: EngineProblem = {
 };
 const notByModes: EngineProblem = { cause: "access-denied", address: "/var/run/docker.sock", denial: "other" };
 
+// The running row of a refused engine: its address, and the hint of the
+// key diagnosis.label.docker_access_denied_{hint}.
+const refused = (address: string, hint: string, values?: Record<string, string>) => ({
+  text: { key: "diagnosis.label.docker_access_denied", values: { address } },
+  hint: { key: `diagnosis.label.docker_access_denied_${hint}`, ...(values && { values }) },
+});
+
 describe("diagnosis flags", () => {
   it("start closed and not installed, with the web view's network state", () => {
     expect(initialFlags(false)).toEqual({ online: false, installed: false, starting: false, open: false, engineProblem: null });
@@ -105,59 +112,31 @@ describe("diagnosis flags", () => {
     ["loading", "loading", null, { text: { key: "diagnosis.label.docker_not_started" }, hint: null }],
     ["failing, cause not yet told", "error", null, { text: { key: "diagnosis.label.docker_not_started" }, hint: null }],
     ["no engine at the address", "error", noEngine, { text: { key: "diagnosis.label.docker_not_started" }, hint: null }],
-    [
-      "refused to this user",
-      "error",
-      denied,
-      {
-        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/var/run/docker.sock" } },
-        hint: { key: "diagnosis.label.docker_access_denied_description", values: { group: "docker" } },
-      },
-    ],
+    ["refused to this user", "error", denied, refused("/var/run/docker.sock", "description", { group: "docker" })],
     [
       "refused by the socket, which lets in its owner alone",
       "error",
       ownerOnly,
-      {
-        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/var/run/docker.sock" } },
-        hint: { key: "diagnosis.label.docker_access_denied_owner_description", values: { owner: "alice" } },
-      },
+      refused("/var/run/docker.sock", "owner_description", { owner: "alice" }),
     ],
     [
       "refused by a folder on the way",
       "error",
       closedFolder,
-      {
-        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/run/user/1000/docker.sock" } },
-        hint: { key: "diagnosis.label.docker_access_denied_folder_description", values: { folder: "/run/user/1000" } },
-      },
+      refused("/run/user/1000/docker.sock", "folder_description", { folder: "/run/user/1000" }),
     ],
-    [
-      "refused though the modes let this user in",
-      "error",
-      notByModes,
-      {
-        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/var/run/docker.sock" } },
-        hint: { key: "diagnosis.label.docker_access_denied_other_description" },
-      },
-    ],
+    ["refused though the modes let this user in", "error", notByModes, refused("/var/run/docker.sock", "other_description")],
     [
       "refused, the denial's name missing",
       "error",
       { ...ownerOnly, owner: null },
-      {
-        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/var/run/docker.sock" } },
-        hint: { key: "diagnosis.label.docker_access_denied_other_description" },
-      },
+      refused("/var/run/docker.sock", "other_description"),
     ],
     [
       "refused, with no denial told",
       "error",
       { cause: "access-denied", address: "/var/run/docker.sock" },
-      {
-        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/var/run/docker.sock" } },
-        hint: { key: "diagnosis.label.docker_access_denied_other_description" },
-      },
+      refused("/var/run/docker.sock", "other_description"),
     ],
     [
       "an address that cannot be reached",
