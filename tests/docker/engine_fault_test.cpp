@@ -226,7 +226,7 @@ TEST_F(EngineFault, EachFailureIsToldForWhatItIs) {
   const auto cannot_connect = [](const fs::path& path, const char* why) {
     return "Cannot connect to the Docker engine at unix://" + path.string() + ": " + why;
   };
-  const auto denied = [](const fs::path& path, nlohmann::ordered_json denial) {
+  const auto denied = [](const fs::path& path, const nlohmann::ordered_json& denial) {
     nlohmann::ordered_json problem = {{"cause", "access-denied"}, {"address", path.string()}};
     problem.update(denial);
     return problem;
