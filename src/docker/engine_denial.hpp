@@ -13,8 +13,9 @@ struct engine_denial {
     owner,
     // A folder on the way that this user may not enter: `name` is its path.
     folder,
-    // The modes let this user in: an access control list or a security
-    // module refuses it. `name` is empty.
+    // None of these: the modes let this user in (an access control list or
+    // a security module refuses it), or they could not be read. `name` is
+    // empty.
     other,
   };
   kind what = kind::other;

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "docker/engine_denial.hpp"
 #include "docker/engine_denial_modes.hpp"
