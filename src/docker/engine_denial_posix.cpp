@@ -1,5 +1,7 @@
 // The modes on the way to a unix socket, read with stat(2) as the process's
 // effective user and groups.
+#include "docker/engine_denial.hpp"
+
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "docker/engine_denial.hpp"
 #include "docker/engine_denial_modes.hpp"
 
 namespace {
