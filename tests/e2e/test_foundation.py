@@ -43,7 +43,7 @@ class Foundation(unittest.TestCase):
 
     def test_the_diagnosis_learns_why_the_engine_does_not_answer(self):
         self.assertEqual(self.client.invoke("docker_engine_problem"),
-                         {"ok": {"cause": "no-engine", "address": "/nonexistent/docker.sock", "group": "docker"}})
+                         {"ok": {"cause": "no-engine", "address": "/nonexistent/docker.sock"}})
 
     def test_pushes_of_each_line_form_reach_the_page(self):
         self.client.execute("""
