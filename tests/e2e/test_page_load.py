@@ -17,7 +17,7 @@ import tempfile
 import threading
 import unittest
 
-from harness import Display, SessionBus, free_port, wait_for, webdriver_ready, webdriver_request
+from harness import Display, KeptOutput, SessionBus, free_port, wait_for, webdriver_ready, webdriver_request
 
 UI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui")
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
@@ -43,9 +43,9 @@ class Browser:
                "HOME": self.home, "GSETTINGS_BACKEND": "memory", "NO_AT_BRIDGE": "1",
                "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "XDG_CACHE_HOME": os.path.join(self.home, "cache")}
         self.port = free_port()
-        self.log = open(os.path.join(self.home, "driver.log"), "w")
+        self.log = KeptOutput(os.path.join(self.home, "driver.log"), "the output of WebKitWebDriver and MiniBrowser")
         self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], env=env,
-                                       stdout=self.log, stderr=subprocess.STDOUT)
+                                       stdout=self.log.file, stderr=subprocess.STDOUT)
         wait_for(self._ready, 10, "WebKitWebDriver")
         capabilities = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
             "binary": MINIBROWSER, "args": ["--automation"]}}}}
