@@ -144,15 +144,15 @@ describe("one job's failures", () => {
       [[model({ vramTotal: 8192 })], false],
       [[model({ vramTotal: 0, hasLocalImage: false })], false],
     ];
-    for (const [i, [models, disableGpu]] of cases.entries()) {
+    for (const [models, disableGpu] of cases) {
       setJobModelSource(() => models);
       useJobStore
         .getState()
-        .addPendingJob(sampleJob(`a${i}`, { dockerConfig: { image: "127.0.0.1:5000/jobs/echo:1", env: ["A=1"] } }));
+        .addPendingJob(sampleJob("a", { dockerConfig: { image: "127.0.0.1:5000/jobs/echo:1", env: ["A=1"] } }));
       await idle();
       expect(bridge.calls.filter((c) => c.cmd === "docker_run_container").pop()?.args).toEqual({
         image: "127.0.0.1:5000/jobs/echo:1",
-        name: `mervane-a${i}`,
+        name: "mervane-a",
         env: ["A=1"],
         disableGpu,
       });
@@ -213,14 +213,19 @@ describe("the queue run", () => {
     expect(useJobStore.getState().pendingJobs).toEqual([]);
   });
 
-  it("an order delivered again after its job ran is refused and does not run again", async () => {
+  it("an order delivered again after its job left the queue runs again", async () => {
     const bridge = installBridge({ docker_run_container: () => Promise.reject("stop") });
     useJobStore.getState().addPendingJob(sampleJob("a"));
     await idle();
     receiveOrder(JSON.stringify(sampleJob("a")));
     await idle();
-    expect(commands(bridge.calls)).toEqual(["docker_run_container", "docker_remove_container"]);
-    expect(logLines().slice(-1)).toEqual(["error: [WS] Invalid job data: Job a has already run"]);
+    const run = ["docker_run_container", "docker_remove_container"];
+    expect(commands(bridge.calls)).toEqual([...run, ...run]);
+    expect(logLines().filter((l) => l.includes("Performing job a") || l.startsWith("info: [WS]"))).toEqual([
+      "info: \nPerforming job a",
+      "info: [WS] New job received: a",
+      "info: \nPerforming job a",
+    ]);
     expect(useJobStore.getState().pendingJobs).toEqual([]);
   });
 
