@@ -1,6 +1,7 @@
 // The job loop's completion against localnet, the container standing in
 // through the test's bridge: a job the network credits while its answer is
-// lost fails on the page, and the balance shown is then the network's.
+// lost fails on the page, and the balance shown is then the network's; a
+// reward answered as something other than a number leaves it as it is.
 import { QueryObserver } from "@tanstack/react-query";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 
@@ -80,5 +81,26 @@ describe("a completion credited by the network whose answer is lost", () => {
     const held = await net.balance();
     expect(held).toBe(Math.round((before + 1.25) * 100) / 100);
     await until("the network's balance shown", () => shownBalance() === held);
+  });
+});
+
+describe("a completion whose reward is not a number", () => {
+  it.each<[string, unknown]>([
+    ["text", "1.25"],
+    ["null", null],
+  ])("as %s: the warning line, the balance left as it is, the job completed", async (_, reward) => {
+    const order = jobOrderSchema.parse(await net.queueJob({ kind: "inline", reward: 1.25 }));
+    await net.setFault("/api/v3/ai/complete-job", { dataFields: { reward }, times: 1 });
+    const before = shownBalance();
+    useJobStore.getState().addPendingJob(order);
+    await until("the job's end", () => !jobConsumerBusy() && useJobStore.getState().pendingJobs.length === 0);
+
+    const answer = JSON.stringify({ id: order.id, reward, status: "COMPLETED" });
+    expect(logLines().slice(-2)).toEqual([
+      `warning: Invalid reward number from response: ${answer}`,
+      `success: Job ${order.id} completed; the network answered no reward amount`,
+    ]);
+    expect(shownBalance()).toBe(before);
+    expect(useJobStore.getState().currentJob).toMatchObject({ showSuccessAnimation: true, reward: null, error: null });
   });
 });

@@ -2,12 +2,14 @@
 // bridge; requests to the network are covered against localnet.
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
+import { listModelQueryOptions } from "../models/listModel";
 import { initialAppState, useAppStore } from "../state/appStore";
 import { initialJobState, useJobStore } from "../state/jobStore";
 import { type BridgeCall, installBridge } from "../test/nativeBridge";
 import { sampleJob } from "../test/jobOrders";
 import { testQueryClient } from "../test/testQueryClient";
 import { jobConsumerBusy, removeAllJobContainers, startJobConsumer } from "./JobConsumer";
+import { handleDockerLogs } from "./dockerLogs";
 import { type JobModel, setJobModelSource } from "./jobModels";
 import { receiveOrder } from "./newOrder";
 import { jobTimings } from "./jobTimings";
@@ -46,7 +48,8 @@ const model = (overrides: Partial<JobModel>): JobModel => ({
   ...overrides,
 });
 
-beforeAll(() => startJobConsumer(testQueryClient()));
+const queryClient = testQueryClient();
+beforeAll(() => startJobConsumer(queryClient));
 
 beforeEach(() => {
   jobTimings.successDelayMs = 0;
@@ -134,6 +137,29 @@ describe("one job's failures", () => {
     const { pendingJobs, currentJob } = useJobStore.getState();
     expect(pendingJobs).toEqual([]);
     expect(currentJob?.error?.message).toBe(line.replace(/^error: /, "").replace(/ \(Code: .*\)$/, ""));
+  });
+
+  it.each<[string, boolean, string[], string]>([
+    ["the run's failure naming the job's image", true, [], "Failed to create container: No such image: img:1"],
+    [
+      "the container's error line naming it",
+      true,
+      [JSON.stringify({ status: "error", message: "pull failed", error: "No such image: img:1" })],
+      "No output found, did Docker run successfully?",
+    ],
+    ["a failure naming an image the job does not run", false, [], "Failed to create container: No such image: other:1"],
+    ["another failure", false, [], "Failed to create container: port is taken"],
+  ])("%s: the model list marked stale %s", async (_, stale, lines, failure) => {
+    queryClient.setQueryData(listModelQueryOptions.queryKey, []);
+    installBridge({
+      docker_run_container: () => {
+        lines.forEach(handleDockerLogs);
+        return Promise.reject(failure);
+      },
+    });
+    useJobStore.getState().addPendingJob(sampleJob("a", { dockerConfig: { image: "img:1" } }));
+    await idle();
+    expect(queryClient.getQueryState(listModelQueryOptions.queryKey)?.isInvalidated).toBe(stale);
   });
 
   it("runs with the job's image, name and environment, and the GPU as its model needs", async () => {
