@@ -7,10 +7,10 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 
 import { requestTimeouts } from "../api/client";
 import { memberBalanceQueryOptions } from "../api/memberBalance";
-import { initialAppState, useAppStore } from "../state/appStore";
+import { useAppStore } from "../state/appStore";
 import { initialJobState, jobOrderSchema, useJobStore } from "../state/jobStore";
 import { type FaultSpec, type Localnet, startLocalnet } from "../test/localnet";
-import { installSigningBridge } from "../test/signingBridge";
+import { signInPage } from "../test/signedInPage";
 import { testQueryClient } from "../test/testQueryClient";
 import { until } from "../test/until";
 import { jobConsumerBusy, startJobConsumer } from "./JobConsumer";
@@ -39,14 +39,7 @@ beforeEach(async () => {
   requestTimeouts.request = 2000;
   setJobModelSource(() => []);
   useJobStore.setState(initialJobState());
-  const { accessToken } = await net.issueToken();
-  useAppStore.setState({ ...initialAppState, accessToken });
-  window.config = { ...net.env, ENV: "PRODUCTION" } as never;
-  Object.defineProperty(window, "__zeva_settings", {
-    value: { CLIENT_IDENTIFIER: net.env.CLIENT_IDENTIFIER },
-    configurable: true,
-  });
-  installSigningBridge(net.env.SIGNING_KEY_ZEVA_AI_PRODUCTION, {
+  await signInPage(net, {
     docker_run_container: ({ name }) => JSON.stringify({ status: "success", output: `Generated text for ${String(name)}` }),
   });
   // The balance is shown, as on the signed-in pages, from the loop's cache.

@@ -4,27 +4,19 @@
 // and a failed feedback changes nothing of the installation.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 
-import { initialAppState, useAppStore } from "../state/appStore";
 import { useNotifications } from "../state/notifications";
 import { type Localnet, startLocalnet } from "../test/localnet";
-import { installSigningBridge } from "../test/signingBridge";
+import { signInPage } from "../test/signedInPage";
 import { testQueryClient } from "../test/testQueryClient";
 import { until } from "../test/until";
 import { installModel } from "./installModel";
 import { initialModelState, useModelStore } from "./modelStore";
-import type { RequirementCheck } from "./requirements";
+import { checkRequirements } from "./requirements";
 import { record } from "./testModels";
 
 const feedbackPath = "/api/v5/prompt-app/update-download";
-const facts: RequirementCheck = {
-  requiredVram: 0,
-  requiredRam: 0,
-  requiredDiskSpace: 0,
-  missingVram: 0,
-  missingRam: 0,
-  missingDiskSpace: 0,
-  isSatisfied: true,
-};
+// The computer's facts not yet read: the requirements count as met.
+const facts = checkRequirements(undefined, undefined, undefined);
 
 let net: Localnet;
 let pullFails = false;
@@ -43,15 +35,8 @@ afterAll(async () => {
 beforeEach(async () => {
   await net.reset();
   pullFails = false;
-  const { accessToken } = await net.issueToken();
-  useAppStore.setState({ ...initialAppState, accessToken });
   useNotifications.setState({ notices: [] });
-  window.config = { ...net.env, ENV: "PRODUCTION" } as never;
-  Object.defineProperty(window, "__zeva_settings", {
-    value: { CLIENT_IDENTIFIER: net.env.CLIENT_IDENTIFIER },
-    configurable: true,
-  });
-  installSigningBridge(net.env.SIGNING_KEY_ZEVA_AI_PRODUCTION, {
+  await signInPage(net, {
     docker_is_docker_desktop_installed: () => true,
     docker_pull_image: () => (pullFails ? Promise.reject("Error pulling image: unexpected EOF") : null),
   });
