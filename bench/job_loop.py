@@ -8,9 +8,10 @@ private Docker engine.
    the wall time beyond the containers' own run time and the pauses
    (shortened to the periods below and subtracted), per job.
 3. The log drawn anew, RENDER_ROUNDS times: 500 lines at once, so that every
-   kept line is new, with the log at its newest line and scrolled to its
-   oldest: the page's handling, update and layout until the lines stand
-   ("sync"), and the time until the frame after them has been painted.
+   kept line is new, with the log at its newest line, scrolled to its
+   oldest, and at its newest in a column taller than 1,260 px (the page
+   zoomed out): the page's handling, update and layout until the lines
+   stand ("sync"), and the time until the frame after them has been painted.
 4. A container printing about 20,000 lines/s for FLOOD_SECONDS: the largest
    delay of a 10 ms page timer meanwhile (also apart for the job's start,
    the flood itself and the job's end), and whether the log holds the
@@ -77,6 +78,7 @@ window.__lagTimer = setInterval(() => {
 }, 10);
 """
 
+LOG_COLUMN = "document.querySelector('[data-testid=job-log-column]')"
 # One round per entry of the log's scroll offsets: 500 lines of differing
 # lengths pushed as the native side pushes them and written at once, the
 # page's update awaited (its microtasks) and its layout forced; then the
@@ -84,7 +86,7 @@ window.__lagTimer = setInterval(() => {
 # the one drawn at the bottom.
 RENDER = """
 const [offsets, done] = [arguments[0], arguments[arguments.length - 1]];
-const column = document.querySelector('[data-testid=job-log-column]');
+const column = LOG_COLUMN;
 const afterFrame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
 (async () => {
   const out = { sync: [], frame: [], wrong: 0 };
@@ -106,7 +108,7 @@ const afterFrame = () => new Promise((r) => requestAnimationFrame(() => setTimeo
   }
   done(JSON.stringify(out));
 })();
-"""
+""".replace("LOG_COLUMN", LOG_COLUMN)
 
 
 def figures(values):
@@ -197,12 +199,19 @@ def measure(engine, net):
         if "render" in PARTS:
             idle()
             result["render_500_lines_ms"] = {}
-            for name, offset in (("at_newest", 0), ("at_oldest", -100000)):
+            # The last: the page zoomed out, so that the column is taller
+            # than 1,260 px (60 lines or more), as in a tall window.
+            for name, offset, zoom in (("at_newest", 0, ""), ("at_oldest", -100000, ""),
+                                       ("at_newest_tall_column", 0, "0.25")):
+                client.execute("document.body.style.zoom = arguments[0]", zoom)
                 times = json.loads(client.execute_async(RENDER, [offset] * RENDER_ROUNDS))
                 result["render_500_lines_ms"][name] = {
                     "sync": figures(times["sync"][1:]), "frame": figures(times["frame"][1:]),
-                    "rounds": RENDER_ROUNDS, "newest_line_wrong": times["wrong"]}
-            client.execute("document.querySelector('[data-testid=job-log-column]').scrollTop = 0")
+                    "rounds": RENDER_ROUNDS, "newest_line_wrong": times["wrong"],
+                    "column_px": client.execute(f"return {LOG_COLUMN}.clientHeight"),
+                    "lines_drawn": client.execute(f"return {LOG_COLUMN}.querySelectorAll('p').length")}
+            client.execute("document.body.style.zoom = ''")
+            client.execute(f"{LOG_COLUMN}.scrollTop = 0")
             print(json.dumps(result), flush=True)
         if "flood" not in PARTS:
             return
