@@ -23,6 +23,9 @@ export type FaultSpec = {
   drop?: boolean;
   // Answer 200 with a body that is not JSON.
   malformed?: boolean;
+  // Network API: a successful reply's `data` with these fields replaced (a
+  // reward answered as text, say); the request's work is done as usual.
+  dataFields?: Record<string, unknown>;
   // Network API and sign-in: do the request's work first (a job is credited,
   // a token issued) and only then play status/hang/drop/malformed, as when
   // a reply is lost. Otherwise the fault takes the place of the work.
@@ -52,6 +55,7 @@ const KNOWN_KEYS = new Set([
   "drop",
   "malformed",
   "afterProcessing",
+  "dataFields",
   "refuseAuth",
   "dropSocket",
   "malformedOrder",
@@ -71,6 +75,12 @@ export function validateFault(spec: Record<string, unknown>): string | null {
   }
   if (spec.delayMs !== undefined && (typeof spec.delayMs !== "number" || spec.delayMs < 0 || spec.delayMs > 600000)) {
     return "delayMs must be 0 to 600000";
+  }
+  if (
+    spec.dataFields !== undefined &&
+    (spec.dataFields === null || typeof spec.dataFields !== "object" || Array.isArray(spec.dataFields))
+  ) {
+    return "dataFields must be an object";
   }
   if (spec.times !== undefined && (!Number.isInteger(spec.times) || (spec.times as number) < 1))
     return "times must be at least 1";

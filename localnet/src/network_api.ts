@@ -126,6 +126,7 @@ async function serve(endpoint: Endpoint, ctx: Context, req: Request, res: Respon
   pushBounded(ctx.state.requests, record);
   timeAnswer(record, res);
   const fault = ctx.faults.take(endpoint.path);
+  const dataFields = fault?.dataFields;
   if (fault) record.problems.push(`fault ${JSON.stringify({ ...fault, hits: undefined })}`);
   await ctx.faults.before(fault);
   if (takesOver(fault) && !fault.afterProcessing) {
@@ -142,7 +143,13 @@ async function serve(endpoint: Endpoint, ctx: Context, req: Request, res: Respon
     playTakeover(fault, res, ctx.faults);
     return;
   }
-  send(res, verdict);
+  send(res, withDataFields(verdict, dataFields));
+}
+
+function withDataFields(reply: Reply, fields: Record<string, unknown> | undefined): Reply {
+  const { data } = reply;
+  if (!fields || reply.status < 200 || reply.status >= 300 || data === null || typeof data !== "object") return reply;
+  return { ...reply, data: { ...(data as Record<string, unknown>), ...fields } };
 }
 
 async function judge(endpoint: Endpoint, ctx: Context, req: Request, raw: Buffer, record: RequestRecord): Promise<Reply> {

@@ -6,6 +6,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 
 import { initialAppState, useAppStore } from "../state/appStore";
 import { type Localnet, startLocalnet } from "../test/localnet";
+import { configurePage } from "../test/signedInPage";
 import { installSigningBridge } from "../test/signingBridge";
 import { getAppConfig } from "./appConfig";
 import { post, requestTimeouts } from "./client";
@@ -17,13 +18,7 @@ import { registerDevice } from "./registerDevice";
 let net: Localnet;
 let bridge: ReturnType<typeof installSigningBridge>;
 
-function configure(overrides: Partial<EnvConfig> = {}) {
-  window.config = { ...(net.env as unknown as EnvConfig), ENV: "PRODUCTION", ...overrides };
-  Object.defineProperty(window, "__zeva_settings", {
-    value: { CLIENT_IDENTIFIER: net.env.CLIENT_IDENTIFIER },
-    configurable: true,
-  });
-}
+const configure = (overrides: Partial<EnvConfig> = {}) => configurePage(net, overrides);
 
 async function failure(promise: Promise<unknown>): Promise<unknown> {
   try {
