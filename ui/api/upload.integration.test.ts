@@ -9,7 +9,7 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { initialAppState, useAppStore } from "../state/appStore";
-import { type FaultSpec, type Localnet, startLocalnet } from "../test/localnet";
+import { type FaultSpec, type Localnet, pointPageAt, startLocalnet } from "../test/localnet";
 import { installSigningBridge } from "../test/signingBridge";
 import { apiClient, stallLimits } from "./client";
 import { getErrorMessage } from "./errors";
@@ -40,8 +40,7 @@ afterAll(async () => {
 });
 beforeEach(async () => {
   await net.reset();
-  window.config = { ...net.env, ENV: "PRODUCTION" } as never;
-  window.__zeva_settings = { CLIENT_IDENTIFIER: net.env.CLIENT_IDENTIFIER } as never;
+  pointPageAt(net);
   installSigningBridge(net.env.SIGNING_KEY_ZEVA_AI_PRODUCTION);
   const { accessToken } = await net.issueToken();
   useAppStore.setState({ ...initialAppState, accessToken });

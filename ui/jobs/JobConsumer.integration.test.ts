@@ -8,7 +8,7 @@ import { stallLimits } from "../api/client";
 import { memberBalanceQueryOptions } from "../api/memberBalance";
 import { initialAppState, useAppStore } from "../state/appStore";
 import { initialJobState, jobOrderSchema, useJobStore } from "../state/jobStore";
-import { type FaultSpec, type Localnet, startLocalnet } from "../test/localnet";
+import { type FaultSpec, type Localnet, pointPageAt, startLocalnet } from "../test/localnet";
 import { installSigningBridge } from "../test/signingBridge";
 import { testQueryClient } from "../test/testQueryClient";
 import { until } from "../test/until";
@@ -40,11 +40,7 @@ beforeEach(async () => {
   useJobStore.setState(initialJobState());
   const { accessToken } = await net.issueToken();
   useAppStore.setState({ ...initialAppState, accessToken });
-  window.config = { ...net.env, ENV: "PRODUCTION" } as never;
-  Object.defineProperty(window, "__zeva_settings", {
-    value: { CLIENT_IDENTIFIER: net.env.CLIENT_IDENTIFIER },
-    configurable: true,
-  });
+  pointPageAt(net);
   installSigningBridge(net.env.SIGNING_KEY_ZEVA_AI_PRODUCTION, {
     docker_run_container: ({ name }) => JSON.stringify({ status: "success", output: `Generated text for ${String(name)}` }),
   });

@@ -223,3 +223,13 @@ export async function startLocalnet(
     setModelListed: async (id, listed) => void (await control("POST", `/models/${encodeURIComponent(id)}`, { listed })),
   };
 }
+
+// Hands the page's modules localnet's settings as the shell hands the
+// network's: window.config and the page settings' client identifier.
+export function pointPageAt(net: Localnet): void {
+  window.config = { ...net.env, ENV: "PRODUCTION" } as never;
+  Object.defineProperty(window, "__zeva_settings", {
+    value: { CLIENT_IDENTIFIER: net.env.CLIENT_IDENTIFIER },
+    configurable: true,
+  });
+}
