@@ -39,6 +39,12 @@ export type FaultSpec = {
   // Registry: answer blobs 404; cut the connection halfway through a blob.
   blob404?: boolean;
   dropMidBlob?: boolean;
+  // Network API: read the request's body at this steady rate, as a slow
+  // link carries it; stop reading it after this many bytes, as a link that
+  // stops moving, the connection then open until localnet resets or stops
+  // or the faults are cleared.
+  readBytesPerSecond?: number;
+  stallAfterBytes?: number;
   // How many times it applies (absent: until cleared).
   times?: number;
 };
@@ -62,6 +68,8 @@ const KNOWN_KEYS = new Set([
   "duplicateOrder",
   "blob404",
   "dropMidBlob",
+  "readBytesPerSecond",
+  "stallAfterBytes",
   "times",
 ]);
 
@@ -81,6 +89,12 @@ export function validateFault(spec: Record<string, unknown>): string | null {
     (spec.dataFields === null || typeof spec.dataFields !== "object" || Array.isArray(spec.dataFields))
   ) {
     return "dataFields must be an object";
+  }
+  if (spec.readBytesPerSecond !== undefined && (typeof spec.readBytesPerSecond !== "number" || !(spec.readBytesPerSecond > 0))) {
+    return "readBytesPerSecond must be above 0";
+  }
+  if (spec.stallAfterBytes !== undefined && (!Number.isInteger(spec.stallAfterBytes) || (spec.stallAfterBytes as number) < 0)) {
+    return "stallAfterBytes must be a whole number of bytes";
   }
   if (spec.times !== undefined && (!Number.isInteger(spec.times) || (spec.times as number) < 1))
     return "times must be at least 1";

@@ -212,6 +212,21 @@ class TrainPage(unittest.TestCase):
                 20, "the demo's record again")
             c.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
 
+    def test_the_history_is_asked_for_only_while_its_dialog_is_open(self):
+        c = self.client
+        since = max([r["seq"] for r in self.net.requests()], default=0)
+        history = lambda: self.net.requests(path="/api/v5/history/training", since=since)  # noqa: E731
+        c.execute("location.reload()")
+        wait_for(lambda: ts.on_path(c, "/main/train-ai"), 30, "the train page")
+        # Once the page has painted, the closed dialog is built out of sight.
+        wait_for(lambda: c.execute("return !!document.querySelector('[data-testid=history-body]')"), 10,
+                 "the dialog built out of sight")
+        time.sleep(1)
+        self.assertEqual(history(), [])
+        c.execute("document.querySelector('[data-testid=reward-history-button]').click()")
+        wait_for(lambda: len(history()) == 1, 10, "the history asked for")
+        c.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
+
     def test_the_log_draws_the_newest_lines_that_fill_it_and_all_500_once_scrolled_toward_older_ones(self):
         wait_for(lambda: ts.on_path(self.client, "/main/train-ai"), 10, "the train page")
         # Container lines as the native side hands them to the page; the

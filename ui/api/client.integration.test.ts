@@ -9,7 +9,7 @@ import { type Localnet, startLocalnet } from "../test/localnet";
 import { configurePage } from "../test/signedInPage";
 import { installSigningBridge } from "../test/signingBridge";
 import { getAppConfig } from "./appConfig";
-import { post, requestTimeouts } from "./client";
+import { post, stallLimits } from "./client";
 import type { EnvConfig } from "./config";
 import { getErrorMessage } from "./errors";
 import { getMemberInfo } from "./memberInfo";
@@ -40,7 +40,7 @@ beforeEach(async () => {
   useAppStore.setState(initialAppState);
   bridge = installSigningBridge(net.env.SIGNING_KEY_ZEVA_AI_PRODUCTION);
   configure();
-  requestTimeouts.request = 30_000;
+  stallLimits.request = 30_000;
 });
 
 describe("the API client against localnet", () => {
@@ -115,7 +115,7 @@ describe("the API client against localnet", () => {
   });
 
   it("gives up on a server that never answers", async () => {
-    requestTimeouts.request = 800;
+    stallLimits.request = 800;
     await net.setFault("/v2/api/init/app-config", { hang: true });
     const started = Date.now();
     expect(getErrorMessage(await failure(getAppConfig()))).toBe("Request Timeout");

@@ -5,7 +5,7 @@
 import { QueryObserver } from "@tanstack/react-query";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 
-import { requestTimeouts } from "../api/client";
+import { stallLimits } from "../api/client";
 import { memberBalanceQueryOptions } from "../api/memberBalance";
 import { useAppStore } from "../state/appStore";
 import { initialJobState, jobOrderSchema, useJobStore } from "../state/jobStore";
@@ -19,7 +19,7 @@ import { jobTimings } from "./jobTimings";
 
 let net: Localnet;
 let stopShowingBalance = () => {};
-const saved = { timings: { ...jobTimings }, timeouts: { ...requestTimeouts } };
+const saved = { timings: { ...jobTimings }, limits: { ...stallLimits } };
 
 const shownBalance = () => useAppStore.getState().memberBalance;
 const logLines = () =>
@@ -36,7 +36,7 @@ afterAll(async () => {
 beforeEach(async () => {
   await net.reset();
   Object.assign(jobTimings, { successDelayMs: 0, pauseAfterJobMs: 0 });
-  requestTimeouts.request = 2000;
+  stallLimits.request = 2000;
   setJobModelSource(() => []);
   useJobStore.setState(initialJobState());
   await signInPage(net, {
@@ -53,14 +53,14 @@ beforeEach(async () => {
 afterEach(() => {
   stopShowingBalance();
   Object.assign(jobTimings, saved.timings);
-  Object.assign(requestTimeouts, saved.timeouts);
+  Object.assign(stallLimits, saved.limits);
 });
 
 describe("a completion credited by the network whose answer is lost", () => {
   it.each<[string, FaultSpec]>([
     ["answered 500", { status: 500 }],
     ["dropped", { drop: true }],
-    ["never answered within the request's time", { hang: true }],
+    ["never answered within the request's stall limit", { hang: true }],
   ])("%s: the job fails and the balance shown is the network's", async (_, fault) => {
     const order = jobOrderSchema.parse(await net.queueJob({ kind: "inline", reward: 1.25 }));
     await net.setFault("/api/v3/ai/complete-job", { ...fault, afterProcessing: true, times: 1 });
