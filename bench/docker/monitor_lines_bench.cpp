@@ -143,20 +143,24 @@ int main(int argc, char** argv) {
     const char* what;
     std::string_view tail;
   };
-  const sized_line lines[] = {{1, "", "\"}"},
-                              {8, "", "\"}"},
-                              {16, "", "\"}"},
-                              {16, ", 30 digits", R"(","n":123456789012345678901234567890})"}};
-  for (const bool line_feed : {true, false}) {
-    for (const auto& [mib, what, tail] : lines) {
-      int whole = 0;
-      const figures f = medians(result_line(mib * mebibyte, tail), line_feed, rounds, whole);
-      std::printf(
-          "%-12s %2zu MiB%-11s: wall %.3f s (%.1f ms/MiB), CPU %.3f s (%.1f ms/MiB), whole "
-          "%d/%d\n",
-          line_feed ? "with feed" : "without feed", mib, what, f.seconds,
-          1000 * (f.seconds - base.seconds) / mib, f.cpu, 1000 * (f.cpu - base.cpu) / mib, whole,
-          rounds);
+  const std::vector<sized_line> plain = {{1, "", "\"}"}, {8, "", "\"}"}, {16, "", "\"}"}};
+  const std::vector<sized_line> long_integer = {
+      {16, ", 30 digits", R"(","n":123456789012345678901234567890})"}};
+  // The line with the long integer comes last: the heap that one run leaves
+  // moves the next run's figures by as much as a third (the size from which
+  // malloc maps blocks of their own follows the blocks freed).
+  for (const auto& lines : {plain, long_integer}) {
+    for (const bool line_feed : {true, false}) {
+      for (const auto& [mib, what, tail] : lines) {
+        int whole = 0;
+        const figures f = medians(result_line(mib * mebibyte, tail), line_feed, rounds, whole);
+        std::printf(
+            "%-12s %2zu MiB%-11s: wall %.3f s (%.1f ms/MiB), CPU %.3f s (%.1f ms/MiB), whole "
+            "%d/%d\n",
+            line_feed ? "with feed" : "without feed", mib, what, f.seconds,
+            1000 * (f.seconds - base.seconds) / mib, f.cpu, 1000 * (f.cpu - base.cpu) / mib, whole,
+            rounds);
+      }
     }
   }
 }
