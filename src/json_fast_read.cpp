@@ -7,8 +7,8 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Where a value may start: after white space or a structural character.
-bool ends_token(char c) {
+// Whether a value may start after `c`: white space or a structural character.
+bool value_may_follow(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '[' || c == '{' || c == ',' ||
          c == ':';
 }
@@ -32,20 +32,22 @@ std::size_t string_end(std::string_view text, std::size_t open) {
 }
 
 // The text with ".0" after every integer past 64 bits, outside strings, so
-// that simdjson reads it as the same double; nothing when there is none.
+// that simdjson reads it as the same double; nothing when there is none. The
+// strings are closed: simdjson's first pass, over the whole text, saw to
+// that before its second refused a number.
 std::optional<std::string> big_integers_as_doubles(std::string_view text) {
   std::string out;
   std::size_t copied = 0;
-  bool token_start = true;
+  bool at_value_start = true;
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (c == '"') {
       i = string_end(text, i);
-      token_start = false;
+      at_value_start = false;
       continue;
     }
-    if (!token_start || (c != '-' && !is_digit(c))) {
-      token_start = ends_token(c);
+    if (!at_value_start || (c != '-' && !is_digit(c))) {
+      at_value_start = value_may_follow(c);
       ++i;
       continue;
     }
@@ -57,13 +59,14 @@ std::optional<std::string> big_integers_as_doubles(std::string_view text) {
         end == text.size() || (text[end] != '.' && text[end] != 'e' && text[end] != 'E');
     if (integer && end > first && text[first] != '0' &&
         past_64_bits(text.substr(first, end - first), negative)) {
+      // Room for simdjson's padding, so that it reads the copy where it is.
       if (out.empty()) out.reserve(text.size() + simdjson::SIMDJSON_PADDING + 64);
       out.append(text, copied, end - copied);
       out += ".0";
       copied = end;
     }
     i = end;
-    token_start = false;
+    at_value_start = false;
   }
   if (copied == 0) return std::nullopt;
   out.append(text, copied);
