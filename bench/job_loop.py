@@ -7,13 +7,19 @@ private Docker engine.
 2. BURST orders sent at once: all queued once, run one at a time, none lost;
    the wall time beyond the containers' own run time and the pauses
    (shortened to the periods below and subtracted), per job.
-3. A container printing about 20,000 lines/s for FLOOD_SECONDS: the largest
+3. The log drawn anew, RENDER_ROUNDS times: 500 lines at once, so that every
+   kept line is new, with the log at its newest line, scrolled to its
+   oldest, and at its newest in a column taller than 1,260 px (the page
+   zoomed out): the page's handling, update and layout until the lines
+   stand ("sync"), and the time until the frame after them has been painted.
+4. A container printing about 20,000 lines/s for FLOOD_SECONDS: the largest
    delay of a 10 ms page timer meanwhile (also apart for the job's start,
    the flood itself and the job's end), and whether the log holds the
    newest 500 lines.
 
 Prints one JSON line. Environment: JOBS (default 20), BURST (100),
-FLOOD_SECONDS (5), PARTS (default "single,burst,flood"), SHOW_LOG.
+RENDER_ROUNDS (20), FLOOD_SECONDS (5), PARTS (default
+"single,burst,render,flood"), SHOW_LOG.
 """
 
 import json
@@ -32,8 +38,9 @@ from train_session import dismiss_welcome  # noqa: E402
 
 JOBS = int(os.environ.get("JOBS", "20"))
 BURST = int(os.environ.get("BURST", "100"))
+RENDER_ROUNDS = int(os.environ.get("RENDER_ROUNDS", "20"))
 FLOOD_SECONDS = int(os.environ.get("FLOOD_SECONDS", "5"))
-PARTS = os.environ.get("PARTS", "single,burst,flood").split(",")
+PARTS = os.environ.get("PARTS", "single,burst,render,flood").split(",")
 PAUSE_MS, SUCCESS_MS = 100, 50
 PERIODS = job_loop_periods(ping=1000, poll=60000, pause=PAUSE_MS, success=SUCCESS_MS)
 MAKE_IMAGE = os.path.join(HERE, "..", "tests", "docker", "make_job_image.sh")
@@ -70,6 +77,42 @@ window.__lagTimer = setInterval(() => {
   last = now;
 }, 10);
 """
+
+LOG_COLUMN = "document.querySelector('[data-testid=job-log-column]')"
+# One round per entry of the log's scroll offsets: 500 lines of differing
+# lengths pushed as the native side pushes them and written at once, the
+# page's update awaited (its microtasks) and its layout forced; then the
+# next frame. Answers the times, and the rounds whose newest line was not
+# the one drawn at the bottom.
+RENDER = """
+const [offsets, done] = [arguments[0], arguments[arguments.length - 1]];
+const column = LOG_COLUMN;
+const afterFrame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+(async () => {
+  const out = { sync: [], frame: [], wrong: 0 };
+  for (const [round, offset] of offsets.entries()) {
+    column.scrollTop = offset;
+    await afterFrame();
+    await afterFrame();
+    const t0 = performance.now();
+    for (let i = 0; i < 500; i++) window.handleDockerLogs(`round ${round} line ${i} ` + "word ".repeat(i % 40));
+    window.__zevaJobLoop.state();
+    for (let i = 0; i < 4; i++) await Promise.resolve();
+    void column.scrollHeight;
+    const t1 = performance.now();
+    await afterFrame();
+    out.sync.push(t1 - t0);
+    out.frame.push(performance.now() - t0);
+    const newest = document.querySelector('[data-testid=job-logs] p');
+    if (offset === 0 && !newest?.textContent.startsWith(`[Docker] round ${round} line 499 `)) out.wrong++;
+  }
+  done(JSON.stringify(out));
+})();
+""".replace("LOG_COLUMN", LOG_COLUMN)
+
+
+def figures(values):
+    return {"median": round(statistics.median(values), 2), "max": round(max(values), 2)}
 
 
 def main():
@@ -152,9 +195,27 @@ def measure(engine, net):
                 "page_only_ms": round((last - first - runs - waits - removals - completions) / BURST, 2)}
 
         print(json.dumps(result), flush=True)
+        # 3. The log drawn anew, at its newest line and at its oldest.
+        if "render" in PARTS:
+            idle()
+            result["render_500_lines_ms"] = {}
+            # The last: the page zoomed out, so that the column is taller
+            # than 1,260 px (60 lines or more), as in a tall window.
+            for name, offset, zoom in (("at_newest", 0, ""), ("at_oldest", -100000, ""),
+                                       ("at_newest_tall_column", 0, "0.25")):
+                client.execute("document.body.style.zoom = arguments[0]", zoom)
+                times = json.loads(client.execute_async(RENDER, [offset] * RENDER_ROUNDS))
+                result["render_500_lines_ms"][name] = {
+                    "sync": figures(times["sync"][1:]), "frame": figures(times["frame"][1:]),
+                    "rounds": RENDER_ROUNDS, "newest_line_wrong": times["wrong"],
+                    "column_px": client.execute(f"return {LOG_COLUMN}.clientHeight"),
+                    "lines_drawn": client.execute(f"return {LOG_COLUMN}.querySelectorAll('p').length")}
+            client.execute("document.body.style.zoom = ''")
+            client.execute(f"{LOG_COLUMN}.scrollTop = 0")
+            print(json.dumps(result), flush=True)
         if "flood" not in PARTS:
             return
-        # 3. A container flooding the log.
+        # 4. A container flooding the log.
         order = net.send_order(kind="inline")["order"]
         wait_for(lambda: completed([order["id"]]), 60, "a warm-up job")
         client.execute(TIMER)

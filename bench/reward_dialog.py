@@ -3,14 +3,16 @@
 the real client against localnet: the member's history is 1,000 rewarded jobs
 over 60 days (a chart of 60 days), and the time runs from the click on the
 history button to the first frame after every row and the chart's bars are in
-the document (the table's rows in view, with the whole list's length). The
-first open comes as soon as the train page is there: it shows the history the
-page asks for once it has painted (or waits for that answer) and fetches it
-again behind it; a reopen shows what the query cache holds (and fetches it
-again behind it). Then the page is loaded again and the dialog opened a
-first time once the page has settled (3 s after it is there). The first
-install's welcome counts as dismissed. Run it a few times for several first
-opens.
+the document (the table's rows in view, with the whole list's length), and,
+where the loading animation shows, to the first frame after it is in the
+document. The dialog asks for the history only once it is open: a first open
+shows the loading animation over the chart built out of sight while the
+page was idle, then the record as it arrives; a reopen shows what the query
+cache holds (and fetches it again behind it). The first open comes as soon
+as the train page is there; then the page is loaded again and the dialog
+opened a first time once the page has settled (3 s after it is there). The
+first install's welcome counts as dismissed. Run it a few times for several
+first opens.
 
     ZEVA_BUILD_DIR=build bench/reward_dialog.py [reopens] [rows] [days]
 
@@ -33,6 +35,7 @@ OPEN = """
 const done = arguments[arguments.length - 1];
 const rows = arguments[0];
 let started = 0;
+let loading = null;
 const check = () => {
   // The table puts only the rows in view in the document and tells the
   // length of the whole list (a table without that count has every row in).
@@ -43,9 +46,13 @@ const check = () => {
   // A closed dialog stays in the document, out of sight.
   const body = document.querySelector('[data-testid=history-body]');
   const inSight = !!body && getComputedStyle(body).visibility === 'visible';
+  if (inSight && loading === null && body.querySelector('[role=progressbar]')) {
+    loading = -1;
+    requestAnimationFrame(() => (loading = performance.now() - started));
+  }
   if (inSight && listed >= rows && shown > 0 && bars > 0) {
     const inDocument = performance.now() - started;
-    requestAnimationFrame(() => done([inDocument, performance.now() - started]));
+    requestAnimationFrame(() => done([inDocument, performance.now() - started, loading]));
   }
   else requestAnimationFrame(check);
 };
@@ -59,15 +66,18 @@ const start = () => {
 start();
 """
 
-# When each open's rows and bars were all in the document, before the frame.
+# When each open's rows and bars were all in the document, before the frame;
+# when its loading animation was drawn (None: it did not show).
 IN_DOCUMENT = []
+LOADING = []
 
 CLOSE = "document.body.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}))"
 
 
 def open_ms(client, rows):
-    in_document, ms = client.execute_async(OPEN, rows, timeout=30)
+    in_document, ms, loading = client.execute_async(OPEN, rows, timeout=30)
     IN_DOCUMENT.append(in_document)
+    LOADING.append(None if loading is None or loading < 0 else round(loading, 1))
     client.execute(CLOSE)
     wait_for(lambda: client.execute(
         "const b = document.querySelector('[data-testid=history-body]'); return !b || getComputedStyle(b).visibility === 'hidden'"),
@@ -103,9 +113,12 @@ def main():
             "days": days,
             "first_open_ms": round(first, 1),
             "first_open_after_settling_ms": round(settled, 1),
+            "first_open_loading_shown_ms": LOADING[0],
+            "first_open_after_settling_loading_shown_ms": LOADING[-1],
             "reopen_ms_median": round(statistics.median(again), 1),
             "reopen_ms": [round(m, 1) for m in again],
             "in_document_ms": [round(m, 1) for m in IN_DOCUMENT],
+            "loading_shown_ms": LOADING,
             "load_average": os.getloadavg()[0],
         }))
     finally:

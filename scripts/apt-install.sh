@@ -24,11 +24,13 @@ if ! LC_ALL=C apt-get install -s --no-install-recommends "$@" >"$work/simulation
   cat "$work/simulation" >&2
   exit 1
 fi
-if grep -q '^Remv ' "$work/simulation"; then
+# apt's simulation writes a removal as Remv, or as Purg where its
+# configuration purges (APT::Get::Purge).
+if grep -Eq '^(Remv|Purg) ' "$work/simulation"; then
   # The records of the packages in the plan at their planned versions: the
   # candidates of those it installs, the installed ones of those it removes.
   mapfile -t installs < <(awk '$1 == "Inst" { print $2 }' "$work/simulation")
-  mapfile -t removes < <(sed -n 's/^Remv \([^ ]*\) \[\([^]]*\)\].*/\1=\2/p' "$work/simulation")
+  mapfile -t removes < <(sed -En 's/^(Remv|Purg) ([^ ]*) \[([^]]*)\].*/\2=\3/p' "$work/simulation")
   LC_ALL=C apt-cache show --no-all-versions "${installs[@]}" >"$work/records"
   LC_ALL=C apt-cache show "${removes[@]}" >>"$work/records"
   {

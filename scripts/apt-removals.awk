@@ -1,7 +1,7 @@
 # Says why apt would remove each installed package it removes to install
-# what set-up asks for. Reads apt-get's simulation (its Inst and Remv lines),
-# then the records of the packages named there at their planned versions
-# (apt-cache show), and prints a line a removed package:
+# what set-up asks for. Reads apt-get's simulation (its Inst lines and its
+# Remv or Purg ones), then the records of the packages named there at their
+# planned versions (apt-cache show), and prints a line a removed package:
 #   NAME: conflicts with OTHER, which set-up installs [for ASKED (path)]
 #   NAME: conflicts with OTHER, which apt installs with them
 #   NAME: needs OTHER, which would go too
@@ -68,7 +68,7 @@ function needs(p, q,    i, j) {
 
 FNR == NR {
   if ($1 == "Inst") { inst_order[++inst_count] = bare($2); installs[bare($2)] = 1 }
-  if ($1 == "Remv") remv_order[++remv_count] = bare($2)
+  if ($1 == "Remv" || $1 == "Purg") remv_order[++remv_count] = bare($2)
   next
 }
 /^Package:/ { package = bare(field_value($0)) }

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Whether the Docker engine at DOCKER_HOST answers, as the client will find
 it, and if not, what failed and what helps, in the client's own terms:
-permission denied on the engine's socket (the "docker" group), no engine at
+permission denied on the engine's socket (by what the socket and the
+folders on the way to it allow: join the socket's group, only its owner may
+use it, or a folder on the way that this user may not enter), no engine at
 the address (start one), anything else (the address cannot be reached).
 
 engine_probe.py [--timeout SECONDS] [HOST]; HOST defaults to DOCKER_HOST,
@@ -12,8 +14,12 @@ line saying what failed, and exits 1.
 import argparse
 import errno
 import getpass
+import grp
 import os
+import pathlib
+import pwd
 import socket
+import stat
 import sys
 
 ACCESS_DENIED = (errno.EACCES, errno.EPERM)
@@ -44,6 +50,81 @@ def ping(path, timeout):
     return f"it answered {status!r}" if status else "it closed the connection without an answer"
 
 
+def mode_allows(facts, uid, groups, bit):
+    """Whether the mode of the file of os.stat `facts` grants the access of
+    `bit` (4 read, 2 write, 1 search) to the user `uid` in `groups`, as the
+    kernel reads it without an access control list: the owner's bits for its
+    owner, else the group's for a member, else the others'. Root may do all."""
+    if uid == 0:
+        return True
+    if uid == facts.st_uid:
+        return bool(facts.st_mode & (bit << 6))
+    if facts.st_gid in groups:
+        return bool(facts.st_mode & (bit << 3))
+    return bool(facts.st_mode & bit)
+
+
+def name_of(lookup, number, field):
+    try:
+        return getattr(lookup(number), field)
+    except KeyError:
+        return str(number)
+
+
+def denial(path):
+    """Why the socket at `path` refuses this user, by what it and the folders
+    on the way to it allow, as the client finds it: ("folder", the first
+    folder from the root that this user may not enter), ("group", the
+    socket's group, when that group may write to it and this user is not its
+    owner), ("owner", its owner, when neither its group nor others may
+    write), else ("other", None): the modes let this user in."""
+    uid, groups = os.geteuid(), {os.getegid(), *os.getgroups()}
+    for folder in reversed(pathlib.PurePosixPath(os.getcwd(), path).parents):
+        try:
+            facts = os.stat(folder)
+        except OSError:
+            return ("other", None)
+        if not mode_allows(facts, uid, groups, 1):
+            return ("folder", str(folder))
+    try:
+        facts = os.stat(path)
+    except OSError:
+        return ("other", None)
+    group_writes, others_write = facts.st_mode & stat.S_IWGRP, facts.st_mode & stat.S_IWOTH
+    if mode_allows(facts, uid, groups, 2):
+        return ("other", None)
+    if group_writes and uid != facts.st_uid:
+        return ("group", name_of(grp.getgrgid, facts.st_gid, "gr_name"))
+    if not group_writes and not others_write:
+        return ("owner", name_of(pwd.getpwuid, facts.st_uid, "pw_name"))
+    return ("other", None)
+
+
+def access_advice(path):
+    """What helps where the socket at `path` refused this user."""
+    kind, name = denial(path)
+    denied = f"Permission denied on the Docker engine at {path}: "
+    if kind == "group":
+        return [
+            f'{denied}add this user to the "{name}" group, then sign out and sign in again:',
+            f"  sudo usermod -aG {name} {getpass.getuser()}",
+        ]
+    if kind == "owner":
+        return [
+            f'{denied}its socket lets in only its owner "{name}"; use the engine as that user, '
+            "or point DOCKER_HOST at an engine this user may use."
+        ]
+    if kind == "folder":
+        return [
+            f"{denied}this user may not enter the folder {name} on the way to it; point DOCKER_HOST "
+            "at an engine this user may reach."
+        ]
+    return [
+        f"{denied}the modes of its socket and of the folders on the way let this user in, so "
+        "something else refuses it (an access control list or a security module)."
+    ]
+
+
 def advice(host, timeout):
     """None when the engine answers, else the lines that say why not."""
     if not host.startswith("unix://"):
@@ -57,11 +138,7 @@ def advice(host, timeout):
     if failed is None:
         return None
     if isinstance(failed, OSError) and failed.errno in ACCESS_DENIED:
-        return [
-            f"Permission denied on the Docker engine at {path}: add this user to the "
-            '"docker" group, then sign out and sign in again:',
-            f"  sudo usermod -aG docker {getpass.getuser()}",
-        ]
+        return access_advice(path)
     if isinstance(failed, OSError) and failed.errno in NO_ENGINE:
         return [
             f"No Docker engine at {path}: {os.strerror(failed.errno)}.",

@@ -35,19 +35,22 @@ address)
   # leak checks are off for the client; one UBSan check is suppressed for
   # calls from JavaScriptCore (tests/ubsan_e2e.supp, with its reason). A report ends the client at once; it
   # goes to a log file, and any log fails the run even when the test did not
-  # notice the client's end.
+  # notice the client's end. The logs are shown when a test failed too: a
+  # client that a report ended is a window or an answer that never came.
   logs=$build/asan-e2e
   rm -rf "$logs"
   mkdir -p "$logs"
+  e2e_status=0
   ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:log_path=$logs/report" \
     UBSAN_OPTIONS="$UBSAN_OPTIONS:suppressions=$here/tests/ubsan_e2e.supp:log_path=$logs/report" \
     ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-    -R '^e2e\.(foundation|docker|account|plugins)$' "$@"
+    -R '^e2e\.(foundation|docker|account|plugins)$' "$@" || e2e_status=$?
   if compgen -G "$logs/report.*" >/dev/null; then
     cat "$logs"/report.*
     echo "sanitize.sh: AddressSanitizer reported in the end-to-end tests (logs in $logs)" >&2
     exit 1
   fi
+  exit "$e2e_status"
   ;;
 thread)
   build=${ZEVA_TSAN_BUILD_DIR:-$here/build-tsan}

@@ -1,5 +1,6 @@
 // The monitor on one long result line, {"status":"success","output":"AAA..."},
-// of 1, 8 and 16 MiB (the longest line), sent by a stand-in engine in frames
+// of 1, 8 and 16 MiB (the longest line), and one of 16 MiB that also holds
+// an integer of 30 digits (past 64 bits), sent by a stand-in engine in frames
 // of 32 KiB as a real engine sends a job's output, with and without its line
 // feed; the attach stays open, so the line is taken as it arrives, not at
 // the output's end. Each figure is the median over the rounds of the run
@@ -17,6 +18,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/asio/co_spawn.hpp>
@@ -54,9 +56,9 @@ class dropping_window : public shell::window {
   std::string m_label = "main";
 };
 
-std::string result_line(std::size_t size) {
-  const std::string head = R"({"status":"success","output":")", tail = "\"}";
-  return head + std::string(size - head.size() - tail.size(), 'A') + tail;
+std::string result_line(std::size_t size, std::string_view tail = "\"}") {
+  const std::string head = R"({"status":"success","output":")";
+  return head + std::string(size - head.size() - tail.size(), 'A') + std::string(tail);
 }
 
 // One attach frame per piece of at most frame_size bytes.
@@ -136,15 +138,29 @@ int main(int argc, char** argv) {
   int ignored = 0;
   const figures base = medians(R"({"status":"success","output":1})", true, rounds, ignored);
   std::printf("a short line: wall %.3f s, CPU %.3f s\n", base.seconds, base.cpu);
-  for (const bool line_feed : {true, false}) {
-    for (const std::size_t mib : {1, 8, 16}) {
-      int whole = 0;
-      const figures f = medians(result_line(mib * mebibyte), line_feed, rounds, whole);
-      std::printf(
-          "%-12s %2zu MiB: wall %.3f s (%.1f ms/MiB), CPU %.3f s (%.1f ms/MiB), whole %d/%d\n",
-          line_feed ? "with feed" : "without feed", mib, f.seconds,
-          1000 * (f.seconds - base.seconds) / mib, f.cpu, 1000 * (f.cpu - base.cpu) / mib, whole,
-          rounds);
+  struct sized_line {
+    std::size_t mib;
+    const char* what;
+    std::string_view tail;
+  };
+  const std::vector<sized_line> plain = {{1, "", "\"}"}, {8, "", "\"}"}, {16, "", "\"}"}};
+  const std::vector<sized_line> long_integer = {
+      {16, ", 30 digits", R"(","n":123456789012345678901234567890})"}};
+  // The line with the long integer comes last: the heap that one run leaves
+  // moves the next run's figures by as much as a third (the size from which
+  // malloc maps blocks of their own follows the blocks freed).
+  for (const auto& lines : {plain, long_integer}) {
+    for (const bool line_feed : {true, false}) {
+      for (const auto& [mib, what, tail] : lines) {
+        int whole = 0;
+        const figures f = medians(result_line(mib * mebibyte, tail), line_feed, rounds, whole);
+        std::printf(
+            "%-12s %2zu MiB%-11s: wall %.3f s (%.1f ms/MiB), CPU %.3f s (%.1f ms/MiB), whole "
+            "%d/%d\n",
+            line_feed ? "with feed" : "without feed", mib, what, f.seconds,
+            1000 * (f.seconds - base.seconds) / mib, f.cpu, 1000 * (f.cpu - base.cpu) / mib, whole,
+            rounds);
+      }
     }
   }
 }

@@ -23,6 +23,9 @@ export type FaultSpec = {
   drop?: boolean;
   // Answer 200 with a body that is not JSON.
   malformed?: boolean;
+  // Network API: a successful reply's `data` with these fields replaced (a
+  // reward answered as text, say); the request's work is done as usual.
+  dataFields?: Record<string, unknown>;
   // Network API and sign-in: do the request's work first (a job is credited,
   // a token issued) and only then play status/hang/drop/malformed, as when
   // a reply is lost. Otherwise the fault takes the place of the work.
@@ -36,6 +39,12 @@ export type FaultSpec = {
   // Registry: answer blobs 404; cut the connection halfway through a blob.
   blob404?: boolean;
   dropMidBlob?: boolean;
+  // Network API: read the request's body at this steady rate, as a slow
+  // link carries it; stop reading it after this many bytes, as a link that
+  // stops moving, the connection then open until localnet resets or stops
+  // or the faults are cleared.
+  readBytesPerSecond?: number;
+  stallAfterBytes?: number;
   // How many times it applies (absent: until cleared).
   times?: number;
 };
@@ -52,12 +61,15 @@ const KNOWN_KEYS = new Set([
   "drop",
   "malformed",
   "afterProcessing",
+  "dataFields",
   "refuseAuth",
   "dropSocket",
   "malformedOrder",
   "duplicateOrder",
   "blob404",
   "dropMidBlob",
+  "readBytesPerSecond",
+  "stallAfterBytes",
   "times",
 ]);
 
@@ -71,6 +83,18 @@ export function validateFault(spec: Record<string, unknown>): string | null {
   }
   if (spec.delayMs !== undefined && (typeof spec.delayMs !== "number" || spec.delayMs < 0 || spec.delayMs > 600000)) {
     return "delayMs must be 0 to 600000";
+  }
+  if (
+    spec.dataFields !== undefined &&
+    (spec.dataFields === null || typeof spec.dataFields !== "object" || Array.isArray(spec.dataFields))
+  ) {
+    return "dataFields must be an object";
+  }
+  if (spec.readBytesPerSecond !== undefined && (typeof spec.readBytesPerSecond !== "number" || !(spec.readBytesPerSecond > 0))) {
+    return "readBytesPerSecond must be above 0";
+  }
+  if (spec.stallAfterBytes !== undefined && (!Number.isInteger(spec.stallAfterBytes) || (spec.stallAfterBytes as number) < 0)) {
+    return "stallAfterBytes must be a whole number of bytes";
   }
   if (spec.times !== undefined && (!Number.isInteger(spec.times) || (spec.times as number) < 1))
     return "times must be at least 1";

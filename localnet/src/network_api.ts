@@ -5,10 +5,11 @@ import express, { type Request, type Response, type Router } from "express";
 import { timeAnswer } from "./answer_time.ts";
 import type { Context } from "./context.ts";
 import { checkEnvelope, isAnything, isExactly, isNonEmptyText, isText, type CallerKey, type Fields } from "./envelope_checks.ts";
-import { playTakeover, takesOver } from "./faults.ts";
+import { type Fault, playTakeover, takesOver } from "./faults.ts";
 import { bearerToken, checkHeaders } from "./header_checks.ts";
 import { readMultipart } from "./multipart.ts";
 import * as handlers from "./network_handlers.ts";
+import { readBodySlowly, slowsBody } from "./slow_body.ts";
 import { nextSeq, pushBounded, type RequestRecord } from "./state.ts";
 
 export type Reply = { status: number; data?: unknown; message?: string };
@@ -108,7 +109,7 @@ function jsonFields(raw: Buffer): Fields | string {
   return Object.entries(value as Record<string, unknown>);
 }
 
-async function serve(endpoint: Endpoint, ctx: Context, req: Request, res: Response): Promise<void> {
+async function serve(endpoint: Endpoint, ctx: Context, fault: Fault | null, req: Request, res: Response): Promise<void> {
   const raw: Buffer = Buffer.isBuffer(req.body) ? req.body : Buffer.alloc(0);
   const record: RequestRecord = {
     seq: nextSeq(ctx.state),
@@ -125,7 +126,7 @@ async function serve(endpoint: Endpoint, ctx: Context, req: Request, res: Respon
   };
   pushBounded(ctx.state.requests, record);
   timeAnswer(record, res);
-  const fault = ctx.faults.take(endpoint.path);
+  const dataFields = fault?.dataFields;
   if (fault) record.problems.push(`fault ${JSON.stringify({ ...fault, hits: undefined })}`);
   await ctx.faults.before(fault);
   if (takesOver(fault) && !fault.afterProcessing) {
@@ -142,7 +143,13 @@ async function serve(endpoint: Endpoint, ctx: Context, req: Request, res: Respon
     playTakeover(fault, res, ctx.faults);
     return;
   }
-  send(res, verdict);
+  send(res, withDataFields(verdict, dataFields));
+}
+
+function withDataFields(reply: Reply, fields: Record<string, unknown> | undefined): Reply {
+  const { data } = reply;
+  if (!fields || reply.status < 200 || reply.status >= 300 || data === null || typeof data !== "object") return reply;
+  return { ...reply, data: { ...(data as Record<string, unknown>), ...fields } };
 }
 
 async function judge(endpoint: Endpoint, ctx: Context, req: Request, raw: Buffer, record: RequestRecord): Promise<Reply> {
@@ -196,8 +203,17 @@ export function networkRouter(ctx: Context): Router {
   const router = express.Router();
   const raw = express.raw({ type: () => true, limit: "256mb" });
   for (const endpoint of ENDPOINTS) {
-    router.post(endpoint.path, raw, (req, res, next) => {
-      serve(endpoint, ctx, req, res).catch(next);
+    router.post(endpoint.path, (req, res, next) => {
+      const fault = ctx.faults.take(endpoint.path);
+      const answer = () => serve(endpoint, ctx, fault, req, res).catch(next);
+      if (!slowsBody(fault)) {
+        raw(req, res, (error?: unknown) => (error ? next(error) : void answer()));
+        return;
+      }
+      readBodySlowly(req, fault, ctx.faults).then((body) => {
+        req.body = body;
+        return answer();
+      }, next);
     });
   }
   return router;

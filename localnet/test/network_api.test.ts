@@ -351,6 +351,24 @@ describe("endpoints", () => {
     assert.ok(!(again instanceof Error) && again.status === 409);
   });
 
+  test("a body read at a steady rate is answered once read; a stalled one until the faults are cleared", async () => {
+    // Blanks after the JSON text: signed, sent and read as part of the body.
+    const text = JSON.stringify(envelope()) + " ".repeat(200_000);
+    const send = () => post(base, s(), "/v2/api/init/app-config", {}, { text }).catch((e: Error) => e);
+    await control("PUT", "/faults", { target: "/v2/api/init/app-config", readBytesPerSecond: 400_000, times: 1 });
+    const started = Date.now();
+    const slow = await send();
+    assert.ok(!(slow instanceof Error) && slow.status === 200);
+    assert.ok(Date.now() - started >= 450, `answered after ${Date.now() - started} ms`);
+    await control("PUT", "/faults", { target: "/v2/api/init/app-config", stallAfterBytes: 1000, times: 1 });
+    let settled = false;
+    const stalled = send().finally(() => (settled = true));
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(settled, false);
+    await control("DELETE", "/faults");
+    assert.ok((await stalled) instanceof Error);
+  });
+
   test("an upload signed over its form instead of {} is refused", async () => {
     const token = (await control("POST", "/tokens", {})).accessToken;
     const form = new FormData();

@@ -80,6 +80,18 @@ describe("HTTP fault switches", () => {
     assert.ok(!(ok instanceof Error) && ok.status === 200, "the fault applied once");
   });
 
+  test("fields of a successful reply's data replaced, once", async () => {
+    const plain = await send();
+    assert.ok(!(plain instanceof Error) && plain.status === 200);
+    await control("PUT", "/faults", { target: path, dataFields: { ENV: 7, added: "x" }, times: 1 });
+    const replaced = await send();
+    assert.ok(!(replaced instanceof Error) && replaced.status === 200);
+    assert.deepEqual(replaced.body.data, { ...(plain.body.data as object), ENV: 7, added: "x" });
+    const after = await send();
+    assert.ok(!(after instanceof Error));
+    assert.deepEqual(after.body.data, plain.body.data);
+  });
+
   test("a delay, a dropped connection and a hang", async () => {
     await control("PUT", "/faults", { target: path, delayMs: 400, times: 1 });
     const started = Date.now();

@@ -5,6 +5,7 @@
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
 
+#include "json_fast_read.hpp"
 #include "shell/core/json_text.hpp"
 
 namespace app_util {
@@ -72,6 +73,10 @@ line_facts read_line(std::string_view line) {
   // The reader skips a byte-order mark at the start, which neither JSON nor
   // the page's JSON.parse allows: such a line is text.
   if (line.starts_with("\xEF\xBB\xBF")) return {};
+  // The reader takes a NUL byte for the end of the text, as a C string ends,
+  // and reads no further; JSON has none (a string writes it \u0000), and in
+  // the page's script one would be a syntax error.
+  if (line.find('\0') != std::string_view::npos) return {};
   line_reader reader;
   const bool json = nlohmann::json::sax_parse(line.begin(), line.end(), &reader,
                                               nlohmann::json::input_format_t::json, true);
@@ -171,14 +176,14 @@ bool write_cut(simdjson::dom::element value, std::string& out) {
   return out.size() <= shown_line_bytes;
 }
 
-// Nothing when simdjson cannot tell: a number it refuses (an integer past 64
-// bits), or nesting near the limit, which it counts one deeper for a value
-// inside the innermost array; the full reader decides then.
+// Nothing when simdjson cannot tell: a number it refuses, or nesting near
+// the limit, which it counts one deeper for a value inside the innermost
+// array; the full reader decides then.
 std::optional<long_line_facts> read_long_line(std::string_view line) {
   if (line.starts_with("\xEF\xBB\xBF")) return long_line_facts{};
   simdjson::dom::parser parser;
   if (parser.allocate(line.size(), max_depth) != simdjson::SUCCESS) return std::nullopt;
-  auto parsed = parser.parse(line.data(), line.size());
+  auto parsed = read_json_fast(parser, line);
   if (parsed.error() == simdjson::NUMBER_ERROR || parsed.error() == simdjson::DEPTH_ERROR) {
     return std::nullopt;
   }

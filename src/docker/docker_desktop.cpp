@@ -102,7 +102,9 @@ class set_up_turn {
 // nothing, with the advice, when a start cannot help.
 status start_after_failed_ping(const std::string& host, docker::engine_fault fault,
                                const std::string& detail) {
-  if (fault == docker::engine_fault::access_denied) return fail(engine_access_advice(host));
+  if (fault == docker::engine_fault::access_denied) {
+    return fail(engine_access_advice(host, engine_denial_at(host)));
+  }
   if (fault == docker::engine_fault::other && !docker_desktop::install_location()) {
     return fail(engine_unreachable_advice(host, detail));
   }

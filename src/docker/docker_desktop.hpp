@@ -36,8 +36,9 @@ using engine_ping = std::function<boost::asio::awaitable<docker::engine_result<s
 // answers its outcome. Fails with "Failed to get home directory: {error}" or
 // "[Docker] Failed to start Docker: {reason}", the reason by what kept the
 // ping from the engine:
-// - the engine refuses this user: `engine_access_advice`, and nothing is
-//   started, since no start gives access;
+// - the engine refuses this user: `engine_access_advice` with what its
+//   socket and the folders on the way allow (`engine_denial_at`), and
+//   nothing is started, since no start gives access;
 // - an engine that is not there (no socket, nothing listening): as
 //   `start_docker_desktop` fails;
 // - anything else: as `start_docker_desktop` fails where Docker Desktop is

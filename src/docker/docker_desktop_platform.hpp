@@ -1,7 +1,7 @@
 // What Docker Desktop set-up needs from the operating system: where Docker
-// Desktop is installed, whether an engine that runs without it is, who may
-// use the engine, the user's profile folder, where its settings lie, and
-// starting its program. One implementation file per platform.
+// Desktop is installed, whether an engine that runs without it is, the
+// user's profile folder, where its settings lie, and starting its program.
+// One implementation file per platform.
 #pragma once
 
 #include <optional>
@@ -21,10 +21,6 @@ std::optional<std::string> install_location();
 // the PATH and in the system's sbin folders); on Windows the engine is Docker
 // Desktop's, so never.
 bool engine_installed();
-
-// The group whose members may use the engine's socket or pipe: "docker" on
-// Linux, "docker-users" on Windows.
-std::string engine_access_group();
 
 // The user's profile (home) folder; fails with "unknown path".
 result<std::string> profile_folder();

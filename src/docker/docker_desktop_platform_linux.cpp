@@ -49,8 +49,6 @@ bool engine_installed() {
   return false;
 }
 
-std::string engine_access_group() { return "docker"; }
-
 result<std::string> profile_folder() {
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home);
   std::string buffer(16384, '\0');

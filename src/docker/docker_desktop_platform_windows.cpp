@@ -56,8 +56,6 @@ std::optional<std::string> install_location() {
 
 bool engine_installed() { return false; }
 
-std::string engine_access_group() { return "docker-users"; }
-
 result<std::string> profile_folder() {
   PWSTR path = nullptr;
   if (SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &path) != S_OK) {

@@ -46,6 +46,8 @@ bool same_device(const display_adapter& adapter, const nvml_device& device) {
 
 constexpr std::uint64_t mib(std::uint64_t bytes) { return bytes >> 20; }
 
+bool names_nvidia(const std::string& name) { return name.find("NVIDIA") != std::string::npos; }
+
 // The library's memory and load in place of what `gpu` holds, where it gave them.
 void take_device_figures(GpuInfo& gpu, const nvml_device& device) {
   if (device.total_memory_bytes && device.used_memory_bytes) {
@@ -85,11 +87,15 @@ gpu_facts merge_gpu_facts(const std::vector<display_adapter>& adapters,
   gpu_facts facts;
   for (std::size_t a = 0; a < adapters.size(); ++a) {
     const display_adapter& adapter = adapters[a];
-    GpuInfo gpu{adapter.name, mib(adapter.dedicated_memory_bytes), 0, 0, false};
+    // Once the library starts, an adapter that names an NVIDIA card is one,
+    // whatever devices the library lists: after a driver update it may list
+    // none until the machine restarts.
+    GpuInfo gpu{adapter.name, mib(adapter.dedicated_memory_bytes), 0, 0,
+                devices.has_value() && names_nvidia(adapter.name)};
     if (paired[a]) {
       const nvml_device& device = (*devices)[*paired[a]];
       if (!device.name.empty()) gpu.name = device.name;
-      gpu.is_nvidia = gpu.name.find("NVIDIA") != std::string::npos;
+      gpu.is_nvidia = gpu.is_nvidia || names_nvidia(gpu.name);
       take_device_figures(gpu, device);
     }
     facts.gpus.push_back(std::move(gpu));
@@ -103,7 +109,9 @@ gpu_facts merge_gpu_facts(const std::vector<display_adapter>& adapters,
     take_device_figures(gpu, device);
     facts.gpus.push_back(std::move(gpu));
   }
-  if (devices) {
+  // A call that lists nothing offers the flag nothing, as one whose library
+  // did not start.
+  if (devices && !facts.gpus.empty()) {
     bool any = false;
     for (const auto& gpu : facts.gpus) any = any || gpu.is_nvidia;
     facts.nvidia = any;

@@ -27,10 +27,12 @@ struct gpu_facts {
 // Pairs each adapter with the library device on the same PCI bus (by name
 // where either side lacks a bus id), each device with at most one adapter;
 // then each NVIDIA adapter left without a bus id with the next device left.
-// A paired adapter takes the library's name, memory and load; it is an NVIDIA
-// GPU when its name contains "NVIDIA". A device paired with no adapter
-// follows the adapters, in the library's order, with the library's name,
-// memory and load, as an NVIDIA GPU. The flag is true when any entry is one.
+// A paired adapter takes the library's name, memory and load. Once the
+// library has started, an adapter is an NVIDIA GPU when its own name or the
+// library's for it contains "NVIDIA", paired or not. A device paired with no
+// adapter follows the adapters, in the library's order, with the library's
+// name, memory and load, as an NVIDIA GPU. The flag is true when any entry is
+// one; it has no value when the library did not start or nothing is listed.
 gpu_facts merge_gpu_facts(const std::vector<display_adapter>& adapters,
                           const std::optional<std::vector<nvml_device>>& devices);
 

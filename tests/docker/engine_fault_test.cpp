@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -179,50 +180,116 @@ TEST_F(EngineFault, EachFailureIsToldForWhatItIs) {
   unix_socket silent_socket(silent, true);
   fs::permissions(silent, fs::perms::all);
 
+  // Owned by another user or group: only root can hand a file over, so
+  // these rows need a test run as root (whose child is then nobody).
+  const bool as_root = geteuid() == 0;
+  const passwd* daemon_user = getpwnam("daemon");
+  const group* daemon_group = getgrnam("daemon");
+  ASSERT_TRUE(!as_root || (daemon_user != nullptr && daemon_group != nullptr));
+
+  const fs::path grouped = m_root / "grouped.sock";
+  unix_socket grouped_socket(grouped, true);
+  fs::permissions(grouped, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::group_write);
+
+  const fs::path owned = m_root / "owned.sock";
+  unix_socket owned_socket(owned, true);
+  fs::permissions(owned, fs::perms::owner_read | fs::perms::owner_write);
+
+  // A rootless engine under another user's runtime folder.
+  const fs::path runtime = m_root / "run" / "user" / "1";
+  fs::create_directories(runtime);
+  const fs::path rootless = runtime / "docker.sock";
+  unix_socket rootless_socket(rootless, true);
+  fs::permissions(rootless, fs::perms::all);
+  fs::permissions(runtime, fs::perms::owner_all);
+  if (as_root) {
+    ASSERT_EQ(chown(grouped.c_str(), 0, daemon_group->gr_gid), 0);
+    ASSERT_EQ(chown(owned.c_str(), daemon_user->pw_uid, 0), 0);
+    ASSERT_EQ(chown(runtime.c_str(), daemon_user->pw_uid, daemon_user->pw_gid), 0);
+  }
+
   bound_tcp_port tcp;
   const std::string tcp_host = "tcp://127.0.0.1:" + std::to_string(tcp.port);
 
-  const std::string access_advice =
-      "add this user to the \"docker\" group, then sign out and "
-      "sign in again";
   const std::string no_start =
       "Docker Engine is installed but not running: start it with \"sudo systemctl start "
       "docker\"";
   struct row {
     const char* what;
     std::string host;
-    std::string cause;
-    std::string address;
+    nlohmann::ordered_json problem;
     std::string ping;    // after "Docker is not running: "
     std::string reason;  // after "[Docker] Failed to start Docker: "
+    bool needs_root = false;
   };
   const auto cannot_connect = [](const fs::path& path, const char* why) {
     return "Cannot connect to the Docker engine at unix://" + path.string() + ": " + why;
   };
-  const row rows[] = {
-      {"no socket at the path", "unix://" + absent.string(), "no-engine", absent.string(),
+  const auto denied = [](const fs::path& path, const nlohmann::ordered_json& denial) {
+    nlohmann::ordered_json problem = {{"cause", "access-denied"}, {"address", path.string()}};
+    problem.update(denial);
+    return problem;
+  };
+  const auto denied_because = [](const fs::path& path, const std::string& cure) {
+    return "Permission denied on the Docker engine at " + path.string() + ": " + cure;
+  };
+  const auto engine_at = [](const fs::path& path, const char* cause) {
+    return nlohmann::ordered_json{{"cause", cause}, {"address", path.string()}};
+  };
+  // The owner of the files this test makes: root, or the user it runs as.
+  const std::string maker = getpwuid(geteuid())->pw_name;
+  const std::vector<row> all_rows = {
+      {"no socket at the path", "unix://" + absent.string(), engine_at(absent, "no-engine"),
        cannot_connect(absent, "No such file or directory"), no_start},
-      {"a socket nobody listens on", "unix://" + unheard.string(), "no-engine", unheard.string(),
+      {"a socket nobody listens on", "unix://" + unheard.string(), engine_at(unheard, "no-engine"),
        cannot_connect(unheard, "Connection refused"), no_start},
-      {"a socket this user may not open", "unix://" + locked.string(), "access-denied",
-       locked.string(), cannot_connect(locked, "Permission denied"),
-       "Permission denied on the Docker engine at " + locked.string() + ": " + access_advice},
-      {"a socket in a folder this user may not enter", "unix://" + behind.string(), "access-denied",
-       behind.string(), cannot_connect(behind, "Permission denied"),
-       "Permission denied on the Docker engine at " + behind.string() + ": " + access_advice},
+      {"a socket that lets nobody in", "unix://" + locked.string(),
+       denied(locked, {{"denial", "owner"}, {"owner", maker}}),
+       cannot_connect(locked, "Permission denied"),
+       denied_because(locked, "its socket lets in only its owner \"" + maker +
+                                  "\"; use the engine as that user, or point DOCKER_HOST at an "
+                                  "engine this user may use")},
+      {"a socket in a folder this user may not enter", "unix://" + behind.string(),
+       denied(behind, {{"denial", "folder"}, {"folder", shut.string()}}),
+       cannot_connect(behind, "Permission denied"),
+       denied_because(behind, "this user may not enter the folder " + shut.string() +
+                                  " on the way to it; point DOCKER_HOST at an engine this user "
+                                  "may reach")},
+      {"a socket that lets its group in", "unix://" + grouped.string(),
+       denied(grouped, {{"denial", "group"}, {"group", "daemon"}}),
+       cannot_connect(grouped, "Permission denied"),
+       denied_because(grouped,
+                      "add this user to the \"daemon\" group, then sign out and sign in again"),
+       true},
+      {"a socket that lets in its owner alone", "unix://" + owned.string(),
+       denied(owned, {{"denial", "owner"}, {"owner", "daemon"}}),
+       cannot_connect(owned, "Permission denied"),
+       denied_because(owned,
+                      "its socket lets in only its owner \"daemon\"; use the engine as that user, "
+                      "or point DOCKER_HOST at an engine this user may use"),
+       true},
+      {"a socket every user may use in another user's folder of mode 0700",
+       "unix://" + rootless.string(),
+       denied(rootless, {{"denial", "folder"}, {"folder", runtime.string()}}),
+       cannot_connect(rootless, "Permission denied"),
+       denied_because(rootless, "this user may not enter the folder " + runtime.string() +
+                                    " on the way to it; point DOCKER_HOST at an engine this user "
+                                    "may reach"),
+       true},
       {"a socket that takes the connection and never answers", "unix://" + silent.string(),
-       "unreachable", silent.string(), "Timeout error",
+       engine_at(silent, "unreachable"), "Timeout error",
        "The Docker engine at " + silent.string() + " cannot be reached: Timeout error"},
-      {"a tcp address on loopback", tcp_host, "unreachable", tcp_host,
+      {"a tcp address on loopback", tcp_host,
+       nlohmann::ordered_json{{"cause", "unreachable"}, {"address", tcp_host}},
        "Unsupported Docker host " + tcp_host + ": only unix:// addresses work here",
        "The Docker engine at " + tcp_host + " cannot be reached: Unsupported Docker host " +
            tcp_host + ": only unix:// addresses work here"},
   };
-  for (const auto& r : rows) {
+  for (const auto& r : all_rows) {
+    if (r.needs_root && !as_root) continue;
     const told got = ask_as_unprivileged_user(r.host);
-    const nlohmann::ordered_json problem = {
-        {"cause", r.cause}, {"address", r.address}, {"group", "docker"}};
-    EXPECT_EQ(got.problem, problem.dump()) << r.what;
+    EXPECT_EQ(got.problem, r.problem.dump()) << r.what;
     EXPECT_EQ(got.ping, "Docker is not running: " + r.ping) << r.what;
     EXPECT_EQ(got.set_up, "[Docker] Failed to start Docker: " + r.reason) << r.what;
   }

@@ -272,9 +272,12 @@ TEST_F(DockerDesktop, EngineAnswers) {
 // system starts.
 TEST_F(DockerDesktop, EngineSilentAdviceFitsTheFailure) {
   using docker::engine_fault;
+  // No socket lies at the stand-in's address, so no mode there explains the
+  // refusal (the socket's own table is docker_engine_fault_test).
   const std::string access =
-      "Permission denied on the Docker engine at /run/zeva-test/docker.sock: add this user to "
-      "the \"docker\" group, then sign out and sign in again";
+      "Permission denied on the Docker engine at /run/zeva-test/docker.sock: the modes of its "
+      "socket and of the folders on the way let this user in, so something else refuses it (an "
+      "access control list or a security module)";
   const std::string unreachable =
       "The Docker engine at /run/zeva-test/docker.sock cannot be reached: Timeout error";
   const std::string systemctl =

@@ -86,6 +86,11 @@ TEST(OutputLines, AWholeResultLineIsOneJsonValueThatPassesTheSuccessTest) {
       {R"({"status":"running","output":1})", false},
       {"output status success", false},
       {"{\"status\":\"success\",\"output\":\"caf\xC3", false},
+      {R"({"status":"success","output":123456789012345678901234567890})", true},
+      // A NUL byte is no white space.
+      {std::string(R"({"status":"success","output":1})") + '\0', false},
+      {std::string(R"({"status":"success","output":123456789012345678901234567890})") + '\0',
+       false},
   };
   for (const auto& [bytes, whole] : cases)
     EXPECT_EQ(docker::is_whole_result_line(bytes), whole) << bytes;
@@ -126,6 +131,7 @@ TEST(OutputLines, ALineGrownPieceByPieceIsTakenWhenItClosesAWholeResult) {
         "}"},
        0},
       {"closed, then blanks only", {R"({"status":"success","output":1})", " "}, 1},
+      {"closed, then a NUL", {std::string(R"({"status":"success","output":1})") + '\0'}, 0},
       {"not JSON though it closes", {R"({"status":"success","output":})"}, 0},
       {"a number first", {R"(1 {"status":"success","output":1})"}, 0},
       {"still open", {R"({"status":"success","output":"}")", R"(,"more":[)"}, 0},

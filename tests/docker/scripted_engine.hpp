@@ -2,7 +2,7 @@
 // a script: create, start, an attach whose raw bytes the test chooses, and
 // the inspect answer, and pings. Used for streams a real engine never sends
 // (garbage or truncated frames), for exact inspect records and for the API
-// versions that engines name.
+// versions that engines name and refuse.
 #pragma once
 
 #include <poll.h>
@@ -10,15 +10,25 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace docker_test {
+
+// An answer to an unversioned ping.
+struct ping_answer {
+  std::string status = "200 OK";
+  std::string api_version{};  // the API-Version header, none when empty
+  std::string body = "OK";
+};
 
 struct engine_script {
   std::string attach_bytes{};     // sent right after the 101 head
@@ -41,6 +51,12 @@ struct engine_script {
   std::string inspect_body = R"({"State":{"Running":true,"Status":"running","ExitCode":0}})";
   // Sent as the API-Version header of every answer, unless empty.
   std::string api_version{};
+  // The answers to the unversioned pings in turn, the last one repeated;
+  // when empty, "200 OK" with api_version.
+  std::vector<ping_answer> unversioned_pings{};
+  // A request naming a lower version is refused as engines refuse it (400,
+  // "client version ... is too old"), unless empty.
+  std::string minimum_api_version{};
 };
 
 class scripted_engine {
@@ -128,10 +144,37 @@ class scripted_engine {
   }
 
   std::string json_answer(const std::string& status, const std::string& body) const {
+    return json_answer(status, body, m_script.api_version);
+  }
+  static std::string json_answer(const std::string& status, const std::string& body,
+                                 const std::string& api_version) {
     std::string version;
-    if (!m_script.api_version.empty()) version = "API-Version: " + m_script.api_version + "\r\n";
+    if (!api_version.empty()) version = "API-Version: " + api_version + "\r\n";
     return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\n" + version +
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  }
+
+  // (major, minor) of "1.41"; (0, 0) for any other text.
+  static std::pair<unsigned, unsigned> version_numbers(const std::string& text) {
+    unsigned major = 0, minor = 0;
+    if (std::sscanf(text.c_str(), "%u.%u", &major, &minor) != 2) return {0, 0};
+    return {major, minor};
+  }
+
+  // The version a request line names ("GET /v1.41/_ping HTTP/1.1"), empty
+  // for none.
+  static std::string named_version(const std::string& line) {
+    auto at = line.find(" /v");
+    if (at == std::string::npos) return {};
+    auto end = line.find('/', at + 3);
+    return end == std::string::npos ? std::string() : line.substr(at + 3, end - at - 3);
+  }
+
+  ping_answer next_unversioned_ping() {
+    std::lock_guard lock(m_mutex);
+    const auto& pings = m_script.unversioned_pings;
+    if (pings.empty()) return {.api_version = m_script.api_version};
+    return pings[std::min(m_unversioned_pings++, pings.size() - 1)];
   }
 
   void serve(int connection) {
@@ -141,7 +184,18 @@ class scripted_engine {
       std::lock_guard lock(m_mutex);
       m_request_lines.push_back(line);
     }
-    if (!m_script.stall_on.empty() && line.find(m_script.stall_on) != std::string::npos) {
+    const std::string named = named_version(line);
+    if (line.starts_with("GET /_ping ")) {
+      auto answer = next_unversioned_ping();
+      send_all(connection, json_answer(answer.status, answer.body, answer.api_version));
+    } else if (!named.empty() && !m_script.minimum_api_version.empty() &&
+               version_numbers(named) < version_numbers(m_script.minimum_api_version)) {
+      send_all(connection, json_answer("400 Bad Request",
+                                       R"({"message":"client version )" + named +
+                                           " is too old. Minimum supported API version is " +
+                                           m_script.minimum_api_version +
+                                           R"(, please upgrade your client to a newer version"})"));
+    } else if (!m_script.stall_on.empty() && line.find(m_script.stall_on) != std::string::npos) {
       stall(connection);
     } else if (m_script.removal_ends_attach && line.starts_with("DELETE ")) {
       m_removed = true;
@@ -199,7 +253,8 @@ class scripted_engine {
   std::thread m_acceptor;
   std::vector<std::thread> m_connections;
   mutable std::mutex m_mutex;
-  std::vector<std::string> m_request_lines;
+  std::vector<std::string> m_request_lines;  // guarded by m_mutex
+  std::size_t m_unversioned_pings = 0;       // guarded by m_mutex
 };
 
 // One frame of the multiplexed attach stream.

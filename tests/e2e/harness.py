@@ -5,6 +5,7 @@ lets an automation session take its main window. Calls go through the page's
 own bridge (window.__zeva_ipc), exactly as the page makes them.
 """
 
+import collections
 import contextlib
 import json
 import os
@@ -40,6 +41,58 @@ def job_loop_periods(**periods):
     return ",".join(f"{name}={ms}" for name, ms in chosen.items())
 
 
+# The output of the processes under test (the client, the driver that
+# starts it): each file kept open here ends the message of a wait that fails
+# with its last lines (read from at most its last 256 KiB).
+OUTPUT_TAIL_LINES = 200
+OUTPUT_TAIL_BYTES = 256 * 1024
+_kept_outputs = []
+
+
+class KeptOutput:
+    """A file that takes a process's standard output and error
+    (`stdout=output.file, stderr=subprocess.STDOUT`). Until it is closed, a
+    wait that fails (wait_for, wait_shown, a WebDriver request, run_to_end)
+    shows its last OUTPUT_TAIL_LINES lines."""
+
+    def __init__(self, path, what):
+        self.path = path
+        self.what = what
+        self.file = open(path, "a")
+        _kept_outputs.append(self)
+
+    def end(self):
+        """The file's last OUTPUT_TAIL_BYTES."""
+        self.file.flush()
+        with open(self.path, "rb") as f:
+            f.seek(max(0, os.path.getsize(self.path) - OUTPUT_TAIL_BYTES))
+            return f.read().decode(errors="replace")
+
+    def close(self):
+        if self in _kept_outputs:
+            _kept_outputs.remove(self)
+        self.file.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def tail_note(what, text):
+    """The last lines of a process's output, as a note under a failure."""
+    kept = "".join(collections.deque(text.splitlines(keepends=True), OUTPUT_TAIL_LINES))
+    return f"--- {what}, its last {OUTPUT_TAIL_LINES} lines at most ---\n{kept}--- the end of {what} ---"
+
+
+def with_kept_output(error):
+    """The error, with the last lines of every kept output noted under it."""
+    for output in _kept_outputs:
+        error.add_note(tail_note(f"{output.what} ({output.path})", output.end()))
+    return error
+
+
 def wait_shown(env, name, timeout=60):
     """The monotonic time at which a visible window whose title matches name
     was first found, and its id.
@@ -55,7 +108,7 @@ def wait_shown(env, name, timeout=60):
         if found.returncode == 0 and ids:
             return seen, ids[0]
         time.sleep(0.01)
-    raise TimeoutError(f"no visible window named {name} within {timeout} s")
+    raise with_kept_output(TimeoutError(f"no visible window named {name} within {timeout} s"))
 
 
 def wait_for(predicate, timeout, what):
@@ -65,7 +118,22 @@ def wait_for(predicate, timeout, what):
         if value:
             return value
         time.sleep(0.05)
-    raise TimeoutError(f"timed out waiting for {what}")
+    raise with_kept_output(TimeoutError(f"timed out waiting for {what}"))
+
+
+def run_to_end(command, env, timeout=60):
+    """Runs a command (the client launched a second time, say) to its end,
+    its output captured; one that does not end in time fails with the last
+    lines of its output."""
+    try:
+        return subprocess.run(command, env=env, capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired as e:
+        # On a time-out the output comes as bytes, whatever text says.
+        for name, text in (("standard output", e.stdout), ("standard error", e.stderr)):
+            if isinstance(text, bytes):
+                text = text.decode(errors="replace")
+            e.add_note(tail_note(f"the command's {name}", text or ""))
+        raise
 
 
 class Display:
@@ -127,6 +195,7 @@ class SessionBus:
         if self.process:
             self.process.terminate()
             self.process.wait(10)
+            self.process.stdout.close()
         if self.config:
             os.unlink(self.config.name)
 
@@ -254,7 +323,10 @@ def webdriver_request(port, method, path, body=None, timeout=60):
         with urllib.request.urlopen(request, timeout=timeout) as answer:
             return json.loads(answer.read() or b"null")
     except urllib.error.HTTPError as e:
-        raise RuntimeError(f"WebDriver {method} {path}: {e.read().decode(errors='replace')}") from None
+        raise with_kept_output(RuntimeError(f"WebDriver {method} {path}: {e.read().decode(errors='replace')}")) \
+            from None
+    except OSError as e:
+        raise with_kept_output(e)
 
 
 def webdriver_ready(port):
@@ -305,14 +377,24 @@ class Client:
         return env
 
     def start(self, timeout=90):
+        """Starts the client (or, after the first start, again); a start that
+        fails stops everything it started (the display, bus and keyring too)."""
+        try:
+            return self._start(timeout)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self, timeout):
         if self._env is None:
             self._env = self.environment()
             if self.with_keyring:
                 self.keyring = Keyring(self._env).start()
         self.port = free_port()
-        self.log = open(os.path.join(self.home, "driver.log"), "a")
+        # The driver's output, and the client's, which the driver passes on.
+        self.log = KeptOutput(os.path.join(self.home, "driver.log"), "the output of WebKitWebDriver and the client")
         self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], env=self._env,
-                                       stdout=self.log, stderr=subprocess.STDOUT)
+                                       stdout=self.log.file, stderr=subprocess.STDOUT)
         wait_for(self._driver_ready, 10, "WebKitWebDriver")
         capabilities = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
             "binary": CLIENT, "args": ["--test-automation"] + self.extra_args}}}}
@@ -489,4 +571,4 @@ class RecordingClient(Client):
 
     def second_launch(self, *args, without_display=False):
         env = {k: v for k, v in self.env.items() if not (without_display and k == "DISPLAY")}
-        return subprocess.run([CLIENT, *args], env=env, capture_output=True, text=True, timeout=60)
+        return run_to_end([CLIENT, *args], env)

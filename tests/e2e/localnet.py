@@ -179,7 +179,8 @@ class Localnet:
         "registry:manifest". spec: status, detail, message, delayMs, hold
         (the answer waits for clear_faults), hang, drop, malformed,
         refuseAuth, dropSocket, malformedOrder, duplicateOrder, blob404,
-        dropMidBlob, times."""
+        dropMidBlob, readBytesPerSecond, stallAfterBytes (the request's body
+        read slowly, or no further than that), times."""
         return self.control("PUT", "/faults", {"target": target, **spec})
 
     def clear_faults(self, target=None):

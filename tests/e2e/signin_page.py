@@ -5,7 +5,7 @@ reads the page's stores for checks."""
 import os
 import subprocess
 
-from harness import wait_for
+from harness import run_to_end, wait_for
 
 # The page's stores, found among the exports of its entry module (the page
 # loads that module once, so importing it again gives the same instances).
@@ -171,7 +171,7 @@ class Page:
 def second_launch(client_path, env, *args):
     """Starts the executable a second time in the running one's environment:
     it hands its arguments over and ends."""
-    return subprocess.run([client_path, *args], env=env, capture_output=True, text=True, timeout=60)
+    return run_to_end([client_path, *args], env)
 
 
 MARKER_SOURCE = r"""

@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from harness import CLIENT, Client, Display, SessionBus, wait_for, wait_shown
+from harness import CLIENT, Client, Display, KeptOutput, SessionBus, run_to_end, wait_for, wait_shown
 
 ENV_KEYS = ["APP_SOCKET_URL", "APP_SOCKET_USERNAME", "APP_SOCKET_PASSWORD", "ACCOUNT_SERVICE_NAME",
             "ZEVA_AI_API_KEY", "ENV", "JOB_LOG_SOCKET_URL", "JOB_LOG_SOCKET_USERNAME",
@@ -43,7 +43,7 @@ class Foundation(unittest.TestCase):
 
     def test_the_diagnosis_learns_why_the_engine_does_not_answer(self):
         self.assertEqual(self.client.invoke("docker_engine_problem"),
-                         {"ok": {"cause": "no-engine", "address": "/nonexistent/docker.sock", "group": "docker"}})
+                         {"ok": {"cause": "no-engine", "address": "/nonexistent/docker.sock"}})
 
     def test_pushes_of_each_line_form_reach_the_page(self):
         self.client.execute("""
@@ -189,12 +189,14 @@ class BuildTimeContext(unittest.TestCase):
                     "NO_AT_BRIDGE": "1", "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "WINDOW_TAGLINE": self.TAGLINE,
                     "UPDATE_PUBKEY": "a-key-from-the-environment"})
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-        client = subprocess.Popen([CLIENT], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        output = KeptOutput(os.path.join(home, "client.log"), "the client's output")
+        client = subprocess.Popen([CLIENT], env=env, stdout=output.file, stderr=subprocess.STDOUT)
         try:
             title = self.title_of(env["DISPLAY"])
         finally:
             client.terminate()
             client.wait(30)
+            output.close()
             bus.stop()
             display.stop()
             shutil.rmtree(home, ignore_errors=True)
@@ -204,6 +206,47 @@ class BuildTimeContext(unittest.TestCase):
     def test_under_the_flag_the_environment_replaces_them(self):
         with Client(env={"WINDOW_TAGLINE": self.TAGLINE}) as client:
             self.assertEqual(self.title_of(f":{client.display.number}"), "Zeva AI - " + self.TAGLINE)
+
+
+class FailedWaits(unittest.TestCase):
+    """A wait for the client that fails shows the end of the client's output
+    under its message; here the client ends at once, on an unreadable
+    report-service address, and says why."""
+
+    EARLY_END = {"REPORT_DSN": "not an address"}
+    SAID = "invalid report-service address: "
+
+    def notes(self, raised):
+        return "\n".join(getattr(raised.exception, "__notes__", []))
+
+    def test_a_window_that_never_shows(self):
+        home = tempfile.mkdtemp(prefix="zeva-wait-")
+        display = Display()
+        env = {**os.environ, **self.EARLY_END, "DISPLAY": display.start(), "HOME": home}
+        try:
+            with KeptOutput(os.path.join(home, "client.log"), "the client's output") as output:
+                subprocess.run([CLIENT], env=env, stdout=output.file, stderr=subprocess.STDOUT, timeout=60)
+                with self.assertRaises(TimeoutError) as raised:
+                    wait_shown({"DISPLAY": env["DISPLAY"]}, "^Zeva AI - ", 1)
+        finally:
+            display.stop()
+            shutil.rmtree(home, ignore_errors=True)
+        self.assertIn(self.SAID, self.notes(raised))
+
+    def test_a_session_that_never_starts(self):
+        client = Client(env=self.EARLY_END)
+        # WebKitWebDriver waits for the automation connection until the
+        # request's own deadline.
+        with self.assertRaises(OSError) as raised:
+            client.start(timeout=3)
+        self.assertIn(self.SAID, self.notes(raised))
+        self.assertFalse(os.path.exists(client.home), "the failed start left its home")
+
+    def test_a_launch_that_does_not_end(self):
+        with self.assertRaises(subprocess.TimeoutExpired) as raised:
+            run_to_end(["sh", "-c", "echo starting; echo held up >&2; exec sleep 30"], dict(os.environ), 1)
+        self.assertIn("starting", self.notes(raised))
+        self.assertIn("held up", self.notes(raised))
 
 
 # Keeps the native side busy: calls answered from the worker threads, pushes

@@ -3,8 +3,8 @@ start-job poll run as containers on the test engine (images from localnet's
 registry), their results reach localnet and the member is credited; and the
 faults: dropped socket, failing upload, hung completion, duplicate and
 malformed orders, a 401 during a job, the engine going away during a job, a
-completion credited whose answer is lost, an order delivered again after
-its job ran.
+completion credited whose answer is lost, an order offered again after its
+job left the queue, which runs again.
 
 The client runs with shortened periods of the job loop
 (TEST_JOB_LOOP_PERIODS, read only under --test-automation). The member is
@@ -89,6 +89,15 @@ class JobLoop(unittest.TestCase):
 
     def wait_idle(self, timeout=60):
         wait_for(lambda: self.state()["pendingJobs"] == [], timeout, "an empty job queue")
+
+    @staticmethod
+    def containers_made(job_id, since):
+        """How many containers the engine has created for the job since
+        `since` (a Unix time)."""
+        events = docker("events", "--since", f"{since:.3f}", "--until", f"{time.time():.3f}",
+                        "--filter", "type=container", "--filter", "event=create",
+                        "--filter", f"container=mervane-{job_id}", "--format", "{{.Actor.Attributes.name}}").stdout
+        return events.split().count(f"mervane-{job_id}")
 
     def completions_of(self, job_id):
         return [c for c in self.net.completions() if c["jobId"] == job_id]
@@ -307,16 +316,23 @@ class JobLoop(unittest.TestCase):
                  f"the network's balance {held} shown")
         self.assert_clean([job_id])
 
-    def test_13_order_delivered_again_after_its_job_ran(self):
+    def test_13_order_offered_again_after_its_job_left_the_queue_runs_again(self):
+        since = time.time()
         job_id = self.send(kind="inline", steps=1, stepMs=50)
         wait_for(lambda: self.completions_of(job_id), 60, "the completion")
         self.wait_idle()
+        self.assertEqual(self.containers_made(job_id, since), 1)
+        # The network offers the job again under its id, as it does to retry one.
         self.send(kind="inline", steps=1, stepMs=50, id=job_id)
-        self.wait_line(f"error: [WS] Invalid job data: Job {job_id} has already run")
+        wait_for(lambda: len(self.completions_of(job_id)) == 2, 60, "the second completion")
         self.wait_idle()
-        self.assertEqual([c["status"] for c in self.completions_of(job_id)], [200])
-        self.assert_clean([job_id])
-
+        self.assertEqual(self.containers_made(job_id, since), 2)
+        self.assertEqual([c["status"] for c in self.completions_of(job_id)], [200, 200])
+        lines = self.new_lines()
+        self.assertEqual(sum(line == f"info: \nPerforming job {job_id}" for line in lines), 2, lines)
+        self.assertEqual(sum(line.startswith(f"success: Job {job_id} completed") for line in lines), 2, lines)
+        self.assertFalse([line for line in lines if line.startswith("error:")], lines)
+        wait_for(lambda: job_containers() == [], 30, "no job container left")
 
 if __name__ == "__main__":
     unittest.main()

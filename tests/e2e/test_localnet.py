@@ -6,7 +6,6 @@ updater reads localnet's signed manifest."""
 import json
 import os
 import shutil
-import subprocess
 import unittest
 
 import harness
@@ -140,7 +139,7 @@ class AgainstLocalnet(unittest.TestCase):
         env.update(self.net.env)
         env.update({"DISPLAY": ":9999", "WAYLAND_DISPLAY": "", "HOME": os.path.join(self.net.dir, "home")})
         before = len(self.net.reports())
-        done = subprocess.run([harness.CLIENT], env=env, capture_output=True, text=True, timeout=60)
+        done = harness.run_to_end([harness.CLIENT], env)
         self.assertEqual(done.returncode, 101, done.stderr)
         # The page of the running client reports to the same collector; the
         # fatal report is the one that names the failure.

@@ -30,7 +30,8 @@ import threading
 import time
 import unittest
 
-from harness import BUILD_DIR, Client, Display, SessionBus, free_port, wait_for, webdriver_ready, webdriver_request
+from harness import (BUILD_DIR, Client, Display, KeptOutput, SessionBus, free_port, wait_for, webdriver_ready,
+                     webdriver_request)
 from localnet import Localnet
 from reports_support import wait_for_event
 
@@ -58,9 +59,9 @@ class Browser:
                "HOME": self.home, "GSETTINGS_BACKEND": "memory", "NO_AT_BRIDGE": "1",
                "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "XDG_CACHE_HOME": os.path.join(self.home, "cache")}
         self.port = free_port()
-        self.log = open(os.path.join(self.home, "driver.log"), "w")
+        self.log = KeptOutput(os.path.join(self.home, "driver.log"), "the output of WebKitWebDriver and MiniBrowser")
         self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], env=env,
-                                       stdout=self.log, stderr=subprocess.STDOUT)
+                                       stdout=self.log.file, stderr=subprocess.STDOUT)
         wait_for(self._ready, 10, "WebKitWebDriver")
         capabilities = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
             "binary": MINIBROWSER, "args": ["--automation"]}}}}

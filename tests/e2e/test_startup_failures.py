@@ -3,12 +3,11 @@
 
 import http.server
 import os
-import subprocess
 import tempfile
 import threading
 import unittest
 
-from harness import CLIENT
+from harness import CLIENT, run_to_end
 
 
 class Collector(http.server.BaseHTTPRequestHandler):
@@ -29,7 +28,7 @@ def run_client(env):
     home = tempfile.mkdtemp(prefix="zeva-start-")
     full = {"PATH": os.environ["PATH"], "HOME": home, "XDG_RUNTIME_DIR": home, "NO_AT_BRIDGE": "1"}
     full.update(env)
-    return subprocess.run([CLIENT], env=full, capture_output=True, text=True, timeout=60)
+    return run_to_end([CLIENT], full)
 
 
 class StartupFailures(unittest.TestCase):

@@ -8,6 +8,7 @@ the shared test engine (DOCKER_HOST); the diagnosis case stops and starts a
 private engine of its own (tests/docker/dockerd_fixture.sh)."""
 
 import json
+import math
 import os
 import re
 import subprocess
@@ -30,6 +31,23 @@ LOG_COLUMN = "document.querySelector('[data-testid=job-log-column]')"
 
 def drawn_log_lines(client):
     return client.execute("return [...document.querySelectorAll('[data-testid=job-logs] p')].map((p) => p.textContent)")
+
+
+def log_fill(client):
+    """The log column's inner height, how many lines it draws and whether the
+    topmost of them reaches its top edge."""
+    return client.execute(f"""
+        const column = {LOG_COLUMN};
+        const drawn = column.querySelectorAll('[data-testid=job-logs] p');
+        const top = drawn.length ? drawn[drawn.length - 1].getBoundingClientRect().top : Infinity;
+        return {{height: column.clientHeight, drawn: drawn.length, filled: top <= column.getBoundingClientRect().top}};
+    """)
+
+
+def lines_that_fit(height):
+    """Every entry is at least a 13 px line and an 8 px gap; one more for the
+    line the top edge cuts."""
+    return math.ceil(height / 21) + 1
 
 
 def kept_log_count(client):
@@ -194,15 +212,44 @@ class TrainPage(unittest.TestCase):
                 20, "the demo's record again")
             c.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
 
-    def test_the_log_draws_its_newest_lines_and_all_500_once_scrolled_toward_older_ones(self):
+    def test_the_history_is_asked_for_only_while_its_dialog_is_open(self):
+        c = self.client
+        since = max([r["seq"] for r in self.net.requests()], default=0)
+        history = lambda: self.net.requests(path="/api/v5/history/training", since=since)  # noqa: E731
+        c.execute("location.reload()")
+        wait_for(lambda: ts.on_path(c, "/main/train-ai"), 30, "the train page")
+        # Once the page has painted, the closed dialog is built out of sight.
+        wait_for(lambda: c.execute("return !!document.querySelector('[data-testid=history-body]')"), 10,
+                 "the dialog built out of sight")
+        time.sleep(1)
+        self.assertEqual(history(), [])
+        c.execute("document.querySelector('[data-testid=reward-history-button]').click()")
+        wait_for(lambda: len(history()) == 1, 10, "the history asked for")
+        c.execute("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
+
+    def test_the_log_draws_the_newest_lines_that_fill_it_and_all_500_once_scrolled_toward_older_ones(self):
         wait_for(lambda: ts.on_path(self.client, "/main/train-ai"), 10, "the train page")
         # Container lines as the native side hands them to the page; the
         # start-job poll's failures keep coming in between.
         self.client.execute("for (let i = 0; i < 600; i++) window.handleDockerLogs('scroll line ' + i)")
         wait_for(lambda: "[Docker] scroll line 599" in drawn_log_lines(self.client), 10, "the newest line")
-        self.assertEqual(len(drawn_log_lines(self.client)), 60)
+        wait_for(lambda: log_fill(self.client)["filled"], 10, "the column filled")
+        fill = log_fill(self.client)
+        self.assertEqual(fill["drawn"], lines_that_fit(fill["height"]), fill)
         self.assertNotIn("[Docker] scroll line 500", drawn_log_lines(self.client))
         self.assertEqual(self.client.execute(f"return {LOG_COLUMN}.scrollTop"), 0)
+
+        # A column taller than 60 lines (1,260 px): the page zoomed out.
+        zoom = self.client.execute("const z = document.body.style.zoom; document.body.style.zoom = '0.3'; return z")
+        try:
+            wait_for(lambda: log_fill(self.client)["height"] > 1400, 10, "a tall column")
+            wait_for(lambda: log_fill(self.client)["drawn"] == lines_that_fit(log_fill(self.client)["height"]), 10,
+                     "the lines of the tall column")
+            fill = log_fill(self.client)
+            self.assertGreater(fill["drawn"], 60, fill)
+            self.assertTrue(fill["filled"], fill)
+        finally:
+            self.client.execute("document.body.style.zoom = arguments[0]", zoom)
 
         scroll_log(self.client, -100000)
         wait_for(lambda: len(drawn_log_lines(self.client)) == 500, 10, "all 500 lines")
@@ -210,7 +257,9 @@ class TrainPage(unittest.TestCase):
         self.assertLess(self.client.execute(f"return {LOG_COLUMN}.scrollTop"), -1)
 
         scroll_log(self.client, 0)
-        wait_for(lambda: len(drawn_log_lines(self.client)) == 60, 10, "the newest lines alone")
+        wait_for(lambda: log_fill(self.client)["drawn"] == lines_that_fit(log_fill(self.client)["height"]), 10,
+                 "the newest lines alone")
+        self.assertTrue(log_fill(self.client)["filled"])
 
     def test_the_log_lies_in_front_of_the_clip_and_its_frame(self):
         wait_for(lambda: ts.on_path(self.client, "/main/train-ai"), 10, "the train page")

@@ -1,7 +1,8 @@
 // A line of container output as the page receives it: the JSON value test
 // must agree with a full parser, the reading of a long line with that of the
-// same line short, and the script argument must always be one JSON value
-// whose meaning is the line (a value as it is, or the line quoted).
+// same line short, down to the value it shows, and the script argument must
+// always be one JSON value whose meaning is the line (a value as it is, or
+// the line quoted).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +53,10 @@ std::size_t nesting(std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view line(reinterpret_cast<const char*>(data), size);
   bool value = app_util::is_json_value(line);
-  // The reader skips a byte-order mark that the page's JSON parser refuses.
-  bool parses = !line.starts_with("\xEF\xBB\xBF") && nlohmann::json::accept(line);
+  // The reader skips a byte-order mark that the page's JSON parser refuses,
+  // and stops at a NUL byte, which no JSON text holds.
+  bool parses = !line.starts_with("\xEF\xBB\xBF") && line.find('\0') == std::string_view::npos &&
+                nlohmann::json::accept(line);
   if (value && !parses) std::abort();
   if (parses && !value && nesting(line) <= 127) std::abort();
 
@@ -66,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto cut = app_util::line_call("f", padded, app_util::line_kind::droppable);
     if (cut.droppable != whole.droppable) std::abort();
     if (cut.json && (!whole.json || !nlohmann::json::accept(cut.argument))) std::abort();
+    // Its form is the same value, where no string is long enough to be cut.
+    if (cut.json && size <= 512 &&
+        nlohmann::json::parse(cut.argument) != nlohmann::json::parse(line)) {
+      std::abort();
+    }
   }
 
   std::string argument = app_util::script_argument(line);

@@ -1,5 +1,6 @@
 """The run command's engine probe (scripts/engine_probe.py) over real sockets,
 run as a user who is not root: root passes every file mode."""
+import grp
 import os
 import pathlib
 import pwd
@@ -95,6 +96,30 @@ class EngineProbe(unittest.TestCase):
         behind.chmod(0o777)
         shut.chmod(0)
 
+        # Owned by another user or group: only root can hand a file over, so
+        # these rows need a test run as root (whose probe is then nobody).
+        as_root = os.geteuid() == 0
+
+        grouped = self.root / "grouped.sock"
+        self.keep(listening(grouped))
+        grouped.chmod(0o660)
+
+        owned = self.root / "owned.sock"
+        self.keep(listening(owned))
+        owned.chmod(0o600)
+
+        # A rootless engine under another user's runtime folder.
+        runtime = self.root / "run" / "user" / "1"
+        runtime.mkdir(parents=True)
+        rootless = runtime / "docker.sock"
+        self.keep(listening(rootless))
+        rootless.chmod(0o777)
+        runtime.chmod(0o700)
+        if as_root:
+            os.chown(grouped, 0, grp.getgrnam("daemon").gr_gid)
+            os.chown(owned, pwd.getpwnam("daemon").pw_uid, 0)
+            os.chown(runtime, pwd.getpwnam("daemon").pw_uid, pwd.getpwnam("daemon").pw_gid)
+
         silent = self.root / "silent.sock"
         self.keep(listening(silent))
         silent.chmod(0o777)
@@ -107,12 +132,27 @@ class EngineProbe(unittest.TestCase):
         answer_pings(self.keep(listening(engine)), "HTTP/1.1 200 OK")
         engine.chmod(0o777)
 
-        def denied(path):
+        def denied_to_group(path, group):
             return [
-                f'Permission denied on the Docker engine at {path}: add this user to the "docker" '
+                f'Permission denied on the Docker engine at {path}: add this user to the "{group}" '
                 "group, then sign out and sign in again:",
-                "  sudo usermod -aG docker someone",
+                f"  sudo usermod -aG {group} someone",
             ]
+
+        def denied_by_owner(path, owner):
+            return [
+                f'Permission denied on the Docker engine at {path}: its socket lets in only its owner "{owner}"; '
+                "use the engine as that user, or point DOCKER_HOST at an engine this user may use."
+            ]
+
+        def denied_by_folder(path, folder):
+            return [
+                f"Permission denied on the Docker engine at {path}: this user may not enter the folder {folder} "
+                "on the way to it; point DOCKER_HOST at an engine this user may reach."
+            ]
+
+        # The owner of the files this test makes: root, or the user it runs as.
+        maker = pwd.getpwuid(os.geteuid()).pw_name
 
         def no_engine(path, why):
             return [
@@ -128,8 +168,17 @@ class EngineProbe(unittest.TestCase):
         rows = [
             ("no socket at the path", absent, 1, no_engine(absent, "No such file or directory")),
             ("a socket nobody listens on", unheard, 1, no_engine(unheard, "Connection refused")),
-            ("a socket this user may not open", locked, 1, denied(locked)),
-            ("a socket in a folder this user may not enter", behind, 1, denied(behind)),
+            ("a socket that lets nobody in", locked, 1, denied_by_owner(locked, maker)),
+            ("a socket in a folder this user may not enter", behind, 1, denied_by_folder(behind, shut)),
+            ("a socket that lets its group in", grouped, 1, denied_to_group(grouped, "daemon"), True),
+            ("a socket that lets in its owner alone", owned, 1, denied_by_owner(owned, "daemon"), True),
+            (
+                "a socket every user may use in another user's folder of mode 0700",
+                rootless,
+                1,
+                denied_by_folder(rootless, runtime),
+                True,
+            ),
             (
                 "a socket that never answers",
                 silent,
@@ -157,7 +206,9 @@ class EngineProbe(unittest.TestCase):
             ),
             ("an engine that answers", engine, 0, [f"Docker engine: unix://{engine}"]),
         ]
-        for what, address, status, lines in rows:
+        for what, address, status, lines, *needs_root in rows:
+            if needs_root and not as_root:
+                continue
             host = address if isinstance(address, str) else f"unix://{address}"
             with self.subTest(what):
                 self.assertEqual(probe_as_unprivileged_user(self.probe, host), (status, "\n".join(lines) + "\n"))

@@ -10,9 +10,11 @@
 #                                       packages that the run set's would
 #                                       displace: it refuses, naming each and
 #                                       why
+#   setup_plan_test.sh refuses_purge    the same where apt's configuration
+#                                       purges what it removes
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
-case=${1:?keeps_engine or refuses_removal}
+case=${1:?keeps_engine, refuses_removal or refuses_purge}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -91,14 +93,16 @@ STATUS
 }
 
 mkdir -p "$work/dpkg" "$work/log" "$work/bin"
+purge=false
 case "$case" in
 keeps_engine)
   docker_engine >"$work/dpkg/status"
   package_set="test"
   engine='docker-ce \(installed\)'
   ;;
-refuses_removal)
+refuses_removal | refuses_purge)
   displaced >"$work/dpkg/status"
+  [ "$case" = refuses_removal ] || purge=true
   package_set="run"
   # An engine from elsewhere (Docker's static binaries, say): set-up never
   # runs it.
@@ -106,13 +110,14 @@ refuses_removal)
   chmod +x "$work/bin/dockerd"
   engine="$work/bin/dockerd"
   ;;
-*) echo "setup_plan_test: keeps_engine or refuses_removal" >&2; exit 2 ;;
+*) echo "setup_plan_test: keeps_engine, refuses_removal or refuses_purge" >&2; exit 2 ;;
 esac
 cat >"$work/apt.conf" <<CONF
 Dir::State::status "$work/dpkg/status";
 Dir::Cache::pkgcache "";
 Dir::Cache::srcpkgcache "";
 Dir::Log "$work/log";
+APT::Get::Purge "$purge";
 CONF
 
 status=0
@@ -132,7 +137,7 @@ keeps_engine)
   [ "$status" = 0 ] || fail "set-up failed ($status)"
   expect 'setup\.sh: apt.s simulation installs [0-9]+ packages and removes none' "$work/out"
   ;;
-refuses_removal)
+refuses_removal | refuses_purge)
   [ "$status" = 1 ] || fail "set-up did not refuse ($status)"
   expect 'setup\.sh: installing the missing Debian packages would remove installed ones, so nothing was installed:' "$work/err"
   expect '  busybox: conflicts with busybox-static, which set-up installs' "$work/err"

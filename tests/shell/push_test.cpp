@@ -42,6 +42,9 @@ TEST(PushDockerLog, ClassifiesLines) {
        "\"\xEF\xBB\xBF"
        "42\""},
       {" \xEF\xBB\xBF[]", "\" \xEF\xBB\xBF[]\""},
+      // Nor is a NUL byte, where the JSON reader would stop reading.
+      {std::string(R"({"status":"error"})") + '\0', R"("{\"status\":\"error\"}\u0000")"},
+      {std::string("1\0x", 3), R"("1\u0000x")"},
   };
   for (const auto& r : rows) {
     test_support::test_app t;
@@ -100,6 +103,8 @@ TEST(PushDockerLog, LineCalls) {
        std::string(4095, 'a') + "\xE2\x80\xA6 (4102 bytes)", false, true},
       {"a JSON line after a byte-order mark is text", "\xEF\xBB\xBF{\"status\":\"error\"}",
        line_kind::droppable, "\xEF\xBB\xBF{\"status\":\"error\"}", false, true},
+      {"a JSON line with a NUL after it is text", std::string(R"({"status":"error"})") + '\0',
+       line_kind::droppable, std::string(R"({"status":"error"})") + '\0', false, true},
   };
   for (const auto& r : rows) {
     auto call = app_util::line_call("handleDockerLogs", r.line, r.kind);
@@ -156,6 +161,13 @@ TEST(PushDockerLog, LongLinesReadAsTheFullReaderReadsThem) {
       "{\"message\":\"" + pad + "\x01\"}",
       "\xEF\xBB\xBF\"" + pad + "\"",
       numbers,
+      R"({"status":"error","error":")" + pad + "\"}" + '\0',
+      R"({"output":")" + pad + R"(","big":123456789012345678901234567890})" + '\0',
+      R"({"status":"error","n":[18446744073709551615,-9223372036854775808,)"
+      R"(18446744073709551616,-9223372036854775809,-123456789012345678901234567890,)"
+      R"(123456789012345678901234567890.5,123456789012345678901234567890e2],"s":")" +
+          pad + R"( 123456789012345678901234567890\" 123456789012345678901234567890\\"})",
+      "[" + std::string(400, '9') + ",\"" + pad + "\"]",
   };
   for (const auto& line : lines) {
     const reading want = full_reading(line);

@@ -80,17 +80,34 @@ TEST(MergeGpuFacts, Cases) {
        {{"Advanced Micro Devices, Inc. [AMD/ATI] Device 164e", 1024, 0, 0, false},
         {"NVIDIA T4", 1024, 0, 0, true}},
        true},
-      {"library started without devices",
+      {"library started without devices: the adapter's name tells",
        {{"NVIDIA GeForce GTX 1080", 8 * gib, std::nullopt}},
        std::vector<nvml_device>{},
-       {{"NVIDIA GeForce GTX 1080", 8192, 0, 0, false}},
+       {{"NVIDIA GeForce GTX 1080", 8192, 0, 0, true}},
+       true},
+      {"library started without devices (a driver mismatch after an update): an NVIDIA card "
+       "after an integrated one is still one",
+       {{"Intel Corporation Device 4680", 0, "0000:00:02.0", false},
+        {"NVIDIA Corporation Device 2786", 0, "0000:01:00.0", true}},
+       std::vector<nvml_device>{},
+       {{"Intel Corporation Device 4680", 0, 0, 0, false},
+        {"NVIDIA Corporation Device 2786", 0, 0, 0, true}},
+       true},
+      {"library started without devices, no adapter names NVIDIA",
+       {{"Intel(R) UHD Graphics 770", 128ull << 20, std::nullopt}},
+       std::vector<nvml_device>{},
+       {{"Intel(R) UHD Graphics 770", 128, 0, 0, false}},
        false},
       {"no display adapter at all (no display driver for the GPU)",
        {},
        std::vector<nvml_device>{device("NVIDIA T4", "00000000:3b:00.0", 15 * gib, gib, 12)},
        {{"NVIDIA T4", 15360, 1024, 12, true}},
        true},
-      {"no adapters and no devices", {}, std::vector<nvml_device>{}, {}, false},
+      {"no adapters and no devices: nothing offered to the flag",
+       {},
+       std::vector<nvml_device>{},
+       {},
+       std::nullopt},
       {"a description the library names otherwise, no vendor told: both listed, the device as "
        "NVIDIA",
        {{"Intel(R) Iris(R) Xe Graphics", 128ull << 20, std::nullopt},
@@ -98,7 +115,7 @@ TEST(MergeGpuFacts, Cases) {
        std::vector<nvml_device>{
            device("NVIDIA GeForce RTX 3050 Ti", std::nullopt, 4 * gib, gib, 3)},
        {{"Intel(R) Iris(R) Xe Graphics", 128, 0, 0, false},
-        {"NVIDIA GeForce RTX 3050 Ti Laptop GPU", 4096, 0, 0, false},
+        {"NVIDIA GeForce RTX 3050 Ti Laptop GPU", 4096, 0, 0, true},
         {"NVIDIA GeForce RTX 3050 Ti", 4096, 1024, 3, true}},
        true},
       {"a description the library names otherwise, an NVIDIA vendor: paired once",
@@ -117,12 +134,12 @@ TEST(MergeGpuFacts, Cases) {
                                 device("NVIDIA RTX A2000", std::nullopt, 6 * gib, gib, 2)},
        {{"NVIDIA RTX A2000", 6144, 1024, 2, true},
         {"NVIDIA RTX A4000", 16384, 1024, 1, true},
-        {"NVIDIA RTX A5000 (board)", 24576, 0, 0, false}},
+        {"NVIDIA RTX A5000 (board)", 24576, 0, 0, true}},
        true},
       {"an NVIDIA vendor with a bus id pairs by the bus alone",
        {{"NVIDIA Corporation Device 2684", 0, "0000:02:00.0", true}},
        std::vector<nvml_device>{device("NVIDIA T4", "00000000:3b:00.0", 15 * gib, 0, 0)},
-       {{"NVIDIA Corporation Device 2684", 0, 0, 0, false}, {"NVIDIA T4", 15360, 0, 0, true}},
+       {{"NVIDIA Corporation Device 2684", 0, 0, 0, true}, {"NVIDIA T4", 15360, 0, 0, true}},
        true},
       {"an unpaired device is NVIDIA whatever its name; a figure it lacks is 0",
        {},
@@ -139,7 +156,7 @@ TEST(MergeGpuFacts, Cases) {
       {"bus ids that differ are not paired by name",
        {{"NVIDIA T4", 0, "0000:3c:00.0"}},
        std::vector<nvml_device>{device("NVIDIA T4", "00000000:3b:00.0", 15 * gib, 0, 0)},
-       {{"NVIDIA T4", 0, 0, 0, false}, {"NVIDIA T4", 15360, 0, 0, true}},
+       {{"NVIDIA T4", 0, 0, 0, true}, {"NVIDIA T4", 15360, 0, 0, true}},
        true},
       {"memory query failed: adapter's memory, load still read",
        {{"NVIDIA RTX A4000", 16 * gib, std::nullopt}},
@@ -154,7 +171,7 @@ TEST(MergeGpuFacts, Cases) {
       {"memory rounds down to whole MiB",
        {{"NVIDIA X", 1048575, std::nullopt}, {"NVIDIA Y", 0, std::nullopt}},
        std::vector<nvml_device>{device("NVIDIA Y", std::nullopt, 1048576 * 3 - 1, 1048576, 0)},
-       {{"NVIDIA X", 0, 0, 0, false}, {"NVIDIA Y", 2, 1, 0, true}},
+       {{"NVIDIA X", 0, 0, 0, true}, {"NVIDIA Y", 2, 1, 0, true}},
        true},
       {"a name with nvidia only in lower case is no NVIDIA GPU",
        {{"nvidia test board", 0, std::nullopt}},
@@ -252,6 +269,20 @@ TEST(ReadGpuFacts, TheFirstValueStays) {
   auto gpus = read_gpu_facts(*linux_display_adapters(with_nvidia.root()), *library);
   EXPECT_TRUE(gpus[1].is_nvidia);
   EXPECT_EQ(is_nvidia(), false);
+}
+
+// A library that starts but lists no device, as after a driver update until
+// the machine restarts: the NVIDIA card is still used.
+TEST(ReadGpuFacts, ALibraryWithoutDevicesLeavesAnNvidiaCardOne) {
+  fixture_tree tree;
+  write_two_cards(tree);
+  library_without_devices empty;
+  auto gpus = read_gpu_facts(*linux_display_adapters(tree.root()), empty);
+  EXPECT_EQ(
+      text_of(gpus),
+      R"([{"name":"Intel Corporation Device 4680","total_memory":0,"used_memory":0,"usage":0.0,"is_nvidia":false},)"
+      R"({"name":"NVIDIA Corporation Device 2684","total_memory":0,"used_memory":0,"usage":0.0,"is_nvidia":true}])");
+  EXPECT_EQ(is_nvidia(), true);
 }
 
 // Without the kernel's display driver for the NVIDIA GPU there is no DRM card

@@ -6,9 +6,10 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 
 import { initialAppState, useAppStore } from "../state/appStore";
 import { type Localnet, startLocalnet } from "../test/localnet";
+import { configurePage } from "../test/signedInPage";
 import { installSigningBridge } from "../test/signingBridge";
 import { getAppConfig } from "./appConfig";
-import { post, requestTimeouts } from "./client";
+import { post, stallLimits } from "./client";
 import type { EnvConfig } from "./config";
 import { getErrorMessage } from "./errors";
 import { getMemberInfo } from "./memberInfo";
@@ -17,13 +18,7 @@ import { registerDevice } from "./registerDevice";
 let net: Localnet;
 let bridge: ReturnType<typeof installSigningBridge>;
 
-function configure(overrides: Partial<EnvConfig> = {}) {
-  window.config = { ...(net.env as unknown as EnvConfig), ENV: "PRODUCTION", ...overrides };
-  Object.defineProperty(window, "__zeva_settings", {
-    value: { CLIENT_IDENTIFIER: net.env.CLIENT_IDENTIFIER },
-    configurable: true,
-  });
-}
+const configure = (overrides: Partial<EnvConfig> = {}) => configurePage(net, overrides);
 
 async function failure(promise: Promise<unknown>): Promise<unknown> {
   try {
@@ -45,7 +40,7 @@ beforeEach(async () => {
   useAppStore.setState(initialAppState);
   bridge = installSigningBridge(net.env.SIGNING_KEY_ZEVA_AI_PRODUCTION);
   configure();
-  requestTimeouts.request = 30_000;
+  stallLimits.request = 30_000;
 });
 
 describe("the API client against localnet", () => {
@@ -120,7 +115,7 @@ describe("the API client against localnet", () => {
   });
 
   it("gives up on a server that never answers", async () => {
-    requestTimeouts.request = 800;
+    stallLimits.request = 800;
     await net.setFault("/v2/api/init/app-config", { hang: true });
     const started = Date.now();
     expect(getErrorMessage(await failure(getAppConfig()))).toBe("Request Timeout");

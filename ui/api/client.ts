@@ -9,11 +9,17 @@ import { secureStore } from "../state/secureStore";
 import { envConfig, pageSettings } from "./config";
 import { appendEnvelope, getLanguage, requestEnvelope, withEnvelope } from "./envelope";
 import { getErrorMessage } from "./errors";
+import { stallGuardedAdapter } from "./stallGuard";
 import { checkTransport } from "./transport";
 
-// Time limits of a request (ms). A hung server must never hold the job loop
-// or an update for ever.
-export const requestTimeouts = { request: 30_000, upload: 600_000 };
+// How long a request may go without a byte sent or received (ms), however
+// long it moves: a hung server must never hold the job loop for ever, and a
+// result on a slow uplink must still reach the network. A JSON request waits
+// that long for the server's first byte. The upload's limit is longer: once
+// the last byte has left the page, the link still carries what the system
+// holds in its buffers, and the server stores the whole file, before the
+// reply's first byte comes.
+export const stallLimits = { request: 30_000, upload: 120_000 };
 
 export interface ApiReply<T = unknown> {
   data: T;
@@ -22,7 +28,7 @@ export interface ApiReply<T = unknown> {
   [key: string]: unknown;
 }
 
-export const apiClient = axios.create();
+export const apiClient = axios.create({ adapter: stallGuardedAdapter });
 
 declare module "axios" {
   interface AxiosRequestConfig {
@@ -49,7 +55,7 @@ async function prepare(config: InternalAxiosRequestConfig): Promise<InternalAxio
   config.baseURL = env.ZEVA_AI_BASE_URL;
   checkTransport(`${env.ZEVA_AI_BASE_URL}${config.url ?? ""}`);
   const body: unknown = config.data ?? {};
-  config.timeout = body instanceof FormData ? requestTimeouts.upload : requestTimeouts.request;
+  config.stallLimitMs = body instanceof FormData ? stallLimits.upload : stallLimits.request;
   const envelope = requestEnvelope({
     requestId: crypto.randomUUID(),
     now: new Date(),

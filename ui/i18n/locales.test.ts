@@ -31,8 +31,8 @@ describe("text tables", () => {
     expect(files).toEqual(expected);
   });
 
-  it("holds the 188 English texts", () => {
-    expect(Object.keys(english)).toHaveLength(188);
+  it("holds the 191 English texts", () => {
+    expect(Object.keys(english)).toHaveLength(191);
     for (const [key, text] of Object.entries(english)) {
       expect(typeof text === "string" && text.trim().length > 0, key).toBe(true);
     }

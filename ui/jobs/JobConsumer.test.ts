@@ -2,12 +2,14 @@
 // bridge; requests to the network are covered against localnet.
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
+import { listModelQueryOptions } from "../models/listModel";
 import { initialAppState, useAppStore } from "../state/appStore";
 import { initialJobState, useJobStore } from "../state/jobStore";
 import { type BridgeCall, installBridge } from "../test/nativeBridge";
 import { sampleJob } from "../test/jobOrders";
 import { testQueryClient } from "../test/testQueryClient";
 import { jobConsumerBusy, removeAllJobContainers, startJobConsumer } from "./JobConsumer";
+import { handleDockerLogs } from "./dockerLogs";
 import { type JobModel, setJobModelSource } from "./jobModels";
 import { receiveOrder } from "./newOrder";
 import { jobTimings } from "./jobTimings";
@@ -46,7 +48,8 @@ const model = (overrides: Partial<JobModel>): JobModel => ({
   ...overrides,
 });
 
-beforeAll(() => startJobConsumer(testQueryClient()));
+const queryClient = testQueryClient();
+beforeAll(() => startJobConsumer(queryClient));
 
 beforeEach(() => {
   jobTimings.successDelayMs = 0;
@@ -136,6 +139,29 @@ describe("one job's failures", () => {
     expect(currentJob?.error?.message).toBe(line.replace(/^error: /, "").replace(/ \(Code: .*\)$/, ""));
   });
 
+  it.each<[string, boolean, string[], string]>([
+    ["the run's failure naming the job's image", true, [], "Failed to create container: No such image: img:1"],
+    [
+      "the container's error line naming it",
+      true,
+      [JSON.stringify({ status: "error", message: "pull failed", error: "No such image: img:1" })],
+      "No output found, did Docker run successfully?",
+    ],
+    ["a failure naming an image the job does not run", false, [], "Failed to create container: No such image: other:1"],
+    ["another failure", false, [], "Failed to create container: port is taken"],
+  ])("%s: the model list marked stale %s", async (_, stale, lines, failure) => {
+    queryClient.setQueryData(listModelQueryOptions.queryKey, []);
+    installBridge({
+      docker_run_container: () => {
+        lines.forEach(handleDockerLogs);
+        return Promise.reject(failure);
+      },
+    });
+    useJobStore.getState().addPendingJob(sampleJob("a", { dockerConfig: { image: "img:1" } }));
+    await idle();
+    expect(queryClient.getQueryState(listModelQueryOptions.queryKey)?.isInvalidated).toBe(stale);
+  });
+
   it("runs with the job's image, name and environment, and the GPU as its model needs", async () => {
     const bridge = installBridge({ docker_run_container: () => Promise.reject("stop") });
     const cases: [JobModel[], boolean][] = [
@@ -144,15 +170,15 @@ describe("one job's failures", () => {
       [[model({ vramTotal: 8192 })], false],
       [[model({ vramTotal: 0, hasLocalImage: false })], false],
     ];
-    for (const [i, [models, disableGpu]] of cases.entries()) {
+    for (const [models, disableGpu] of cases) {
       setJobModelSource(() => models);
       useJobStore
         .getState()
-        .addPendingJob(sampleJob(`a${i}`, { dockerConfig: { image: "127.0.0.1:5000/jobs/echo:1", env: ["A=1"] } }));
+        .addPendingJob(sampleJob("a", { dockerConfig: { image: "127.0.0.1:5000/jobs/echo:1", env: ["A=1"] } }));
       await idle();
       expect(bridge.calls.filter((c) => c.cmd === "docker_run_container").pop()?.args).toEqual({
         image: "127.0.0.1:5000/jobs/echo:1",
-        name: `mervane-a${i}`,
+        name: "mervane-a",
         env: ["A=1"],
         disableGpu,
       });
@@ -213,14 +239,19 @@ describe("the queue run", () => {
     expect(useJobStore.getState().pendingJobs).toEqual([]);
   });
 
-  it("an order delivered again after its job ran is refused and does not run again", async () => {
+  it("an order delivered again after its job left the queue runs again", async () => {
     const bridge = installBridge({ docker_run_container: () => Promise.reject("stop") });
     useJobStore.getState().addPendingJob(sampleJob("a"));
     await idle();
     receiveOrder(JSON.stringify(sampleJob("a")));
     await idle();
-    expect(commands(bridge.calls)).toEqual(["docker_run_container", "docker_remove_container"]);
-    expect(logLines().slice(-1)).toEqual(["error: [WS] Invalid job data: Job a has already run"]);
+    const run = ["docker_run_container", "docker_remove_container"];
+    expect(commands(bridge.calls)).toEqual([...run, ...run]);
+    expect(logLines().filter((l) => l.includes("Performing job a") || l.startsWith("info: [WS]"))).toEqual([
+      "info: \nPerforming job a",
+      "info: [WS] New job received: a",
+      "info: \nPerforming job a",
+    ]);
     expect(useJobStore.getState().pendingJobs).toEqual([]);
   });
 

@@ -94,7 +94,7 @@ async function checkAndDoJob(run: JobLoop): Promise<void> {
       }
       run.runningJobId = null;
       console.log("Removing job", job);
-      useJobStore.getState().finishJob(job);
+      useJobStore.getState().removePendingJob(job);
     }
   } finally {
     run.runningJobId = null;

@@ -1,8 +1,9 @@
 // Shortened periods of the job loop that a test run of the client sets
 // through the page settings ("ping=200,poll=300,pause=100,success=50,
-// request=3000,upload=5000,download=2000"); unknown names and values that are not positive whole
-// numbers are ignored.
-import { requestTimeouts } from "../api/client";
+// request=3000,upload=5000,download=2000"; request and upload are the stall
+// limits); unknown names and values that are not positive whole numbers are
+// ignored.
+import { stallLimits } from "../api/client";
 import { pageSettings } from "../api/config";
 import { jobTimings } from "./jobTimings";
 
@@ -29,7 +30,7 @@ export function applyTestPeriods(): void {
   if (p.pause) jobTimings.pauseAfterJobMs = p.pause;
   if (p.success) jobTimings.successDelayMs = p.success;
   if (p.download) jobTimings.downloadLimitMs = p.download;
-  if (p.request) requestTimeouts.request = p.request;
-  if (p.upload) requestTimeouts.upload = p.upload;
+  if (p.request) stallLimits.request = p.request;
+  if (p.upload) stallLimits.upload = p.upload;
   console.log("Job loop periods for this test run", p);
 }

@@ -3,7 +3,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { initialAppState, useAppStore } from "../state/appStore";
 import { initialJobState, useJobStore } from "../state/jobStore";
 import { sampleJob } from "../test/jobOrders";
-import { takeLateJob } from "./useStartJobPoll";
+import { type LayoutConditions, takePolledJob } from "./useStartJobPoll";
 
 beforeEach(() => {
   localStorage.clear();
@@ -14,34 +14,27 @@ beforeEach(() => {
 });
 
 const lines = () => (useJobStore.getState().flushLogs(), useJobStore.getState().logs).map((l) => `${l.level}: ${l.message}`);
+const holds: LayoutConditions = { canReceiveJobs: true, isDefaultModelReady: true };
 
-describe("a job that the start-job request answered after its timer restarted", () => {
-  it.each<[string, boolean, string | null, string[], string[]]>([
-    ["is queued while jobs are received for the same member", true, "token-a", ["late"], []],
-    [
-      "is logged when jobs are no longer received",
-      false,
-      "token-a",
-      [],
-      ["warning: Job late from the start-job request was not taken: jobs are no longer received"],
-    ],
-    [
-      "is logged when the member changed",
-      true,
-      "token-b",
-      [],
-      ["warning: Job late from the start-job request was not taken: jobs are no longer received"],
-    ],
-  ])("%s", (_, receiving, askedFor, queued, logged) => {
-    takeLateJob(sampleJob("late"), receiving, askedFor);
+describe("a job that the start-job request answered", () => {
+  it.each<[string, Partial<LayoutConditions>, string | null, string[]]>([
+    ["is queued while the poll could ask now for the same member", {}, "token-a", ["late"]],
+    ["is dropped when jobs are no longer received", { canReceiveJobs: false }, "token-a", []],
+    ["is dropped when the default model is no longer ready", { isDefaultModelReady: false }, "token-a", []],
+    ["is dropped when the member changed", {}, "token-b", []],
+  ])("%s, without a log line", (_, change, askedFor, queued) => {
+    takePolledJob(sampleJob("late"), { ...holds, ...change }, askedFor);
     expect(useJobStore.getState().pendingJobs.map((j) => j.id)).toEqual(queued);
-    expect(lines()).toEqual(logged);
+    expect(lines()).toEqual([]);
   });
 
-  it("is logged, not queued twice, when the socket brought it already", () => {
-    useJobStore.getState().addPendingJob(sampleJob("late"));
-    takeLateJob(sampleJob("late"), true, "token-a");
-    expect(useJobStore.getState().pendingJobs).toHaveLength(1);
-    expect(lines()).toEqual(["warning: Job late from the start-job request was not queued: Job late is already in the queue"]);
+  it.each([
+    ["another job", "socket"],
+    ["the same job", "late"],
+  ])("is dropped when the socket brought %s meanwhile", (_, socketId) => {
+    useJobStore.getState().addPendingJob(sampleJob(socketId));
+    takePolledJob(sampleJob("late", { title: "polled" }), holds, "token-a");
+    expect(useJobStore.getState().pendingJobs.map((j) => [j.id, j.title])).toEqual([[socketId, "Echo"]]);
+    expect(lines()).toEqual([]);
   });
 });

@@ -1,37 +1,35 @@
 // Asks the network for a job of the default model every few seconds while
 // the queue is empty. The timer restarts whenever the queue or a condition
-// changes; an answer to an earlier timer is not taken silently.
+// changes; a job that comes back is taken only while the poll could ask now.
 import { useEffect, useRef } from "react";
 
 import { getErrorMessage } from "../api/errors";
 import { useStartAIJob } from "../api/startJob";
 import { useAppStore } from "../state/appStore";
 import { type JobOrder, useJobStore } from "../state/jobStore";
+import { type PollConditions, mayAskForJob, mayTakePolledJob } from "./jobPollRules";
 import { jobTimings } from "./jobTimings";
 
-const log = (message: string, level: "info" | "warning" | "error") => useJobStore.getState().addLog({ message, level });
+// The layout's conditions as last rendered; the queue is read from the store.
+export type LayoutConditions = Omit<PollConditions, "queuedJobs">;
 
-// A job handed out to a timer that has since restarted: queued when jobs may
-// still be received for the same member (the queue's duplicate check keeps
-// it from running twice), otherwise logged.
-function queueJob(job: JobOrder): void {
-  try {
-    useJobStore.getState().addPendingJob(job);
-  } catch (e) {
-    log(`Job ${job.id} from the start-job request was not queued: ${e instanceof Error ? e.message : String(e)}`, "warning");
+// A job that the start-job request answered: queued when the poll could ask
+// now for the member it asked for, otherwise dropped.
+export function takePolledJob(job: JobOrder, layout: LayoutConditions, askedFor: string | null): void {
+  const now = { ...layout, queuedJobs: useJobStore.getState().pendingJobs.length };
+  if (!mayTakePolledJob(now, askedFor, useAppStore.getState().accessToken)) {
+    console.info("Job from the start-job request dropped: the poll would not ask now", job.id);
+    return;
   }
-}
-
-export function takeLateJob(job: JobOrder, stillReceiving: boolean, askedFor: string | null): void {
-  if (stillReceiving && useAppStore.getState().accessToken === askedFor) queueJob(job);
-  else log(`Job ${job.id} from the start-job request was not taken: jobs are no longer received`, "warning");
+  // The queue is empty here, so the job is not refused as already queued.
+  useJobStore.getState().addPendingJob(job);
 }
 
 export function useStartJobPoll(canReceiveJobs: boolean, isDefaultModelReady: boolean): void {
   const pendingJobs = useJobStore((s) => s.pendingJobs);
   const { mutateAsync: startAIJob } = useStartAIJob();
-  const receiving = useRef(canReceiveJobs);
-  receiving.current = canReceiveJobs;
+  const layout = useRef<LayoutConditions>({ canReceiveJobs, isDefaultModelReady });
+  layout.current = { canReceiveJobs, isDefaultModelReady };
   const mounted = useRef(true);
   useEffect(() => {
     mounted.current = true;
@@ -43,7 +41,9 @@ export function useStartJobPoll(canReceiveJobs: boolean, isDefaultModelReady: bo
   useEffect(() => {
     let current = true;
     const tick = async () => {
-      if (!canReceiveJobs || useJobStore.getState().pendingJobs.length > 0 || !isDefaultModelReady) return;
+      if (!mayAskForJob({ canReceiveJobs, isDefaultModelReady, queuedJobs: useJobStore.getState().pendingJobs.length })) {
+        return;
+      }
       const askedFor = useAppStore.getState().accessToken;
       let job: JobOrder;
       try {
@@ -51,11 +51,11 @@ export function useStartJobPoll(canReceiveJobs: boolean, isDefaultModelReady: bo
       } catch (e) {
         if (!current) return;
         console.error("Error starting AI job", e);
-        log(`Error starting AI job: ${getErrorMessage(e)}`, "error");
+        useJobStore.getState().addLog({ message: `Error starting AI job: ${getErrorMessage(e)}`, level: "error" });
         return;
       }
-      if (current) queueJob(job);
-      else takeLateJob(job, mounted.current && receiving.current, askedFor);
+      const now = layout.current;
+      takePolledJob(job, { ...now, canReceiveJobs: mounted.current && now.canReceiveJobs }, askedFor);
     };
     const timer = setInterval(() => void tick(), jobTimings.startJobPollMs);
     return () => {

@@ -37,14 +37,19 @@ export interface ImageSummary {
   [key: string]: unknown;
 }
 
-// Why the Docker engine does not answer: its socket refuses this user (who
-// gets access through membership of `group`), there is no engine at
-// `address` (the socket's path, or DOCKER_HOST as written), or the address
-// cannot be reached.
+// Why the Docker engine does not answer: its socket refuses this user, there
+// is no engine at `address` (the socket's path, or DOCKER_HOST as written),
+// or the address cannot be reached. A refusal comes with what the socket and
+// the folders on the way to it allow: the socket lets in its `group`, or its
+// `owner` alone, or this user may not enter `folder` on the way; "other"
+// where the modes let this user in.
 export interface EngineProblem {
   cause: "access-denied" | "no-engine" | "unreachable";
   address: string;
-  group: string;
+  denial?: "group" | "owner" | "folder" | "other" | null;
+  group?: string | null;
+  owner?: string | null;
+  folder?: string | null;
 }
 
 export interface PullImageArgs {

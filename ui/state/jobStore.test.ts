@@ -5,12 +5,10 @@ import { sampleJob } from "../test/jobOrders";
 import {
   type CurrentJob,
   containerShare,
-  finishedJobsKept,
   initialJobState,
   jobOrderSchema,
   readAutoRunSwitch,
   useJobStore,
-  withFinishedJob,
   withNewLines,
 } from "./jobStore";
 
@@ -61,42 +59,16 @@ describe("addPendingJob", () => {
     expect(wake).toHaveBeenCalledTimes(2);
   });
 
-  it("refuses a job that has run, and takes again one dropped before it ran", () => {
-    const { addPendingJob, finishJob, clearWaitingJobs } = useJobStore.getState();
-    addPendingJob(sampleJob("ran"));
-    addPendingJob(sampleJob("dropped"));
-    finishJob(sampleJob("ran"));
-    clearWaitingJobs(null);
-    expect(() => useJobStore.getState().addPendingJob(sampleJob("ran"))).toThrow("Job ran has already run");
-    useJobStore.getState().clearAllJobs();
-    expect(() => useJobStore.getState().addPendingJob(sampleJob("ran"))).toThrow("Job ran has already run");
-    useJobStore.getState().addPendingJob(sampleJob("dropped"));
-    expect(useJobStore.getState().pendingJobs.map((j) => j.id)).toEqual(["dropped"]);
-    expect(wake).toHaveBeenCalledTimes(3);
-  });
-
-  it("forgets the oldest finished job past the bound", () => {
-    const { addPendingJob, finishJob } = useJobStore.getState();
-    for (let i = 0; i <= finishedJobsKept; i++) {
-      addPendingJob(sampleJob(`j${i}`));
-      finishJob(sampleJob(`j${i}`));
-    }
-    expect(useJobStore.getState().finishedJobIds).toHaveLength(finishedJobsKept);
-    expect(() => useJobStore.getState().addPendingJob(sampleJob("j1"))).toThrow("Job j1 has already run");
-    useJobStore.getState().addPendingJob(sampleJob("j0"));
-  });
-});
-
-describe("withFinishedJob", () => {
-  it.each<[string, string[], string, number, string[]]>([
-    ["adds the first", [], "a", 3, ["a"]],
-    ["adds the newest last", ["a", "b"], "c", 3, ["a", "b", "c"]],
-    ["forgets the oldest past the bound", ["a", "b", "c"], "d", 3, ["b", "c", "d"]],
-    ["keeps only the newest with a bound of one", ["a"], "b", 1, ["b"]],
-  ])("%s", (_, ids, id, kept, after) => {
-    const given = [...ids];
-    expect(withFinishedJob(ids, id, kept)).toEqual(after);
-    expect(ids).toEqual(given);
+  it.each<[string, () => void]>([
+    ["run and removed by the consumer", () => useJobStore.getState().removePendingJob(sampleJob("a"))],
+    ["dropped while it waited", () => useJobStore.getState().clearWaitingJobs(null)],
+    ["cleared with the queue", () => useJobStore.getState().clearAllJobs()],
+  ])("takes the same id again once it has left the queue: %s", (_, leave) => {
+    useJobStore.getState().addPendingJob(sampleJob("a"));
+    leave();
+    useJobStore.getState().addPendingJob(sampleJob("a", { title: "again" }));
+    expect(useJobStore.getState().pendingJobs.map((j) => [j.id, j.title])).toEqual([["a", "again"]]);
+    expect(wake).toHaveBeenCalledTimes(2);
   });
 });
 

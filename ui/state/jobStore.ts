@@ -1,6 +1,6 @@
 // The job loop's state: the job log, the queue of waiting jobs (its first
-// entry is the job being run), the running job's view, the ids of the jobs
-// run lately and the auto-run switch. Only the switch survives a reload.
+// entry is the job being run), the running job's view and the auto-run
+// switch. Only the switch survives a reload.
 import { z } from "zod";
 import { create } from "zustand";
 
@@ -56,21 +56,12 @@ export interface CurrentJob {
 }
 
 export const maxLogEntries = 500;
-// An order is delivered again after its job has run when the job socket
-// dropped and came back (or the network sent it twice); running it again
-// would only be refused by the network. Such a repeat comes within moments of
-// the job's end, and the page runs one job at a time, each for seconds at the
-// least: the last 100 jobs span many minutes of work, for a few KiB of ids.
-export const finishedJobsKept = 100;
 export const autoRunStorageKey = "isAutoRunningEnabled";
 
 export interface JobState {
   logs: JobLogEntry[];
   pendingJobs: JobOrder[];
   currentJob: CurrentJob | null;
-  // The ids of the last jobs that ran to their end, whatever the outcome,
-  // oldest first: at most `finishedJobsKept`, kept through sign-outs.
-  finishedJobIds: string[];
   isAutoRunningEnabled: boolean;
 }
 
@@ -81,12 +72,11 @@ export interface JobActions {
   // written together (see logFlushMs); flushLogs writes them at once.
   addLog: (entry: { message: string; level: JobLogLevel }) => void;
   flushLogs: () => void;
-  // Throws "Job <id> is already in the queue" when the id is queued or runs,
-  // and "Job <id> has already run" when it is among the finished ones.
+  // Throws "Job <id> is already in the queue" when the id is queued or runs.
+  // Once a job has left the queue its id may be queued again: the network
+  // offers a job again under its id to have it retried.
   addPendingJob: (job: JobOrder) => void;
-  // The consumer has finished with the job: it leaves the queue and its id
-  // joins the finished ones.
-  finishJob: (job: JobOrder) => void;
+  removePendingJob: (job: JobOrder) => void;
   // Drops every waiting job but the one being run (null: drops them all).
   clearWaitingJobs: (runningJobId: string | null) => void;
   initJob: (job: CurrentJob) => void;
@@ -119,14 +109,8 @@ export const initialJobState = (): JobState => ({
   logs: [],
   pendingJobs: [],
   currentJob: null,
-  finishedJobIds: [],
   isAutoRunningEnabled: readAutoRunSwitch(browserStorage()),
 });
-
-// The finished ids with `id` added, the oldest forgotten past `kept`.
-export function withFinishedJob(ids: string[], id: string, kept: number): string[] {
-  return [...ids, id].slice(-kept);
-}
 
 // A container may print thousands of lines a second: copying the 500 kept
 // lines for each one would hold the page, so lines that follow each other
@@ -171,17 +155,11 @@ export const useJobStore = create<JobState & JobActions>()((set, get) => {
       set((state) => ({ logs: withNewLines(state.logs, lines) }));
     },
     addPendingJob: (job) => {
-      const { pendingJobs, finishedJobIds } = get();
-      if (pendingJobs.some((queued) => queued.id === job.id)) throw new Error(`Job ${job.id} is already in the queue`);
-      if (finishedJobIds.includes(job.id)) throw new Error(`Job ${job.id} has already run`);
+      if (get().pendingJobs.some((queued) => queued.id === job.id)) throw new Error(`Job ${job.id} is already in the queue`);
       set((state) => ({ pendingJobs: [...state.pendingJobs, job] }));
       wakeConsumer();
     },
-    finishJob: (job) =>
-      set((state) => ({
-        pendingJobs: state.pendingJobs.filter((queued) => queued.id !== job.id),
-        finishedJobIds: withFinishedJob(state.finishedJobIds, job.id, finishedJobsKept),
-      })),
+    removePendingJob: (job) => set((state) => ({ pendingJobs: state.pendingJobs.filter((queued) => queued.id !== job.id) })),
     clearWaitingJobs: (runningJobId) =>
       set((state) => ({ pendingJobs: state.pendingJobs.filter((queued) => queued.id === runningJobId) })),
     initJob: (currentJob) => set({ currentJob }),

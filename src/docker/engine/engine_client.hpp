@@ -138,10 +138,13 @@ class engine_client {
 
   // The version every path names: the settings' own when they have one;
   // else the one agreed with the engine, asked with an unversioned ping on
-  // first use and again after a connection failure.
+  // first use, while no answer has named one, and again after a connection
+  // failure or the engine's refusal of the version agreed.
   boost::asio::awaitable<engine_result<std::string>> api_version() const;
   boost::asio::awaitable<engine_result<std::string>> ask_api_version() const;
-  void forget_api_version() const;
+  // Leaves the version open again, unless another request agreed anew
+  // since `named` was read.
+  void forget_api_version(const std::string& named) const;
 
   engine_settings m_settings;
   mutable std::mutex m_version_mutex;

@@ -123,7 +123,7 @@ describe("ErrorDiagnosis", () => {
   });
 
   it("names an engine that refuses this user and the way to get access, with no start to offer", async () => {
-    engineProblem = { cause: "access-denied", address: "/var/run/docker.sock", group: "docker" };
+    engineProblem = { cause: "access-denied", address: "/var/run/docker.sock", denial: "group", group: "docker" };
     const view = renderScreen(withStatus("ready"));
     await flush();
     expect(problemChecks()).toBe(0);
@@ -139,15 +139,34 @@ describe("ErrorDiagnosis", () => {
     expect(screen.queryByRole("button", { name: "Start Docker" })).toBeNull();
     expect(row("running").querySelector("img[alt=loading]")).toBeNull();
 
-    // Asked again with the installation, every 10 s while Docker fails.
-    engineProblem = { cause: "no-engine", address: "/var/run/docker.sock", group: "docker" };
+    // Asked again with the installation, every 10 s while Docker fails: the
+    // cure follows what the socket and its folders allow.
+    engineProblem = { cause: "access-denied", address: "/var/run/docker.sock", denial: "owner", owner: "alice" };
     await act(async () => void vi.advanceTimersByTime(10_000));
-    expect(problemChecks()).toBe(2);
+    expect(screen.getByTestId("running-hint")).toHaveTextContent(
+      "Only its owner “alice” may use Docker's socket. Use Docker as that user, or point DOCKER_HOST at an engine this user may use.",
+    );
+    engineProblem = {
+      cause: "access-denied",
+      address: "/run/user/1000/docker.sock",
+      denial: "folder",
+      folder: "/run/user/1000",
+    };
+    await act(async () => void vi.advanceTimersByTime(10_000));
+    expect(row("running")).toHaveTextContent("No permission to use Docker at /run/user/1000/docker.sock");
+    expect(screen.getByTestId("running-hint")).toHaveTextContent(
+      "This user may not enter the folder /run/user/1000 on the way to Docker's socket. Point DOCKER_HOST at an engine this user may reach.",
+    );
+    expect(screen.queryByRole("button", { name: "Start Docker" })).toBeNull();
+
+    engineProblem = { cause: "no-engine", address: "/var/run/docker.sock" };
+    await act(async () => void vi.advanceTimersByTime(10_000));
+    expect(problemChecks()).toBe(4);
     expect(row("running")).toHaveTextContent("Docker is not started");
     expect(screen.queryByTestId("running-hint")).toBeNull();
     expect(screen.getByRole("button", { name: "Start Docker" })).toBeEnabled();
 
-    engineProblem = { cause: "unreachable", address: "tcp://build-host:2375", group: "docker" };
+    engineProblem = { cause: "unreachable", address: "tcp://build-host:2375" };
     await act(async () => void vi.advanceTimersByTime(10_000));
     expect(row("running")).toHaveTextContent("Docker cannot be reached at tcp://build-host:2375");
     expect(screen.getByRole("button", { name: "Start Docker" })).toBeEnabled();
@@ -156,7 +175,7 @@ describe("ErrorDiagnosis", () => {
     await flush();
     expect(row("running")).toHaveTextContent("Docker is running");
     await act(async () => void vi.advanceTimersByTime(10_000));
-    expect(problemChecks()).toBe(3);
+    expect(problemChecks()).toBe(5);
   });
 
   it("opens this platform's installation guide in the browser", async () => {

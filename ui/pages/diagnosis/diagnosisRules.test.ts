@@ -14,9 +14,24 @@ import type { EngineProblem } from "../../native/commands";
 
 const run = (events: DiagnosisEvent[], online = true) => events.reduce(nextFlags, initialFlags(online));
 
-const denied: EngineProblem = { cause: "access-denied", address: "/var/run/docker.sock", group: "docker" };
-const noEngine: EngineProblem = { cause: "no-engine", address: "/var/run/docker.sock", group: "docker" };
-const unreachable: EngineProblem = { cause: "unreachable", address: "tcp://build-host:2375", group: "docker" };
+const denied: EngineProblem = { cause: "access-denied", address: "/var/run/docker.sock", denial: "group", group: "docker" };
+const noEngine: EngineProblem = { cause: "no-engine", address: "/var/run/docker.sock" };
+const unreachable: EngineProblem = { cause: "unreachable", address: "tcp://build-host:2375" };
+const ownerOnly: EngineProblem = { cause: "access-denied", address: "/var/run/docker.sock", denial: "owner", owner: "alice" };
+const closedFolder: EngineProblem = {
+  cause: "access-denied",
+  address: "/run/user/1000/docker.sock",
+  denial: "folder",
+  folder: "/run/user/1000",
+};
+const notByModes: EngineProblem = { cause: "access-denied", address: "/var/run/docker.sock", denial: "other" };
+
+// The running row of a refused engine: its address, and the hint of the
+// key diagnosis.label.docker_access_denied_{hint}.
+const refused = (address: string, hint: string, values?: Record<string, string>) => ({
+  text: { key: "diagnosis.label.docker_access_denied", values: { address } },
+  hint: { key: `diagnosis.label.docker_access_denied_${hint}`, ...(values && { values }) },
+});
 
 describe("diagnosis flags", () => {
   it("start closed and not installed, with the web view's network state", () => {
@@ -82,6 +97,9 @@ describe("diagnosis flags", () => {
     [false, "error", unreachable, "start-button"],
     // No start gives this user access.
     [false, "error", denied, "none"],
+    [false, "error", ownerOnly, "none"],
+    [false, "error", closedFolder, "none"],
+    [false, "error", notByModes, "none"],
     [true, "error", denied, "busy"],
   ])("starting %s with Docker %s and the problem %o shows %s", (starting, status, engineProblem, remedy) => {
     const flags = { online: true, installed: true, starting, open: false, engineProblem };
@@ -94,14 +112,31 @@ describe("diagnosis flags", () => {
     ["loading", "loading", null, { text: { key: "diagnosis.label.docker_not_started" }, hint: null }],
     ["failing, cause not yet told", "error", null, { text: { key: "diagnosis.label.docker_not_started" }, hint: null }],
     ["no engine at the address", "error", noEngine, { text: { key: "diagnosis.label.docker_not_started" }, hint: null }],
+    ["refused to this user", "error", denied, refused("/var/run/docker.sock", "description", { group: "docker" })],
     [
-      "refused to this user",
+      "refused by the socket, which lets in its owner alone",
       "error",
-      denied,
-      {
-        text: { key: "diagnosis.label.docker_access_denied", values: { address: "/var/run/docker.sock" } },
-        hint: { key: "diagnosis.label.docker_access_denied_description", values: { group: "docker" } },
-      },
+      ownerOnly,
+      refused("/var/run/docker.sock", "owner_description", { owner: "alice" }),
+    ],
+    [
+      "refused by a folder on the way",
+      "error",
+      closedFolder,
+      refused("/run/user/1000/docker.sock", "folder_description", { folder: "/run/user/1000" }),
+    ],
+    ["refused though the modes let this user in", "error", notByModes, refused("/var/run/docker.sock", "other_description")],
+    [
+      "refused, the denial's name missing",
+      "error",
+      { ...ownerOnly, owner: null },
+      refused("/var/run/docker.sock", "other_description"),
+    ],
+    [
+      "refused, with no denial told",
+      "error",
+      { cause: "access-denied", address: "/var/run/docker.sock" },
+      refused("/var/run/docker.sock", "other_description"),
     ],
     [
       "an address that cannot be reached",

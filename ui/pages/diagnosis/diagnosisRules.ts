@@ -74,6 +74,21 @@ export interface RowText {
   values?: Record<string, string>;
 }
 
+// What the socket and the folders on its way allow, as the way to get
+// access: a denial without its name reads as one the modes do not explain.
+function accessHint(problem: EngineProblem): RowText {
+  if (problem.denial === "group" && problem.group) {
+    return { key: "diagnosis.label.docker_access_denied_description", values: { group: problem.group } };
+  }
+  if (problem.denial === "owner" && problem.owner) {
+    return { key: "diagnosis.label.docker_access_denied_owner_description", values: { owner: problem.owner } };
+  }
+  if (problem.denial === "folder" && problem.folder) {
+    return { key: "diagnosis.label.docker_access_denied_folder_description", values: { folder: problem.folder } };
+  }
+  return { key: "diagnosis.label.docker_access_denied_other_description" };
+}
+
 // The Docker-running row's text, and below it the way to get access when
 // the engine refuses this user.
 export function runningText(flags: DiagnosisFlags, status: DockerStatus): { text: RowText; hint: RowText | null } {
@@ -83,7 +98,7 @@ export function runningText(flags: DiagnosisFlags, status: DockerStatus): { text
     case "access-denied":
       return {
         text: { key: "diagnosis.label.docker_access_denied", values: { address: problem.address } },
-        hint: { key: "diagnosis.label.docker_access_denied_description", values: { group: problem.group } },
+        hint: accessHint(problem),
       };
     case "unreachable":
       return { text: { key: "diagnosis.label.docker_unreachable", values: { address: problem.address } }, hint: null };

@@ -3,13 +3,13 @@ import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import { createElement, type ReactNode } from "react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 
-import type { EnvConfig } from "../../api/config";
 import { getLoginQr } from "../../api/loginQr";
 import { registerDevice } from "../../api/registerDevice";
 import "../../i18n/i18n";
 import { initialAppState, useAppStore } from "../../state/appStore";
 import { useNotifications } from "../../state/notifications";
 import { type Localnet, startLocalnet } from "../../test/localnet";
+import { configurePage } from "../../test/signedInPage";
 import { installSigningBridge } from "../../test/signingBridge";
 import { testQueryClient } from "../../test/testQueryClient";
 import { useHandleReceiveToken } from "./useHandleReceiveToken";
@@ -36,11 +36,7 @@ beforeEach(async () => {
   useAppStore.setState(initialAppState);
   useNotifications.setState({ notices: [] });
   bridge = installSigningBridge(net.env.SIGNING_KEY_ZEVA_AI_PRODUCTION);
-  window.config = { ...(net.env as unknown as EnvConfig), ENV: "PRODUCTION" };
-  Object.defineProperty(window, "__zeva_settings", {
-    value: { CLIENT_IDENTIFIER: net.env.CLIENT_IDENTIFIER },
-    configurable: true,
-  });
+  configurePage(net);
 });
 afterEach(() => cleanup());
 

@@ -5,7 +5,6 @@ import { BalanceCard } from "./BalanceCard";
 import { ComputerInfo } from "./ComputerInfo";
 import { JobLogColumn } from "./JobLogColumn";
 import { RewardHistoryModal } from "./history/RewardHistoryModal";
-import { usePrefetchRewardHistory } from "./history/usePrefetchRewardHistory";
 import { JobPanel } from "./jobs/JobPanel";
 import { TrainingVideo } from "./TrainingVideo";
 
@@ -13,7 +12,6 @@ import { TrainingVideo } from "./TrainingVideo";
 // log, and the job queue.
 export function TrainAIPage() {
   const [historyOpen, setHistoryOpen] = useState(false);
-  usePrefetchRewardHistory();
   return (
     <FadingWrapper className="grid h-full grid-rows-[6.1fr_3.9fr] overflow-hidden">
       <section

@@ -3,7 +3,6 @@ import { render } from "@testing-library/react";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { post } from "../../../api/client";
-import { trainingHistoryQueryOptions } from "../../../api/trainingHistory";
 import { assertNoJunk, renderScreen, useEnglish } from "../../../test/renderScreen";
 import { CustomizedAxisTick } from "./CustomizedAxisTick";
 import { RewardHistoryModal } from "./RewardHistoryModal";
@@ -159,13 +158,17 @@ describe("RewardHistoryModal", () => {
     errors.mockRestore();
   });
 
-  it("is built out of sight, while closed, once the page asks for the record", async () => {
+  it("is built out of sight, while closed, once painted, without asking for the record", async () => {
     postMock.mockResolvedValue({ data: record });
     const view = renderScreen(<RewardHistoryModal isOpen={false} onClose={() => {}} />);
     expect(screen.queryByTestId("history-body")).toBeNull();
-    await view.client.prefetchQuery({ ...trainingHistoryQueryOptions(), staleTime: Infinity });
+    await waitFor(() => expect(screen.getByTestId("history-body").closest(".invisible")).not.toBeNull(), slow);
+    expect(screen.getByTestId("history-chart")).toBeInTheDocument();
+    expect(postMock).not.toHaveBeenCalled();
+    // Opening asks for the record, with the loading sign until it is there.
+    view.rerender(<RewardHistoryModal isOpen onClose={() => {}} />);
+    expect(screen.getByRole("progressbar", { name: "loading" })).toBeInTheDocument();
     await waitFor(() => expect(rows()).toHaveLength(2), slow);
-    expect(screen.getByTestId("history-body").closest(".invisible")).not.toBeNull();
     expect(postMock).toHaveBeenCalledTimes(1);
   });
 

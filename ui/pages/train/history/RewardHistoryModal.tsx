@@ -6,6 +6,7 @@ import { formatBalance } from "../../../components/formatters";
 import { CloseIcon, ZevaCoinIcon } from "../../../components/icons";
 import { Loading } from "../../../components/Loading";
 import { Modal } from "../../../components/Modal";
+import { usePainted } from "../../startup/usePainted";
 import { MenuFilter } from "./MenuFilter";
 import { HistoryTable } from "./HistoryTable";
 import { type FilterEntry, filterList, historyRows } from "./historyRules";
@@ -16,6 +17,7 @@ import { StackedBarChart } from "./StackedBarChart";
 export function RewardHistoryModal({ isOpen, onClose }: { isOpen: boolean; onClose: () => void }) {
   const { t } = useTranslation();
   const history = useRewardHistory(isOpen);
+  const painted = usePainted();
   const data = history.data;
   const [chosenFilter, setSelectedFilter] = useState<FilterEntry>();
   const allLabel = t("train.label.all");
@@ -34,11 +36,11 @@ export function RewardHistoryModal({ isOpen, onClose }: { isOpen: boolean; onClo
       onDismiss={onClose}
       label={t("train.label.reward_history")}
       backdrop="bg-black/70"
-      // The chart is most of an opening: it is built once, out of sight, as
-      // soon as the page asks for the record (after the train page's first
-      // paint), while the request is out; the reply fills it in.
+      // The chart is most of an opening: it is built once, out of sight and
+      // without a record, once the train page has painted; an opening then
+      // asks for the record and shows it in the chart already there.
       keptWhenClosed
-      prebuilt={history.isFetching || data !== undefined}
+      prebuilt={painted}
       className="flex max-h-[96vh] w-[86vw] max-w-[86vw] flex-col gap-3 py-4"
     >
       <div className="flex items-center justify-between px-4">

@@ -7,18 +7,14 @@ const levelColour: Record<JobLogLevel, string> = {
   warning: "text-[#C98A00]",
 };
 
-// More lines than a log column 1,200 px tall shows (21 px a line; the
-// column of a window about 2,400 screen pixels tall). In a taller one the faded top of
-// the column stays empty until the user scrolls.
-export const linesDrawnAtNewest = 60;
-
-// The job log, newest line at the bottom. With `onlyNewest` only the newest
-// lines are drawn: a container that floods its output replaces every line
-// of the log several times a second, and laying out all 500 each time holds
-// the page while none but the newest can be in view.
-export function JobLogs({ onlyNewest }: { onlyNewest: boolean }) {
+// The job log, newest line at the bottom. Given `newest`, only that many of
+// the newest lines are drawn (null: all of them): a container that floods
+// its output replaces every line of the log several times a second, and
+// laying out all 500 each time holds the page while only the lines that fill
+// the column can be in view.
+export function JobLogs({ newest }: { newest: number | null }) {
   const logs = useJobStore((state) => state.logs);
-  const drawn = onlyNewest ? logs.slice(0, linesDrawnAtNewest) : logs;
+  const drawn = newest === null ? logs : logs.slice(0, newest);
   // Two equal lines in the same millisecond still get keys of their own.
   const seen = new Map<string, number>();
   return (

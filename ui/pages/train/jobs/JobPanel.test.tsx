@@ -186,7 +186,7 @@ describe("JobLogs", () => {
         timestamp: "2026-12-16T10:00:00.000Z",
       })),
     });
-    renderScreen(<JobLogs onlyNewest={false} />);
+    renderScreen(<JobLogs newest={null} />);
     const lines = screen.getByTestId("job-logs").children;
     expect(lines).toHaveLength(500);
     expect(screen.getByTestId("job-logs")).toHaveClass("flex-col-reverse");
@@ -198,7 +198,7 @@ describe("JobLogs", () => {
   it("keeps two equal lines of one millisecond", () => {
     const entry = { message: "[Docker] same", level: "info" as const, timestamp: "2026-12-16T10:00:00.000Z" };
     useJobStore.setState({ logs: [entry, entry] });
-    renderScreen(<JobLogs onlyNewest={false} />);
+    renderScreen(<JobLogs newest={null} />);
     expect(screen.getAllByText("[Docker] same")).toHaveLength(2);
   });
 });
