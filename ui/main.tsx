@@ -1,6 +1,6 @@
-// The load guard is the page's first module: what fails while the rest loads
-// is caught and shown.
-import { pageModulesLoaded } from "./pages/startup/loadGuard";
+// What the crash-report client would record before it starts is recorded
+// from here on.
+import "./reports/earlyBreadcrumbs";
 import "./styles.css";
 
 import { QueryClientProvider } from "@tanstack/react-query";
@@ -13,12 +13,14 @@ import { config as zodConfig } from "zod/v4/core";
 import { i18n, i18nReady } from "./i18n/i18n";
 import { invoke } from "./native/invoke";
 import { AppRoutes } from "./pages/frame/AppRoutes";
+import { pageStart } from "./pages/startup/pageStart";
 import { RootErrorBoundary } from "./pages/startup/RootErrorBoundary";
 import { queryClient } from "./state/queryClient";
 
-// Every module of the page has loaded. The crash-report client starts after
-// the first paint; what fails before is kept for it (by the load guard).
-pageModulesLoaded();
+// Every module of the page has run. The crash-report client starts after the
+// first paint; what fails before is kept for it by the start watch, which
+// also shows the window with the error screen when the page cannot start.
+pageStart.modulesLoaded();
 
 // The page's policy refuses code made from text; the schema library is told
 // not to try it, as even a refused try is reported as a violation.
@@ -43,4 +45,4 @@ async function main() {
   );
 }
 
-main().catch((e) => console.error("error", e));
+main().catch((e) => pageStart.failed(e));

@@ -1,27 +1,55 @@
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
+import { build } from "esbuild";
+import { createHash } from "node:crypto";
 import { fileURLToPath } from "node:url";
-import type { GetModuleInfo } from "rollup";
+import type { Plugin } from "vite";
 import { defineConfig } from "vitest/config";
 
-// The page's first module and the modules it imports (main.tsx).
-const loadGuard = fileURLToPath(new URL("./pages/startup/loadGuard.ts", import.meta.url));
+// The page's start watch (pages/startup/startWatch.ts) must run before the
+// page's modules are fetched: a failure to fetch, parse or link one stops
+// them all. The build makes it a classic script of its own, in syntax older
+// engines parse too, and places it first in the page's document; served from
+// the page's origin, the page's policy allows it. The development server
+// serves it as the document's first module.
+const startWatch = "pages/startup/startWatchScript.ts";
 
-function importedFrom(root: string, getModuleInfo: GetModuleInfo): Set<string> {
-  const found = new Set<string>();
-  const next = [root];
-  for (let id = next.pop(); id !== undefined; id = next.pop()) {
-    if (found.has(id)) continue;
-    found.add(id);
-    next.push(...(getModuleInfo(id)?.importedIds ?? []));
-  }
-  return found;
+function startWatchScript(): Plugin {
+  let building = false;
+  let fileName: string | null = null;
+  return {
+    name: "start-watch-script",
+    configResolved(config) {
+      building = config.command === "build";
+    },
+    async buildStart() {
+      if (!building) return;
+      const built = await build({
+        entryPoints: [fileURLToPath(new URL(startWatch, import.meta.url))],
+        bundle: true,
+        format: "iife",
+        target: "es2017",
+        minify: true,
+        write: false,
+      });
+      const code = built.outputFiles[0].text;
+      fileName = `assets/startWatch-${createHash("sha256").update(code).digest("hex").slice(0, 8)}.js`;
+      this.emitFile({ type: "asset", fileName, source: code });
+    },
+    transformIndexHtml: {
+      order: "post",
+      handler(_html, { path, server }) {
+        if (path !== "/index.html") return [];
+        const src = server ? `/${startWatch}` : `/${fileName}`;
+        const attrs = server ? { type: "module", src } : { src };
+        return [{ tag: "script", attrs, injectTo: "head-prepend" }];
+      },
+    },
+  };
 }
 
-let guardModules: Set<string> | null = null;
-
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), startWatchScript()],
   base: "/",
   build: {
     outDir: "../dist",
@@ -31,24 +59,13 @@ export default defineConfig({
     // no data: fonts and keeps the scripts small.
     assetsInlineLimit: 0,
     // The web views the client runs in preload modules themselves; the
-    // bundler's stand-in for that would be the page's first script, before
-    // the load guard (below).
+    // bundler's stand-in for that would be a script of its own.
     modulePreload: { polyfill: false },
     // Two documents: the page, and the frame the analytics tag runs in.
     rollupOptions: {
       input: {
         index: fileURLToPath(new URL("./index.html", import.meta.url)),
         analytics: fileURLToPath(new URL("./reports/analytics-frame.html", import.meta.url)),
-      },
-      output: {
-        // The load guard and its imports make a script of their own, the
-        // page script's first import. Left to itself the bundler puts them
-        // in the page script, whose imports (the modules it shares with the
-        // analytics frame) would run before them.
-        manualChunks: (id, { getModuleInfo }) => {
-          guardModules ??= importedFrom(loadGuard, getModuleInfo);
-          return guardModules.has(id) ? "loadGuard" : undefined;
-        },
       },
     },
   },

@@ -14,6 +14,7 @@ std::string page_settings_script(bool automation) {
       {"REPORT_DSN", setting("REPORT_DSN")},
       {"ANALYTICS_MEASUREMENT_ID", setting("ANALYTICS_MEASUREMENT_ID")},
       {"ANALYTICS_SCRIPT_URL", setting("ANALYTICS_SCRIPT_URL")},
+      {"PAGE_START_DEADLINE_MS", setting("PAGE_START_DEADLINE_MS")},
   };
   // Shortened periods of the job loop and of the analytics heartbeat, for
   // tests only.

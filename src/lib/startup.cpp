@@ -81,16 +81,29 @@ gboolean on_stop_signal(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-// QUIT_CONTAINER_LIMIT_MS: a whole number of milliseconds; unset, empty or
-// unreadable keeps the default.
-std::chrono::milliseconds quit_container_limit() {
-  const std::string text = config::setting("QUIT_CONTAINER_LIMIT_MS");
+// A setting of a whole number of milliseconds; unset, empty or unreadable
+// keeps the fallback.
+std::chrono::milliseconds ms_setting(std::string_view name, std::chrono::milliseconds fallback) {
+  const std::string text = config::setting(name);
   long long ms = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || ms < 0) {
-    return std::chrono::seconds(10);
+    return fallback;
   }
   return std::chrono::milliseconds(ms);
+}
+
+std::chrono::milliseconds quit_container_limit() {
+  return ms_setting("QUIT_CONTAINER_LIMIT_MS", std::chrono::seconds(10));
+}
+
+// The page's own start watch shows the window with the error screen once
+// this has passed; the shell shows it at twice the time, when the page
+// could not even do that (zero, as the page reads it: the default).
+std::chrono::milliseconds window_show_deadline() {
+  auto page = ms_setting("PAGE_START_DEADLINE_MS", std::chrono::seconds(10));
+  if (page.count() == 0) page = std::chrono::seconds(10);
+  return 2 * page;
 }
 
 // The plug-ins, built once the context is known: the updater and the deep
@@ -217,6 +230,7 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   shell::gtk::app_config config;
   config.windows = context.windows;
   config.assets = &context.assets;
+  if (automation) config.page_folder = config::setting("TEST_PAGE_DIR");
   config.page_scripts.push_back(config::page_settings_script(automation));
   config.document_policy =
       [hosts = config::policy_hosts_of(app.state<EnvConfig>(), report_dsn, analytics_script)](
@@ -236,6 +250,7 @@ result<int> run(int argc, char** argv, report::report_client& reports) {
   config.developer_tools = true;
 #endif
   config.automation = automation;
+  config.show_deadline = window_show_deadline();
   config.application_name = context.product_name;
   config.application_version = context.package.version;
 

@@ -81,6 +81,10 @@ class PageReports(unittest.TestCase):
         self.path_is(SIGN_IN)
         wait_for(lambda: report_items(self.net, "span") or report_items(self.net, "transaction"), 30,
                  "the page-load trace")
+        # Every start-up request is a span of it, also one that began before
+        # the crash-report client started after the first paint.
+        for path in ("/v2/api/init/register-device", "/v2/api/init/app-config"):
+            wait_for(lambda: any(url.endswith(path) for url in traced_requests(self.net)), 30, f"the span of {path}")
         requests = self.net.requests(service="network") + self.net.requests(service="account")
         self.assertTrue(requests)
         for r in requests:
@@ -197,6 +201,13 @@ class PageReports(unittest.TestCase):
         self.assertEqual(c.invoke("plugin:autostart|is_enabled"), {"ok": False})
         self.assertEqual(c.invoke("plugin:secure-store|get", {"key": "accessToken"}), {"ok": token})
         assert_no_secrets(self, self.net, self.secrets(token))
+
+
+def traced_requests(net):
+    """The addresses of the request spans that reached the collector."""
+    spans = [s for r in report_items(net, "span") for s in r.get("items", [])]
+    return [s["attributes"].get("url.full", {}).get("value", "") for s in spans
+            if s.get("attributes", {}).get("sentry.op", {}).get("value") == "http.client"]
 
 
 def wait_for_page_view(net):

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "brotli_stream.hpp"
+#include "shell/core/folder_assets.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <vector>
 
 namespace {
@@ -90,6 +94,37 @@ TEST(AssetRequest, MissingEntryDocumentFails) {
   fixture_table without_entry({{std::string("/a.js"), std::string("x")}});
   EXPECT_FALSE(shell::serve_asset(without_entry.table, "/nothing"));
   EXPECT_TRUE(shell::serve_asset(without_entry.table, "/a.js"));
+}
+
+TEST(FolderAssets, ServesTheFolderFilesAndNothingOutsideIt) {
+  std::random_device seed;
+  const auto root = std::filesystem::temp_directory_path() /
+                    ("zeva-folder-assets-" + std::to_string(seed()) + std::to_string(seed()));
+  std::filesystem::create_directories(root / "page" / "assets");
+  std::ofstream(root / "page" / "index.html") << "<!doctype html>";
+  std::ofstream(root / "page" / "assets" / "index-x.js") << "console.log(2)";
+  std::ofstream(root / "secret.txt") << "outside";
+  const shell::asset_lookup files = shell::folder_assets((root / "page").string());
+  struct row {
+    const char* request;
+    const char* served;
+    const char* body;
+  };
+  const row rows[] = {
+      {"/assets/index-x.js", "/assets/index-x.js", "console.log(2)"},
+      {"/assets/missing.js", "/index.html", "<!doctype html>"},
+      {"/assets", "/index.html", "<!doctype html>"},
+      {"/../secret.txt", "/index.html", "<!doctype html>"},
+      {"/assets/%2E%2E/../secret.txt", "/index.html", "<!doctype html>"},
+  };
+  for (const auto& r : rows) {
+    auto served = shell::serve_asset(files, r.request);
+    ASSERT_TRUE(served) << r.request;
+    EXPECT_EQ(served->path, r.served) << r.request;
+    EXPECT_EQ(served->body, r.body) << r.request;
+  }
+  std::filesystem::remove_all(root);
+  EXPECT_FALSE(shell::serve_asset(files, "/"));
 }
 
 TEST(AssetTable, ExactLookupAndHashes) {

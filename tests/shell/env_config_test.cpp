@@ -49,10 +49,11 @@ TEST(PageSettings, ReportAndAnalyticsSettingsAndTheTestPeriodOnlyUnderAutomation
   setenv("ANALYTICS_MEASUREMENT_ID", "G-TEST", 1);
   setenv("ANALYTICS_SCRIPT_URL", "http://127.0.0.1:9/gtag/js", 1);
   setenv("TEST_HEARTBEAT_MS", "500", 1);
+  setenv("PAGE_START_DEADLINE_MS", "2500", 1);
   const std::string automated = config::page_settings_script(true);
   const std::string ordinary = config::page_settings_script(false);
-  for (const char* name :
-       {"REPORT_DSN", "ANALYTICS_MEASUREMENT_ID", "ANALYTICS_SCRIPT_URL", "TEST_HEARTBEAT_MS"}) {
+  for (const char* name : {"REPORT_DSN", "ANALYTICS_MEASUREMENT_ID", "ANALYTICS_SCRIPT_URL",
+                           "TEST_HEARTBEAT_MS", "PAGE_START_DEADLINE_MS"}) {
     unsetenv(name);
   }
   for (const auto& script : {automated, ordinary}) {
@@ -65,6 +66,7 @@ TEST(PageSettings, ReportAndAnalyticsSettingsAndTheTestPeriodOnlyUnderAutomation
             R"("ANALYTICS_MEASUREMENT_ID":"G-TEST","ANALYTICS_SCRIPT_URL":"http://127.0.0.1:9/gtag/js")"),
         std::string::npos)
         << script;
+    EXPECT_NE(script.find(R"("PAGE_START_DEADLINE_MS":"2500")"), std::string::npos) << script;
   }
   EXPECT_NE(automated.find(R"("TEST_HEARTBEAT_MS":"500")"), std::string::npos) << automated;
   EXPECT_EQ(ordinary.find("TEST_HEARTBEAT_MS"), std::string::npos) << ordinary;

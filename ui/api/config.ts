@@ -37,6 +37,9 @@ export interface PageSettings {
   // Present only when the client runs under test automation: a shorter
   // heartbeat period in milliseconds.
   TEST_HEARTBEAT_MS?: string;
+  // How long the page may take from its first script to showing its window,
+  // in milliseconds (empty or absent: the default).
+  PAGE_START_DEADLINE_MS?: string;
 }
 
 declare global {

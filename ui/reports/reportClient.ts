@@ -1,10 +1,12 @@
 // The page's crash-report client: started once, after the first screen is
-// painted (see lateReports.ts).
+// painted (see lateReports.ts), with what happened before (earlyErrors.ts,
+// earlyBreadcrumbs.ts).
 import * as Sentry from "@sentry/react";
 
 import { envConfig } from "../api/config";
 import { useAppStore } from "../state/appStore";
 import { keepBreadcrumb } from "./breadcrumbFilter";
+import { type EarlyRequest, handOverEarlyBreadcrumbs } from "./earlyBreadcrumbs";
 import { type EarlyError, takeEarlyErrors } from "./earlyErrors";
 import { prepareRenderFailure } from "./renderFailureReport";
 import { analyticsHitPrefix, reportSettings } from "./reportSettings";
@@ -28,6 +30,7 @@ export function startReports(): void {
   const early = takeEarlyErrors();
   const settings = reportSettings();
   if (!settings.reportDsn) {
+    handOverEarlyBreadcrumbs(null);
     console.info("Crash reports are off: no REPORT_DSN is set");
     return;
   }
@@ -37,10 +40,36 @@ export function startReports(): void {
   try {
     init(settings.reportDsn, quiet);
   } catch (e) {
+    handOverEarlyBreadcrumbs(null);
     console.error("Crash reports are off: the report client did not start", e);
     return;
   }
+  // Before the early errors, which carry them.
+  handOverEarlyBreadcrumbs({ breadcrumb: (crumb) => Sentry.addBreadcrumb(crumb), request: traceEarlyRequest });
   for (const error of early) sendEarlyError(error);
+}
+
+// A request the client's own instrumentation did not see begin, as a span
+// of the page-load trace named and described as it names and describes its
+// own (the client streams its spans).
+function traceEarlyRequest({ kind, method, url, status, start, end }: EarlyRequest): void {
+  const host = URL.canParse(url) ? new URL(url).hostname : "";
+  const span = Sentry.startInactiveSpan({
+    name: host ? `${method} ${host}` : method,
+    op: "http.client",
+    startTime: start,
+    onlyIfParent: true,
+    attributes: {
+      type: kind,
+      "http.request.method": method,
+      "url.full": url,
+      "server.address": host || undefined,
+      "sentry.origin": "auto.http.browser",
+    },
+  });
+  if (status === undefined) span.setStatus({ code: 2, message: "internal_error" });
+  else Sentry.setHttpStatus(span, status);
+  span.end(end);
 }
 
 // As the client's own capture would have reported it.

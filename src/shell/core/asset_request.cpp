@@ -94,7 +94,15 @@ std::string_view mime_type(std::string_view path, std::string_view bytes) {
   return "application/octet-stream";
 }
 
+asset_lookup table_assets(const asset_table& table) {
+  return [&table](std::string_view key) { return table.get(key); };
+}
+
 result<asset> serve_asset(const asset_table& table, std::string_view request_path) {
+  return serve_asset(table_assets(table), request_path);
+}
+
+result<asset> serve_asset(const asset_lookup& lookup, std::string_view request_path) {
   if (request_path.ends_with('/')) request_path.remove_suffix(1);
   std::string path = percent_decode(request_path);
   if (path.empty()) {
@@ -106,7 +114,7 @@ result<asset> serve_asset(const asset_table& table, std::string_view request_pat
                                               "index.html"};
   for (const auto& candidate : candidates) {
     std::string key = table_key(candidate);
-    if (auto body = table.get(key)) {
+    if (auto body = lookup(key)) {
       std::string_view mime = mime_type(key, *body);
       return asset{std::move(key), std::move(*body), mime};
     }

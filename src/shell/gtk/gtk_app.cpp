@@ -3,6 +3,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <iostream>
+#include <utility>
+
+#include "shell/core/folder_assets.hpp"
 #include "shell/core/page_origin.hpp"
 #include "shell/core/ui_thread_check.hpp"
 #include "shell/gtk/glib_ptr.hpp"
@@ -27,6 +31,7 @@ class backend {
  public:
   backend(app_handle& app, const command_router& router, app_config config)
       : m_app(app), m_router(router), m_config(std::move(config)), m_token(new_ipc_token()) {}
+  ~backend();
 
   status open_windows();
   status open_window(const window_config& config);
@@ -55,9 +60,34 @@ class backend {
 struct window_binding {
   backend* owner;
   ipc_endpoint ipc;
+  // A window created hidden: whether it has been on screen, and the timer
+  // that shows it if its page never does (0: none).
+  bool mapped = false;
+  guint show_deadline = 0;
 };
 
+backend::~backend() {
+  for (const auto& binding : m_bindings) {
+    if (binding->show_deadline != 0) g_source_remove(binding->show_deadline);
+  }
+}
+
 namespace {
+
+void on_map(GtkWidget*, gpointer data) { static_cast<window_binding*>(data)->mapped = true; }
+
+// The last resort of a page that cannot start and could not say so: the
+// window, blank or not, is shown rather than left off the screen.
+gboolean on_show_deadline(gpointer data) {
+  auto* binding = static_cast<window_binding*>(data);
+  binding->show_deadline = 0;
+  if (!binding->mapped) {
+    std::cerr << "the page did not show the window \"" << binding->ipc.window->label()
+              << "\" in time: the shell shows it" << std::endl;
+    if (auto shown = binding->ipc.window->show(); !shown) std::cerr << shown.error() << std::endl;
+  }
+  return G_SOURCE_REMOVE;
+}
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   auto* binding = static_cast<window_binding*>(data);
@@ -80,6 +110,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 void on_destroy(GtkWidget*, gpointer data) {
   auto* binding = static_cast<window_binding*>(data);
   backend& b = *binding->owner;
+  if (binding->show_deadline != 0) g_source_remove(std::exchange(binding->show_deadline, 0));
   binding->ipc.window->forget_widgets();
   b.m_app.remove_window(binding->ipc.window->label());
   if (--b.m_open_windows == 0) b.exit(b.m_exit_code);
@@ -90,7 +121,9 @@ void on_destroy(GtkWidget*, gpointer data) {
 status backend::open_windows() {
   expect_ui_thread("the windows' opening");
   if (!m_config.assets) return fail("no asset table");
-  m_assets = {m_config.assets, m_config.document_policy, &m_app.handoffs()};
+  asset_lookup files = m_config.page_folder.empty() ? table_assets(*m_config.assets)
+                                                    : folder_assets(m_config.page_folder);
+  m_assets = {std::move(files), m_config.document_policy, &m_app.handoffs()};
   m_context = make_web_context(m_config.data_directory, m_config.cache_directory, m_assets);
   if (m_config.automation) {
     m_automation.application_name = m_config.application_name;
@@ -130,7 +163,14 @@ status backend::open_window(const window_config& config) {
 
   const std::string uri = std::string(page_origin()) + config.start_path;
   webkit_web_view_load_uri(view, uri.c_str());
-  if (config.visible) gtk_widget_show(toplevel);
+  if (config.visible) {
+    gtk_widget_show(toplevel);
+  } else if (m_config.show_deadline.count() > 0) {
+    window_binding* hidden = m_bindings.back().get();
+    g_signal_connect(toplevel, "map", G_CALLBACK(on_map), hidden);
+    hidden->show_deadline =
+        g_timeout_add(static_cast<guint>(m_config.show_deadline.count()), on_show_deadline, hidden);
+  }
   return ok_status();
 }
 

@@ -6,6 +6,7 @@
 // go (gtk_navigation_policy) and the WebDriver session (gtk_automation).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ namespace shell::gtk {
 struct app_config {
   std::vector<window_config> windows;
   const asset_table* assets = nullptr;
+  // Test automation only: a folder whose files are served in place of the
+  // table's; empty: the table.
+  std::string page_folder;
   // The Content-Security-Policy of the page's HTML documents, from the
   // document's asset path and text; unset: none.
   std::function<std::string(std::string_view path, std::string_view document)> document_policy;
@@ -35,6 +39,9 @@ struct app_config {
   bool developer_tools = false;
   // Lets WebKitWebDriver drive the main window; only behind the test flag.
   bool automation = false;
+  // A window created hidden that its page has not shown within this time is
+  // shown by the shell (zero: never).
+  std::chrono::milliseconds show_deadline{0};
   std::string application_name;
   std::string application_version;
 };

@@ -60,7 +60,7 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   if (path && source.handoffs && std::string_view(path).starts_with(one_shot_bytes::prefix)) {
     return answer_once(request, *source.handoffs, path);
   }
-  auto served = serve_asset(*source.assets, path ? path : "");
+  auto served = serve_asset(source.assets, path ? path : "");
   if (!served) return refuse(request, served.error().c_str());
   std::string policy;
   if (served->mime.starts_with("text/html") && source.document_policy)

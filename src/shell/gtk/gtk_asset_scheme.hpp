@@ -1,4 +1,5 @@
-// Serves the embedded asset table on the web context's "app" scheme.
+// Serves the page's files (the embedded asset table) on the web context's
+// "app" scheme.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -7,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/asset_table.hpp"
+#include "shell/core/asset_request.hpp"
 #include "shell/core/one_shot_bytes.hpp"
 
 namespace shell::gtk {
 
 struct asset_source {
-  const asset_table* assets = nullptr;
+  asset_lookup assets;
   // The Content-Security-Policy header of an HTML document, given its table
   // path and its text; unset or empty: no header.
   std::function<std::string(std::string_view path, std::string_view document)> document_policy;

@@ -8,6 +8,7 @@ import { useAnalyticsStart } from "../../reports/useAnalyticsStart";
 import { useAppStore } from "../../state/appStore";
 import { LoadingPage } from "../frame/LoadingPage";
 import { afterFirstPaint } from "./afterFirstPaint";
+import { pageStart } from "./pageStart";
 import { usePrepareApp } from "./usePrepareApp";
 
 // The update checker starts after the start-up sequence: its script need not
@@ -34,6 +35,7 @@ export function Layout() {
     // The window is created hidden: show it at once, as the first screen is
     // committed rather than after its paint, focus it 100 ms later.
     mainWindow.show().catch((e) => console.error("error", e));
+    pageStart.shown();
     const focus = setTimeout(() => void mainWindow.setFocus().catch((e) => console.error("error", e)), 100);
     // The crash-report client need not hold up the first screen.
     afterFirstPaint(() => void reportClient().catch((e) => console.error("error", e)));

@@ -1,8 +1,9 @@
 import { Component, type ErrorInfo, type ReactNode } from "react";
 
-import { processControl } from "../../native/shell";
+import { mainWindow, processControl } from "../../native/shell";
 import { reportClient } from "../../reports/lateReports";
 import { ErrorFallback } from "./ErrorFallback";
+import { pageStart } from "./pageStart";
 
 interface State {
   error: unknown;
@@ -10,8 +11,8 @@ interface State {
 }
 
 // The page's outermost boundary: a screen that throws while rendering is
-// replaced by the error screen and reported; "Try again" restarts the
-// application.
+// replaced by the error screen, shown in the window, and reported; "Try
+// again" restarts the application.
 export class RootErrorBoundary extends Component<{ children: ReactNode }, State> {
   state: State = { error: null, failed: false };
 
@@ -20,6 +21,9 @@ export class RootErrorBoundary extends Component<{ children: ReactNode }, State>
   }
 
   componentDidCatch(error: unknown, info: ErrorInfo): void {
+    // A screen that failed before the root route showed the window.
+    mainWindow.show().catch((e) => console.error("error", e));
+    pageStart.shown();
     const componentStack = info.componentStack ?? "";
     reportClient()
       .then((client) => client.reportRenderFailure(error, componentStack))

@@ -1,6 +1,6 @@
 // The error screen: fixed English texts, not translated. The root boundary
-// shows it for a screen that failed to render, and the load guard for a page
-// whose scripts failed to load, before anything else of the page could run.
+// shows it for a screen that failed to render, and the start watch for a
+// page that could not start, before anything else of the page could run.
 export const errorScreen = {
   heading: "Oops! Something went wrong...",
   retry: "Try again",

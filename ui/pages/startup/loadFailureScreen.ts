@@ -1,8 +1,9 @@
-// The error screen of a page whose scripts failed to load: React and the
-// rest of the page never ran, so it is built from plain elements, and the
-// window, created hidden and shown only by the page's first screen, is
-// shown here. "Try again" restarts the application, as on the root
-// boundary's screen.
+// The error screen of a page that could not start (its scripts failed to
+// load, its entry gave up, or it did not show itself in time): it is shown
+// by the start watch, which runs without React, so it is built from plain
+// elements, and the window, created hidden and shown only by the page's
+// first screen, is shown here. "Try again" restarts the application, as on
+// the root boundary's screen.
 import { invoke } from "../../native/invoke";
 import { errorScreen, errorText } from "./errorScreen";
 
