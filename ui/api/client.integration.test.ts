@@ -5,7 +5,7 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 
 import { initialAppState, useAppStore } from "../state/appStore";
-import { type Localnet, startLocalnet } from "../test/localnet";
+import { localnetForFile } from "../test/localnet";
 import { configurePage } from "../test/signedInPage";
 import { installSigningBridge } from "../test/signingBridge";
 import { getAppConfig } from "./appConfig";
@@ -15,10 +15,10 @@ import { getErrorMessage } from "./errors";
 import { getMemberInfo } from "./memberInfo";
 import { registerDevice } from "./registerDevice";
 
-let net: Localnet;
+const net = localnetForFile();
 let bridge: ReturnType<typeof installSigningBridge>;
 
-const configure = (overrides: Partial<EnvConfig> = {}) => configurePage(net, overrides);
+const configure = (overrides: Partial<EnvConfig> = {}) => configurePage(net(), overrides);
 
 async function failure(promise: Promise<unknown>): Promise<unknown> {
   try {
@@ -29,16 +29,9 @@ async function failure(promise: Promise<unknown>): Promise<unknown> {
   throw new Error("the request succeeded");
 }
 
-beforeAll(async () => {
-  net = await startLocalnet();
-});
-afterAll(async () => {
-  await net?.stop();
-});
 beforeEach(async () => {
-  await net.reset();
   useAppStore.setState(initialAppState);
-  bridge = installSigningBridge(net.env.SIGNING_KEY_ZEVA_AI_PRODUCTION);
+  bridge = installSigningBridge(net().env.SIGNING_KEY_ZEVA_AI_PRODUCTION);
   configure();
   stallLimits.request = 30_000;
 });
@@ -50,7 +43,7 @@ describe("the API client against localnet", () => {
     expect(device).toBeTruthy();
     useAppStore.getState().setDevice(device);
     await getAppConfig();
-    const seen = (await net.requests()).filter((r) => r.method === "POST");
+    const seen = (await net().requests()).filter((r) => r.method === "POST");
     expect(seen.map((r) => [r.path, r.status, r.problems])).toEqual([
       ["/v2/api/init/register-device", 200, []],
       ["/v2/api/init/app-config", 200, []],
@@ -68,11 +61,11 @@ describe("the API client against localnet", () => {
   });
 
   it("signs the member out of the page on a 401", async () => {
-    const { accessToken } = await net.issueToken();
+    const { accessToken } = await net().issueToken();
     bridge.records.set("accessToken", accessToken);
     useAppStore.getState().setAccessToken(accessToken);
-    expect((await getMemberInfo()).accountId).toBe(net.info.members[0].accountId);
-    await net.expireToken(accessToken);
+    expect((await getMemberInfo()).accountId).toBe(net().info.members[0].accountId);
+    await net().expireToken(accessToken);
     const error = await failure(getMemberInfo());
     expect(getErrorMessage(error)).not.toBe("Unknown error");
     expect(useAppStore.getState().accessToken).toBeNull();
@@ -80,9 +73,9 @@ describe("the API client against localnet", () => {
   });
 
   it("keeps the member who signed in while a request under the earlier token was under way", async () => {
-    const { accessToken: earlier } = await net.issueToken();
-    const { accessToken: later } = await net.issueToken();
-    await net.expireToken(earlier);
+    const { accessToken: earlier } = await net().issueToken();
+    const { accessToken: later } = await net().issueToken();
+    await net().expireToken(earlier);
     useAppStore.getState().setAccessToken(earlier);
     // The other member signs in while the request, its token already set,
     // waits for its signature.
@@ -100,7 +93,7 @@ describe("the API client against localnet", () => {
     expect(useAppStore.getState().accessToken).toBe(later);
     expect(bridge.records.get("accessToken")).toBe(later);
     // The later member's own requests go on.
-    expect((await getMemberInfo()).accountId).toBe(net.info.members[0].accountId);
+    expect((await getMemberInfo()).accountId).toBe(net().info.members[0].accountId);
   });
 
   it.each([
@@ -110,20 +103,20 @@ describe("the API client against localnet", () => {
     [{ status: 429 }, "Unknown error"],
     [{ drop: true }, "Service Unavailable"],
   ])("turns the failure %j into %j", async (fault, text) => {
-    await net.setFault("/v2/api/init/app-config", fault);
+    await net().setFault("/v2/api/init/app-config", fault);
     expect(getErrorMessage(await failure(getAppConfig()))).toBe(text);
   });
 
   it("gives up on a server that never answers", async () => {
     stallLimits.request = 800;
-    await net.setFault("/v2/api/init/app-config", { hang: true });
+    await net().setFault("/v2/api/init/app-config", { hang: true });
     const started = Date.now();
     expect(getErrorMessage(await failure(getAppConfig()))).toBe("Request Timeout");
     expect(Date.now() - started).toBeLessThan(10_000);
   });
 
   it("reads a malformed reply as a failure, not as data", async () => {
-    await net.setFault("/v2/api/init/register-device", { malformed: true });
+    await net().setFault("/v2/api/init/register-device", { malformed: true });
     expect(getErrorMessage(await failure(registerDevice()))).toMatch(/^\n/);
   });
 
@@ -132,6 +125,6 @@ describe("the API client against localnet", () => {
     const error = await failure(post("/v2/api/init/app-config", {}));
     expect(getErrorMessage(error)).toBe("Refused to reach api.example.com without encryption: use https");
     expect(bridge.calls.some((c) => c.cmd === "generate_signature")).toBe(false);
-    expect(await net.requests()).toEqual([]);
+    expect(await net().requests()).toEqual([]);
   });
 });

@@ -9,7 +9,7 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useAppStore } from "../state/appStore";
-import { type FaultSpec, type Localnet, startLocalnet } from "../test/localnet";
+import { type FaultSpec, localnetForFile } from "../test/localnet";
 import { signInPage } from "../test/signedInPage";
 import { apiClient, stallLimits } from "./client";
 import { getErrorMessage } from "./errors";
@@ -30,17 +30,10 @@ const RATE = 16 * 1024 * 1024;
 const FILE_BYTES = 40 * 1024 * 1024;
 const file = { bytes: new Uint8Array(FILE_BYTES).fill(7), contentType: "image/png", fileName: "job-1-out.png" };
 
-let net: Localnet;
+const net = localnetForFile();
 
-beforeAll(async () => {
-  net = await startLocalnet();
-});
-afterAll(async () => {
-  await net?.stop();
-});
 beforeEach(async () => {
-  await net.reset();
-  await signInPage(net);
+  await signInPage(net());
   stallLimits.upload = STALL_LIMIT_MS;
   // Node's follower of redirects keeps a copy of the body and takes it all
   // at once, so that nothing would hold the sending back; the page's own
@@ -53,7 +46,7 @@ afterEach(() => {
 });
 
 async function timedUpload(fault: FaultSpec) {
-  await net.setFault("/api/v5/model/upload", { ...fault, times: 1 });
+  await net().setFault("/api/v5/model/upload", { ...fault, times: 1 });
   const started = Date.now();
   const outcome = await uploadFileToCdn(file, useAppStore.getState().accessToken).then(
     (answer) => ({ url: answer.url }),
@@ -65,7 +58,7 @@ async function timedUpload(fault: FaultSpec) {
 describe("an upload's stall limit", () => {
   it("lets an upload that moves slowly for longer than the limit complete", async () => {
     const { ms, ...outcome } = await timedUpload({ readBytesPerSecond: RATE });
-    const stored = await net.uploads();
+    const stored = await net().uploads();
     expect(outcome).toEqual({ url: stored[0]?.url });
     expect(ms).toBeGreaterThan(2 * STALL_LIMIT_MS);
     expect(stored.map((u) => u.size)).toEqual([FILE_BYTES]);
@@ -77,6 +70,6 @@ describe("an upload's stall limit", () => {
     // A quarter moves at the steady rate (0.6 s), then nothing for the limit.
     expect(ms).toBeGreaterThan(STALL_LIMIT_MS + 500);
     expect(ms).toBeLessThan(STALL_LIMIT_MS + 3000);
-    expect(await net.uploads()).toEqual([]);
+    expect(await net().uploads()).toEqual([]);
   });
 });

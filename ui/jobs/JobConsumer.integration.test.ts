@@ -9,7 +9,7 @@ import { stallLimits } from "../api/client";
 import { memberBalanceQueryOptions } from "../api/memberBalance";
 import { useAppStore } from "../state/appStore";
 import { initialJobState, jobOrderSchema, useJobStore } from "../state/jobStore";
-import { type FaultSpec, type Localnet, startLocalnet } from "../test/localnet";
+import { type FaultSpec, localnetForFile } from "../test/localnet";
 import { signInPage } from "../test/signedInPage";
 import { testQueryClient } from "../test/testQueryClient";
 import { until } from "../test/until";
@@ -17,7 +17,7 @@ import { jobConsumerBusy, startJobConsumer } from "./JobConsumer";
 import { setJobModelSource } from "./jobModels";
 import { jobTimings } from "./jobTimings";
 
-let net: Localnet;
+const net = localnetForFile();
 let stopShowingBalance = () => {};
 const saved = { timings: { ...jobTimings }, limits: { ...stallLimits } };
 
@@ -25,28 +25,19 @@ const shownBalance = () => useAppStore.getState().memberBalance;
 const logLines = () =>
   (useJobStore.getState().flushLogs(), useJobStore.getState().logs).map((l) => `${l.level}: ${l.message}`).reverse();
 
-beforeAll(async () => {
-  net = await startLocalnet();
-});
-
-afterAll(async () => {
-  await net?.stop();
-});
-
 beforeEach(async () => {
-  await net.reset();
   Object.assign(jobTimings, { successDelayMs: 0, pauseAfterJobMs: 0 });
   stallLimits.request = 2000;
   setJobModelSource(() => []);
   useJobStore.setState(initialJobState());
-  await signInPage(net, {
+  await signInPage(net(), {
     docker_run_container: ({ name }) => JSON.stringify({ status: "success", output: `Generated text for ${String(name)}` }),
   });
   // The balance is shown, as on the signed-in pages, from the loop's cache.
   const cache = testQueryClient();
   startJobConsumer(cache);
   stopShowingBalance = new QueryObserver(cache, memberBalanceQueryOptions()).subscribe(() => {});
-  const start = await net.balance();
+  const start = await net().balance();
   await until("the balance shown", () => shownBalance() === start);
 });
 
@@ -62,16 +53,16 @@ describe("a completion credited by the network whose answer is lost", () => {
     ["dropped", { drop: true }],
     ["never answered within the request's stall limit", { hang: true }],
   ])("%s: the job fails and the balance shown is the network's", async (_, fault) => {
-    const order = jobOrderSchema.parse(await net.queueJob({ kind: "inline", reward: 1.25 }));
-    await net.setFault("/api/v3/ai/complete-job", { ...fault, afterProcessing: true, times: 1 });
+    const order = jobOrderSchema.parse(await net().queueJob({ kind: "inline", reward: 1.25 }));
+    await net().setFault("/api/v3/ai/complete-job", { ...fault, afterProcessing: true, times: 1 });
     const before = shownBalance();
     useJobStore.getState().addPendingJob(order);
     await until("the job's end", () => !jobConsumerBusy() && useJobStore.getState().pendingJobs.length === 0);
 
     expect(logLines().filter((l) => l.includes("COMPLETE_JOB_FAILED"))).toHaveLength(1);
-    const completions = (await net.completions()).filter((c) => c.jobId === order.id);
+    const completions = (await net().completions()).filter((c) => c.jobId === order.id);
     expect(completions.map((c) => c.credited)).toEqual([1.25]);
-    const held = await net.balance();
+    const held = await net().balance();
     expect(held).toBe(Math.round((before + 1.25) * 100) / 100);
     await until("the network's balance shown", () => shownBalance() === held);
   });
@@ -82,8 +73,8 @@ describe("a completion whose reward is not a number", () => {
     ["text", "1.25"],
     ["null", null],
   ])("as %s: the warning line, the balance left as it is, the job completed", async (_, reward) => {
-    const order = jobOrderSchema.parse(await net.queueJob({ kind: "inline", reward: 1.25 }));
-    await net.setFault("/api/v3/ai/complete-job", { dataFields: { reward }, times: 1 });
+    const order = jobOrderSchema.parse(await net().queueJob({ kind: "inline", reward: 1.25 }));
+    await net().setFault("/api/v3/ai/complete-job", { dataFields: { reward }, times: 1 });
     const before = shownBalance();
     useJobStore.getState().addPendingJob(order);
     await until("the job's end", () => !jobConsumerBusy() && useJobStore.getState().pendingJobs.length === 0);

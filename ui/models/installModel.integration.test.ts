@@ -5,7 +5,7 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 
 import { useNotifications } from "../state/notifications";
-import { type Localnet, startLocalnet } from "../test/localnet";
+import { localnetForFile } from "../test/localnet";
 import { signInPage } from "../test/signedInPage";
 import { testQueryClient } from "../test/testQueryClient";
 import { until } from "../test/until";
@@ -18,29 +18,20 @@ const feedbackPath = "/api/v5/prompt-app/update-download";
 // The computer's facts not yet read: the requirements count as met.
 const facts = checkRequirements(undefined, undefined, undefined);
 
-let net: Localnet;
+const net = localnetForFile();
 let pullFails = false;
 const notices = () => useNotifications.getState().notices.map((n) => [n.kind, n.text]);
 const feedbacks = async () =>
-  (await net.requests({ path: feedbackPath })).map((r) => [r.status, (JSON.parse(r.body) as { modelId?: unknown }).modelId]);
-
-beforeAll(async () => {
-  net = await startLocalnet();
-});
-
-afterAll(async () => {
-  await net?.stop();
-});
+  (await net().requests({ path: feedbackPath })).map((r) => [r.status, (JSON.parse(r.body) as { modelId?: unknown }).modelId]);
 
 beforeEach(async () => {
-  await net.reset();
   pullFails = false;
   useNotifications.setState({ notices: [] });
-  await signInPage(net, {
+  await signInPage(net(), {
     docker_is_docker_desktop_installed: () => true,
     docker_pull_image: () => (pullFails ? Promise.reject("Error pulling image: unexpected EOF") : null),
   });
-  const model = net.info.models.find((m) => m.id === net.info.defaultModelId)!;
+  const model = net().info.models.find((m) => m.id === net().info.defaultModelId)!;
   useModelStore.setState(initialModelState);
   useModelStore.getState().setAllModels([record(model.id, model.dockerName, { name: model.name })]);
 });
@@ -61,7 +52,7 @@ describe("the download feedback", () => {
 
   it("that fails leaves the installation a success", async () => {
     const { id, name } = useModelStore.getState().allModels[0];
-    await net.setFault(feedbackPath, { status: 500, times: 1 });
+    await net().setFault(feedbackPath, { status: 500, times: 1 });
     await installModel(id, facts, testQueryClient());
     await until("the feedback", async () => (await feedbacks()).length > 0);
     expect(await feedbacks()).toEqual([[500, id]]);

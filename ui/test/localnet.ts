@@ -12,6 +12,8 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { afterAll, beforeAll, beforeEach } from "vitest";
+
 // Its fault switches and job orders as localnet itself declares them.
 import type { FaultSpec } from "../../localnet/src/faults.ts";
 import type { JobOrder } from "../../localnet/src/jobs.ts";
@@ -221,5 +223,24 @@ export async function startLocalnet(
     reports: (since) => control("GET", `/reports${query({ since })}`),
     events: (since) => control("GET", `/events${query({ since })}`),
     setModelListed: async (id, listed) => void (await control("POST", `/models/${encodeURIComponent(id)}`, { listed })),
+  };
+}
+
+// One localnet for a test file: started before its first test, reset before
+// each (ahead of the file's own beforeEach hooks) and stopped after the last.
+export function localnetForFile(): () => Localnet {
+  let net: Localnet | undefined;
+  beforeAll(async () => {
+    net = await startLocalnet();
+  });
+  afterAll(async () => {
+    await net?.stop();
+  });
+  beforeEach(async () => {
+    await net?.reset();
+  });
+  return () => {
+    if (!net) throw new Error("localnet has not started");
+    return net;
   };
 }
