@@ -2,7 +2,7 @@
 // @vitest-environment-options {"url": "http://localhost:1420/"}
 // The page's origin in the development server: localnet's CORS rules accept
 // it as they accept the shell's own.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 
 import { initialAppState, useAppStore } from "../state/appStore";
 import { localnetForFile } from "../test/localnet";

@@ -6,7 +6,7 @@
 // stall limit is shortened to a second: an upload that moves slowly for
 // longer than that completes, one that stops moving fails once it has not
 // moved for the limit.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useAppStore } from "../state/appStore";
 import { type FaultSpec, localnetForFile } from "../test/localnet";

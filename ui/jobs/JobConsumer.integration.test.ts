@@ -3,7 +3,7 @@
 // lost fails on the page, and the balance shown is then the network's; a
 // reward answered as something other than a number leaves it as it is.
 import { QueryObserver } from "@tanstack/react-query";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import { stallLimits } from "../api/client";
 import { memberBalanceQueryOptions } from "../api/memberBalance";

@@ -2,7 +2,7 @@
 // in through the test's bridge: after a pull that succeeded the network is
 // told which model this computer installed; a failed pull tells it nothing,
 // and a failed feedback changes nothing of the installation.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 
 import { useNotifications } from "../state/notifications";
 import { localnetForFile } from "../test/localnet";
