@@ -1,6 +1,6 @@
 #include "docker/engine_advice.hpp"
 
-#include <string_view>
+#include "docker/engine/engine_settings.hpp"
 
 namespace {
 
@@ -21,9 +21,7 @@ const char* denial_key(engine_denial::kind kind) {
 }  // namespace
 
 std::string engine_address(const std::string& host) {
-  constexpr std::string_view scheme = "unix://";
-  if (host.starts_with(scheme)) return host.substr(scheme.size());
-  return host;
+  return docker::unix_socket_path(host).value_or(host);
 }
 
 std::string engine_access_advice(const std::string& host, const engine_denial& denial) {

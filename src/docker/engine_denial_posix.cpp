@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "docker/engine/engine_settings.hpp"
 #include "docker/engine_denial_modes.hpp"
 
 namespace {
@@ -59,10 +59,10 @@ std::string user_name(unsigned uid) {
 }  // namespace
 
 engine_denial engine_denial_at(const std::string& host) {
-  constexpr std::string_view scheme = "unix://";
-  if (!host.starts_with(scheme)) return {};
+  const auto path = docker::unix_socket_path(host);
+  if (!path) return {};
   std::error_code ec;
-  const fs::path socket = fs::absolute(host.substr(scheme.size()), ec);
+  const fs::path socket = fs::absolute(*path, ec);
   if (ec) return {};
   const user_ids user = this_user();
   fs::path folder;

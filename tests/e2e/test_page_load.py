@@ -271,7 +271,7 @@ class PageStartFailure(unittest.TestCase):
         with open(os.path.join(blank, "index.html"), "w") as f:
             f.write("<!doctype html><div id=root></div>")
         self.serve(blank)
-        with Client(env=dict(self.net.env, TEST_PAGE_DIR=self.served, PAGE_START_DEADLINE_MS="3000")) as c:
+        with Client(env=dict(self.net.env, TEST_PAGE_DIR=self.served, PAGE_START_DEADLINE_MS=str(DEADLINE_MS))) as c:
             self.assertEqual(c.invoke("plugin:window|is_visible"), {"ok": False})
             wait_for(lambda: c.invoke("plugin:window|is_visible") == {"ok": True}, 20, "the window shown by the shell")
             ended, log = c.quit_and_read_log(lambda client, pid: os.kill(pid, signal.SIGTERM), 20)

@@ -22,4 +22,10 @@ engine_settings engine_settings_from_environment() {
   return settings;
 }
 
+std::optional<std::string> unix_socket_path(std::string_view host) {
+  constexpr std::string_view scheme = "unix://";
+  if (!host.starts_with(scheme)) return std::nullopt;
+  return std::string(host.substr(scheme.size()));
+}
+
 }  // namespace docker

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace docker {
 
@@ -28,5 +30,8 @@ struct engine_settings {
 // as the Docker tools read them. Without DOCKER_API_VERSION the version is
 // agreed with the engine.
 engine_settings engine_settings_from_environment();
+
+// The socket's path of a "unix://" address; nothing for any other.
+std::optional<std::string> unix_socket_path(std::string_view host);
 
 }  // namespace docker

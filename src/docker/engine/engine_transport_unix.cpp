@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "docker/engine/engine_errors.hpp"
+#include "docker/engine/engine_settings.hpp"
 
 namespace docker {
 
@@ -36,13 +37,12 @@ std::string default_engine_host() { return "unix:///var/run/docker.sock"; }
 
 net::awaitable<engine_result<engine_stream>> open_engine_stream(std::string host,
                                                                 std::chrono::nanoseconds limit) {
-  constexpr std::string_view scheme = "unix://";
-  if (!host.starts_with(scheme)) {
+  const auto path = unix_socket_path(host);
+  if (!path) {
     co_return fail("Unsupported Docker host " + host + ": only unix:// addresses work here");
   }
-  std::string path = host.substr(scheme.size());
   engine_stream stream(engine_executor(co_await net::this_coro::executor));
-  if (auto ec = connect_at_once(stream.socket(), net::local::stream_protocol::endpoint(path))) {
+  if (auto ec = connect_at_once(stream.socket(), net::local::stream_protocol::endpoint(*path))) {
     co_return connection_failure(host, ec);
   }
   limit_time(stream, limit);
